@@ -1,0 +1,93 @@
+#pragma once
+
+// The constant harmony tables and the small pure helpers over them.
+// Every lookup clamps its index into its table instead of rejecting it.
+
+#include <cstdint>
+
+enum class NoteRole : int8_t
+{
+    Root = 0,
+    Third = 1,
+    Fifth = 2,
+    Sixth = 3,
+    Seventh = 4,
+    Ninth = 5,
+    Eleventh = 6,
+    Thirteenth = 7,
+    Suspended = 8,
+    Octave = 9,
+    Stacked = 10
+};
+
+struct ScaleInfo
+{
+    const char* name;        // UTF-8
+    const char* description; // UTF-8
+    int32_t noteCount;
+    int8_t semitones[12];
+};
+
+struct ChordTypeInfo
+{
+    int32_t count;
+    int8_t scaleSteps[8];
+    int8_t roles[8]; // roles of tones 1..count-1; tone 0 is always Root
+};
+
+struct FixedShapeInfo
+{
+    int32_t count;
+    int8_t semitones[8];
+};
+
+constexpr int numScales = 17;
+constexpr int numChordTypes = 12;
+constexpr int numFixedShapes = 22;       // entries of fixedShapeTable
+constexpr int numFixedShapeChoices = 23; // plus "Appris", the learned shape
+constexpr int learnedShapeChoice = 22;
+constexpr int numSpreads = 5;
+constexpr int numStyles = 4;
+constexpr int clusterChordType = 11;
+constexpr int quartesChordType = 10;
+
+extern const ScaleInfo scaleTable[numScales];
+extern const ChordTypeInfo chordTypeTable[numChordTypes];
+extern const FixedShapeInfo fixedShapeTable[numFixedShapes];
+
+extern const char* const chordTypeNames[numChordTypes];
+extern const char* const fixedShapeNames[numFixedShapeChoices];
+extern const char* const spreadNames[numSpreads];
+
+extern const int8_t whiteKeyDegree[12];
+extern const bool isBlackKey[12];
+
+extern const char* const sharpNoteNames[12];
+extern const char* const flatNoteNames[12];
+
+int clampIndex (int index, int size);
+
+const ScaleInfo& getScale (int scale);
+const ChordTypeInfo& getChordType (int chordType);
+const FixedShapeInfo& getFixedShape (int fixedShape);
+
+// ((x mod 12) + 12) mod 12
+int pitchClass (int x);
+// Division rounding towards minus infinity (b > 0).
+int floorDiv (int a, int b);
+
+int degreeToSemitone (int scale, int degree);
+uint16_t scaleMask (int scale, int root);
+int degreeOfNote (int scale, int root, int note);
+bool scaleHasInterval (int scale, int semitone);
+bool isMinorScale (int scale); // has the interval 3 and not 4
+bool isHeptatonic (int scale);
+bool prefersFlats (int scale, int root);
+
+struct StyleScaleSet
+{
+    int32_t scales[3];
+};
+StyleScaleSet styleScales (int style);
+
+const char* noteNameForPitchClass (int pitchClass, bool useFlats);
