@@ -1,0 +1,517 @@
+#include "NoteScheduler.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+    int clampChannelIndex (int channel) // 1..16 in, 0..15 out
+    {
+        return std::clamp (channel, 1, 16) - 1;
+    }
+
+    int clampNote (int note)
+    {
+        return std::clamp (note, 0, 127);
+    }
+
+    bool isPending (uint8_t state)
+    {
+        return state == SlotNote::scheduled || state == SlotNote::sounding;
+    }
+}
+
+NoteScheduler::NoteScheduler()
+{
+    reset();
+}
+
+void NoteScheduler::reset()
+{
+    for (auto& slot : slots)
+        slot = ChordSlot {};
+
+    for (auto& row : keyToSlot)
+        std::fill (std::begin (row), std::end (row), int16_t (-1));
+
+    for (auto& row : soundingCount)
+        std::fill (std::begin (row), std::end (row), uint16_t (0));
+
+    eventCount = 0;
+    nextSequence = 0;
+    blockStart = 0;
+    alternateToggle = false;
+    previousVoicing = Voicing {};
+}
+
+void NoteScheduler::setBlock (int64_t start, int length, MidiSink* out)
+{
+    blockStart = start;
+    blockLength = std::max (length, 0);
+    output = out;
+}
+
+//==============================================================================
+int64_t NoteScheduler::clampToBlock (int64_t offset) const
+{
+    return std::clamp<int64_t> (offset, 0, std::max (blockLength - 1, 0));
+}
+
+int NoteScheduler::offsetFor (int64_t t) const
+{
+    return static_cast<int> (clampToBlock (t - blockStart));
+}
+
+void NoteScheduler::send (uint8_t status, int data1, int data2, int64_t t)
+{
+    if (output == nullptr)
+        return;
+
+    const uint8_t data[3] = { status, static_cast<uint8_t> (std::clamp (data1, 0, 127)),
+                              static_cast<uint8_t> (std::clamp (data2, 0, 127)) };
+    output->addEvent (data, 3, offsetFor (t));
+}
+
+//==============================================================================
+int NoteScheduler::slotNoteCount (int slot) const
+{
+    return std::clamp (static_cast<int> (slots[slot].noteCount), 0, maxSlotNotes);
+}
+
+bool NoteScheduler::isValidSlotNote (int slot, int noteIndex) const
+{
+    return slot >= 0 && slot < numSlots && slots[slot].active
+        && noteIndex >= 0 && noteIndex < slotNoteCount (slot);
+}
+
+bool NoteScheduler::hasPendingNotes (int slot) const
+{
+    const auto& s = slots[slot];
+
+    for (int i = 0; i < slotNoteCount (slot); ++i)
+        if (isPending (s.notes[i].state))
+            return true;
+
+    return false;
+}
+
+// The slot a key holds, or -1. The note path writes the table directly, so an entry that no
+// longer names an active held slot is treated as stale rather than trusted.
+int NoteScheduler::slotForKey (int channelIndex, int note) const
+{
+    const int s = keyToSlot[channelIndex][note];
+
+    if (s < 0 || s >= numSlots || ! slots[s].active || ! slots[s].keyHeld)
+        return -1;
+
+    return s;
+}
+
+void NoteScheduler::unlinkKey (int channelIndex, int note, int slot)
+{
+    keyToSlot[channelIndex][note] = -1;
+    slots[slot].keyHeld = false;
+}
+
+void NoteScheduler::lowerCount (int channelIndex, int note, int64_t t)
+{
+    auto& count = soundingCount[channelIndex][note];
+
+    if (count == 0)
+        return;
+
+    if (--count == 0)
+        send (static_cast<uint8_t> (0x80 | channelIndex), note, 0, t);
+}
+
+// Sounding notes end at t, scheduled ones are cancelled so their queued events die.
+void NoteScheduler::endAllSlotNotes (int slot, int64_t t)
+{
+    auto& s = slots[slot];
+    const int channelIndex = clampChannelIndex (s.outputChannel);
+
+    for (int i = 0; i < slotNoteCount (slot); ++i)
+    {
+        auto& n = s.notes[i];
+
+        if (n.state == SlotNote::sounding)
+            lowerCount (channelIndex, clampNote (n.note), t);
+
+        if (isPending (n.state))
+            n.state = SlotNote::ended;
+    }
+}
+
+//==============================================================================
+bool NoteScheduler::comesBefore (const ScheduledEvent& a, const ScheduledEvent& b) const
+{
+    if (a.time != b.time)
+        return a.time < b.time;
+
+    if ((a.isOn != 0) != (b.isOn != 0))
+        return a.isOn == 0; // a note-off first, so a re-struck note is not cut
+
+    return a.sequence < b.sequence;
+}
+
+bool NoteScheduler::isLive (const ScheduledEvent& e) const
+{
+    if (! isValidSlotNote (e.slot, e.noteIndex) || slots[e.slot].generation != e.generation)
+        return false;
+
+    const auto state = slots[e.slot].notes[e.noteIndex].state;
+    return e.isOn != 0 ? state == SlotNote::scheduled : isPending (state);
+}
+
+void NoteScheduler::siftUp (int index)
+{
+    while (index > 0)
+    {
+        const int parent = (index - 1) / 2;
+
+        if (! comesBefore (events[index], events[parent]))
+            break;
+
+        std::swap (events[index], events[parent]);
+        index = parent;
+    }
+}
+
+void NoteScheduler::siftDown (int index)
+{
+    for (;;)
+    {
+        const int left = 2 * index + 1;
+
+        if (left >= eventCount)
+            break;
+
+        const int right = left + 1;
+        const int first = (right < eventCount && comesBefore (events[right], events[left])) ? right : left;
+
+        if (! comesBefore (events[first], events[index]))
+            break;
+
+        std::swap (events[index], events[first]);
+        index = first;
+    }
+}
+
+ScheduledEvent NoteScheduler::popFirst()
+{
+    const auto first = events[0];
+    events[0] = events[--eventCount];
+    siftDown (0);
+    return first;
+}
+
+void NoteScheduler::compactQueue()
+{
+    int kept = 0;
+
+    for (int i = 0; i < eventCount; ++i)
+        if (isLive (events[i]))
+            events[kept++] = events[i];
+
+    eventCount = kept;
+
+    for (int i = eventCount / 2 - 1; i >= 0; --i)
+        siftDown (i);
+}
+
+bool NoteScheduler::pushEvent (ScheduledEvent e)
+{
+    if (eventCount >= maxEvents)
+        compactQueue();
+
+    if (eventCount >= maxEvents)
+        return false;
+
+    e.sequence = nextSequence++;
+    events[eventCount] = e;
+    siftUp (eventCount++);
+    return true;
+}
+
+void NoteScheduler::processDueEvents (int64_t t)
+{
+    const int64_t limit = std::min (t, blockStart + blockLength - 1);
+
+    while (eventCount > 0 && events[0].time <= limit)
+    {
+        const auto e = popFirst();
+
+        if (! isValidSlotNote (e.slot, e.noteIndex) || slots[e.slot].generation != e.generation)
+            continue;
+
+        const auto state = slots[e.slot].notes[e.noteIndex].state;
+
+        if (e.isOn != 0 && state == SlotNote::scheduled)
+        {
+            sendNoteOn (e.slot, e.noteIndex, e.time);
+        }
+        else if (e.isOn == 0 && state == SlotNote::sounding)
+        {
+            sendNoteOff (e.slot, e.noteIndex, e.time);
+
+            // A chord of fixed lengths frees itself with its last note-off.
+            if (! hasPendingNotes (e.slot))
+                clearSlot (e.slot);
+        }
+    }
+}
+
+//==============================================================================
+int NoteScheduler::allocateSlot (int64_t t)
+{
+    int chosen = -1;
+
+    for (int i = 0; i < numSlots && chosen < 0; ++i)
+        if (! slots[i].active)
+            chosen = i;
+
+    if (chosen >= 0)
+    {
+        const auto generation = slots[chosen].generation;
+        slots[chosen] = ChordSlot {};
+        slots[chosen].generation = generation;
+    }
+    else
+    {
+        chosen = 0;
+
+        for (int i = 1; i < numSlots; ++i)
+            if (slots[i].startTime < slots[chosen].startTime)
+                chosen = i;
+
+        releaseSlot (chosen, t);
+    }
+
+    slots[chosen].active = true;
+    slots[chosen].startTime = t;
+    return chosen;
+}
+
+void NoteScheduler::releaseSlot (int index, int64_t t)
+{
+    if (index < 0 || index >= numSlots)
+        return;
+
+    endAllSlotNotes (index, t);
+    clearSlot (index);
+}
+
+void NoteScheduler::clearSlot (int index)
+{
+    if (index < 0 || index >= numSlots)
+        return;
+
+    auto& s = slots[index];
+
+    if (s.inputNote >= 0 && s.keyHeld)
+    {
+        auto& entry = keyToSlot[std::min<int> (s.inputChannel, 15)][s.inputNote];
+
+        if (entry == index)
+            entry = -1;
+    }
+
+    const auto generation = s.generation + 1;
+    s = ChordSlot {};
+    s.generation = generation;
+}
+
+void NoteScheduler::releaseLatchedSlots (int64_t t)
+{
+    for (int i = 0; i < numSlots; ++i)
+        if (slots[i].active && slots[i].latched && ! slots[i].keyHeld)
+            releaseSlot (i, t);
+}
+
+void NoteScheduler::freeFinishedSlots()
+{
+    for (int i = 0; i < numSlots; ++i)
+        if (slots[i].active && slotNoteCount (i) > 0 && ! hasPendingNotes (i))
+            clearSlot (i);
+}
+
+//==============================================================================
+void NoteScheduler::sendNoteOn (int slot, int noteIndex, int64_t t)
+{
+    if (! isValidSlotNote (slot, noteIndex))
+        return;
+
+    auto& s = slots[slot];
+    auto& n = s.notes[noteIndex];
+    const int channelIndex = clampChannelIndex (s.outputChannel);
+    const int note = clampNote (n.note);
+    auto& count = soundingCount[channelIndex][note];
+
+    if (count > 0)
+        send (static_cast<uint8_t> (0x80 | channelIndex), note, 0, t); // struck again
+
+    send (static_cast<uint8_t> (0x90 | channelIndex), note, std::clamp<int> (n.velocity, 1, 127), t);
+
+    // A note already sounding is re-struck, not counted twice, or its count would never return to 0.
+    if (n.state != SlotNote::sounding && count < UINT16_MAX)
+        ++count;
+
+    n.state = SlotNote::sounding;
+}
+
+void NoteScheduler::sendNoteOff (int slot, int noteIndex, int64_t t)
+{
+    if (! isValidSlotNote (slot, noteIndex))
+        return;
+
+    auto& s = slots[slot];
+    auto& n = s.notes[noteIndex];
+
+    // Only a sounding note owns a share of the count; lowering it for any other note would
+    // silence a note that another chord still holds.
+    if (n.state == SlotNote::sounding)
+        lowerCount (clampChannelIndex (s.outputChannel), clampNote (n.note), t);
+
+    n.state = SlotNote::ended;
+}
+
+//==============================================================================
+void NoteScheduler::noteOnThru (int offset, int channel, int note, int velocity, int outputChannel)
+{
+    const int64_t t = blockStart + clampToBlock (offset);
+    processDueEvents (t);
+
+    const int channelIndex = clampChannelIndex (channel);
+    const int key = clampNote (note);
+    const int previous = slotForKey (channelIndex, key);
+
+    if (previous >= 0)
+    {
+        unlinkKey (channelIndex, key, previous);
+
+        if (! slots[previous].fixedDuration)
+            releaseSlot (previous, t);
+    }
+
+    const int s = allocateSlot (t);
+    auto& slot = slots[s];
+    slot.inputChannel = static_cast<uint8_t> (channelIndex);
+    slot.inputNote = static_cast<int8_t> (key);
+    slot.keyHeld = true;
+    slot.outputChannel = static_cast<uint8_t> (clampChannelIndex (outputChannel) + 1);
+    slot.thru = true;
+    slot.noteCount = 1;
+    slot.notes[0] = { t, static_cast<uint8_t> (key), static_cast<uint8_t> (std::clamp (velocity, 1, 127)), SlotNote::scheduled };
+    keyToSlot[channelIndex][key] = static_cast<int16_t> (s);
+
+    sendNoteOn (s, 0, t);
+}
+
+void NoteScheduler::noteOff (int offset, int channel, int note, bool latch)
+{
+    const int64_t t = blockStart + clampToBlock (offset);
+    processDueEvents (t);
+
+    const int channelIndex = clampChannelIndex (channel);
+    const int key = clampNote (note);
+    const int s = slotForKey (channelIndex, key);
+
+    if (s < 0)
+    {
+        keyToSlot[channelIndex][key] = -1;
+        return;
+    }
+
+    auto& slot = slots[s];
+    unlinkKey (channelIndex, key, s);
+
+    if (latch && ! slot.fixedDuration && ! slot.thru)
+    {
+        slot.latched = true;
+        return;
+    }
+
+    // A fixed-length chord keeps running to its own note-offs and then frees itself.
+    if (! slot.fixedDuration)
+        releaseSlot (s, t);
+}
+
+void NoteScheduler::allNotesOff (bool sendControllers, int outputChannel)
+{
+    const int64_t t = blockStart;
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        if (! slots[i].active)
+            continue;
+
+        endAllSlotNotes (i, t);
+        clearSlot (i);
+    }
+
+    eventCount = 0;
+
+    // Counts no slot accounts for any more still get their note-off.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        for (int note = 0; note < numNotes; ++note)
+        {
+            if (soundingCount[ch][note] == 0)
+                continue;
+
+            soundingCount[ch][note] = 0;
+            send (static_cast<uint8_t> (0x80 | ch), note, 0, t);
+        }
+    }
+
+    for (auto& row : keyToSlot)
+        std::fill (std::begin (row), std::end (row), int16_t (-1));
+
+    if (sendControllers)
+    {
+        const auto status = static_cast<uint8_t> (0xB0 | clampChannelIndex (outputChannel));
+        send (status, 64, 0, t);
+        send (status, 123, 0, t);
+    }
+
+    previousVoicing = Voicing {};
+}
+
+void NoteScheduler::getSoundingMask (uint32_t out[4]) const
+{
+    std::fill (out, out + 4, 0u);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int note = 0; note < numNotes; ++note)
+            if (soundingCount[ch][note] > 0)
+                out[note / 32] |= 1u << (note % 32);
+}
+
+bool NoteScheduler::sendAftertouchForKey (int channel, int note, int pressure, int64_t t)
+{
+    processDueEvents (t);
+
+    const int s = slotForKey (clampChannelIndex (channel), clampNote (note));
+
+    if (s < 0)
+        return false;
+
+    const auto& slot = slots[s];
+    const auto status = static_cast<uint8_t> (0xA0 | clampChannelIndex (slot.outputChannel));
+
+    for (int i = 0; i < slotNoteCount (s); ++i)
+        if (slot.notes[i].state == SlotNote::sounding)
+            send (status, clampNote (slot.notes[i].note), pressure, t);
+
+    return true;
+}
+
+uint32_t NoteScheduler::nextRandom()
+{
+    uint32_t x = randomState != 0 ? randomState : 0x2545f491u; // 0 would stick at 0 for ever
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    randomState = x;
+    return x;
+}

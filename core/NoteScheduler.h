@@ -1,0 +1,159 @@
+#pragma once
+
+// Turns chords into timed MIDI notes. Every sounding key owns one chord slot; its notes are
+// queued as note-on (and, for fixed lengths, note-off) events in a min-heap and leave
+// sample-accurately as the blocks advance. Output notes are counted per output channel and
+// note, so a note shared by two chords sounds until the last of them lets it go.
+//
+// Audio thread only. Fixed-size tables: nothing here allocates, locks or throws, and every
+// index that comes from outside is clamped or checked before it touches a table.
+//
+// Times are positions on the processor's sample clock; an offset k of the current block is
+// the time blockStart + k.
+//
+// Output sizing: one allNotesOff emits at most 16 x 128 note-offs (one per output channel
+// and note, since each count reaches 0 once) plus 2 controllers, that is
+// maxAllNotesOffEvents = 2050 three-byte messages. The sink must hold that on top of the
+// block's other traffic without growing.
+
+#include "HarmonyTypes.h"
+#include "MidiSink.h"
+
+#include <cstdint>
+
+struct SlotNote
+{
+    static constexpr uint8_t idle = 0;
+    static constexpr uint8_t scheduled = 1; // its note-on is queued
+    static constexpr uint8_t sounding = 2;
+    static constexpr uint8_t ended = 3;     // released, run out or cancelled
+
+    int64_t onTime = 0;
+    uint8_t note = 0;
+    uint8_t velocity = 0;
+    uint8_t state = idle;
+};
+
+struct ChordSlot
+{
+    bool active = false;
+    bool keyHeld = false;       // the key that started the chord is down and linked here
+    bool latched = false;       // key went up under latch; the chord sounds on
+    bool fixedDuration = false; // every note has its own queued note-off
+    bool thru = false;          // one note passed through unchanged (learning, bypass)
+    uint32_t generation = 0;    // raised at each clear, so older queued events go stale
+    int64_t startTime = 0;
+    uint8_t inputChannel = 0;   // 0..15
+    uint8_t outputChannel = 1;  // 1..16
+    int8_t inputNote = -1;      // -1 for none
+    int32_t noteCount = 0;      // 0..13
+    SlotNote notes[13];
+};
+
+struct ScheduledEvent
+{
+    int64_t time = 0;
+    uint32_t sequence = 0; // set by the queue
+    uint16_t slot = 0;
+    uint32_t generation = 0;
+    uint8_t noteIndex = 0;
+    uint8_t isOn = 0;
+};
+
+class NoteScheduler
+{
+public:
+    static constexpr int numSlots = 256;
+    static constexpr int maxSlotNotes = 13;
+    static constexpr int maxEvents = numSlots * maxSlotNotes * 2; // every live event fits at once
+    static constexpr int numChannels = 16;
+    static constexpr int numNotes = 128;
+    static constexpr int maxAllNotesOffEvents = numChannels * numNotes + 2;
+
+    NoteScheduler();
+
+    // Everything to its initial state; randomState, blockLength and output are kept.
+    void reset();
+
+    // The current block: its start time, its length in samples and the sink (nullptr = detached).
+    void setBlock (int64_t start, int length, MidiSink* out);
+
+    // Sends every queued event due up to t (never beyond the block's last sample).
+    void processDueEvents (int64_t t);
+
+    // Queues one event; compacts stale events when the queue is full. Returns false when the
+    // event had to be dropped because the queue is full of live events.
+    bool pushEvent (ScheduledEvent e);
+
+    // Takes the first free slot, or steals the oldest chord (ending it at t) when none is free.
+    int allocateSlot (int64_t t);
+
+    // Ends a chord now: sounding notes end at t, queued ones are cancelled; then clears it.
+    void releaseSlot (int index, int64_t t);
+
+    // Frees a slot without sending anything (unlinks its key, raises its generation).
+    void clearSlot (int index);
+
+    // Releases every latched chord whose key is up, at t.
+    void releaseLatchedSlots (int64_t t);
+
+    // Start or end one note of an active slot at t.
+    void sendNoteOn (int slot, int noteIndex, int64_t t);
+    void sendNoteOff (int slot, int noteIndex, int64_t t);
+
+    // One input note passed through unchanged as a single-note chord (channel 1..16).
+    void noteOnThru (int offset, int channel, int note, int velocity, int outputChannel);
+
+    // A key went up: its chord is released, latched, or left to run out (fixed lengths).
+    void noteOff (int offset, int channel, int note, bool latch);
+
+    // Stops everything at the block start; with sendControllers, also sustain off (64) and
+    // all notes off (123) on the output channel after the note-offs.
+    void allNotesOff (bool sendControllers, int outputChannel);
+
+    // Bit n set (word n / 32, bit n % 32) for every note sounding on any output channel.
+    void getSoundingMask (uint32_t out[4]) const;
+
+    // Block end: clears every active slot that has notes and none of them scheduled or sounding.
+    void freeFinishedSlots();
+
+    // Polyphonic aftertouch for the chord held by key (channel 1..16, note): sends what is due
+    // up to t, then the pressure to each sounding note of that chord. False when no chord.
+    bool sendAftertouchForKey (int channel, int note, int pressure, int64_t t);
+
+    // One xorshift32 step of randomState; the new state is the draw.
+    uint32_t nextRandom();
+
+    ChordSlot slots[numSlots];
+    int16_t keyToSlot[numChannels][numNotes];
+    uint16_t soundingCount[numChannels][numNotes];
+    ScheduledEvent events[maxEvents];
+    int32_t eventCount = 0;
+    uint32_t nextSequence = 0;
+    uint32_t randomState = 0x2545f491u; // the processor seeds it; odd so it is never 0
+    int64_t blockStart = 0;
+    int32_t blockLength = 0;
+    bool alternateToggle = false;
+    Voicing previousVoicing;
+    MidiSink* output = nullptr;
+
+private:
+    int64_t clampToBlock (int64_t offset) const;
+    int offsetFor (int64_t t) const;
+    void send (uint8_t status, int data1, int data2, int64_t t);
+
+    int slotNoteCount (int slot) const;
+    bool isValidSlotNote (int slot, int noteIndex) const;
+    bool hasPendingNotes (int slot) const;
+    int slotForKey (int channelIndex, int note) const;
+    void unlinkKey (int channelIndex, int note, int slot);
+    void lowerCount (int channelIndex, int note, int64_t t);
+    void endAllSlotNotes (int slot, int64_t t);
+
+    bool comesBefore (const ScheduledEvent& a, const ScheduledEvent& b) const;
+    bool isLive (const ScheduledEvent& e) const;
+    void siftUp (int index);
+    void siftDown (int index);
+    ScheduledEvent popFirst();
+    void compactQueue();
+};
