@@ -1,0 +1,47 @@
+#include "ChordBuilder.h"
+#include "ChordNaming.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// The note-on path's work for one note: scale mode, a seventh chord, "Auto" inversion against the last chord.
+void BM_BuildChordAutoInversion (benchmark::State& state)
+{
+    ChordSettings settings; // A natural minor, "7", "Auto", range 45..88
+    settings.mode = 0;
+    settings.inversion = 4;
+    settings.bass = 1;
+    const PadSet pads;
+    const LearnedShape learned;
+    Voicing previous;
+    previous.notes[0] = 57;
+    previous.notes[1] = 60;
+    previous.notes[2] = 64;
+    previous.notes[3] = 67;
+    previous.count = 4;
+
+    const int notes[] = { 62, 65, 67, 60, 64, 69, 71, 57 };
+    int i = 0;
+    for (auto _ : state)
+    {
+        ChordResult result;
+        const bool plays = buildChord (settings, pads, learned, notes[i], previous, result);
+        benchmark::DoNotOptimize (plays);
+        benchmark::DoNotOptimize (result);
+        i = (i + 1) & 7;
+    }
+}
+BENCHMARK (BM_BuildChordAutoInversion);
+
+void BM_MakeChordLabel (benchmark::State& state)
+{
+    const int notes[] = { 45, 57, 60, 64, 67, 71 };
+    for (auto _ : state)
+    {
+        auto label = makeChordLabel (notes, 6, 45, 9, 9, 1, 9, false);
+        benchmark::DoNotOptimize (label);
+    }
+}
+BENCHMARK (BM_MakeChordLabel);
+} // namespace
