@@ -1,0 +1,52 @@
+#include "PluginProcessor.h"
+#include "PresetStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+// One block of 512 samples at 48 kHz, preview off: 16 new notes per block (and the previous 16
+// released), 8-voice chords, strum and humanise on.
+static void BM_ProcessBlockDense (benchmark::State& state)
+{
+    MarivelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.setRandomSeed (99);
+    auto& params = processor.getParameterState();
+    setParameterById (params, "chordType", 9);
+    setParameterById (params, "maxVoices", 8);
+    setParameterById (params, "lowNote", 24);
+    setParameterById (params, "highNote", 108);
+    setParameterById (params, "strum", 3);
+    setParameterById (params, "humanTime", 4);
+    setParameterById (params, "humanVel", 8);
+
+    constexpr int blocks = 64;
+    std::vector<juce::MidiBuffer> inputs (blocks);
+    for (int b = 0; b < blocks; ++b)
+    {
+        inputs[(size_t) b].ensureSize (MarivelAudioProcessor::outputMidiReserveBytes);
+    }
+    auto fill = [] (juce::MidiBuffer& midi, int b)
+    {
+        midi.clear();
+        for (int k = 0; k < 16; ++k)
+        {
+            const int previous = 36 + ((b + blocks - 1) % blocks * 16 + k) % 48;
+            midi.addEvent (juce::MidiMessage::noteOff (1 + k, previous), k * 30);
+            midi.addEvent (juce::MidiMessage::noteOn (1 + k, 36 + (b * 16 + k) % 48, (juce::uint8) 100), k * 30 + 1);
+        }
+    };
+    juce::AudioBuffer<float> audio (2, 512);
+    int b = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fill (inputs[(size_t) b], b);
+        state.ResumeTiming();
+        processor.processBlock (audio, inputs[(size_t) b]);
+        benchmark::DoNotOptimize (inputs[(size_t) b].getNumEvents());
+        b = (b + 1) % blocks;
+    }
+}
+BENCHMARK (BM_ProcessBlockDense)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,299 @@
+// What the processor does with one played key: the chord, its strum, velocities and start times,
+// the learn capture and the analysis statistics.
+
+#include "PluginProcessor.h"
+
+#include "ChordBuilder.h"
+#include "NoteValues.h"
+
+#include <cmath>
+
+namespace
+{
+float unitValue (uint32_t draw)
+{
+    return static_cast<float> (draw >> 8) * (1.0f / 16777216.0f);
+}
+
+int clampNote (int note) { return juce::jlimit (0, 127, note); }
+int clampChannel (int channel) { return juce::jlimit (1, 16, channel); }
+} // namespace
+
+ChordSettings MarivelAudioProcessor::getChordSettings() const
+{
+    ChordSettings s;
+    s.mode = intValue (pMode);
+    s.root = intValue (pRoot);
+    s.scale = intValue (pScale);
+    s.outOfScale = intValue (pOutOfScale);
+    s.chordType = intValue (pChordType);
+    s.blackKeys = intValue (pBlackKeys);
+    s.fixedShape = intValue (pFixedShape);
+    s.padBase = intValue (pPadBase);
+    s.inversion = intValue (pInversion);
+    s.spread = intValue (pSpread);
+    s.maxVoices = intValue (pMaxVoices);
+    s.lowNote = intValue (pLowNote);
+    s.highNote = intValue (pHighNote);
+    s.bass = intValue (pBass);
+    s.transposition = intValue (pOctave) * 12 + intValue (pTranspose);
+    return s;
+}
+
+PlayTiming MarivelAudioProcessor::getPlayTiming (double bpm) const
+{
+    const double samplesPerBeat = 60.0 / std::max (bpm, 20.0) * sampleRate;
+    PlayTiming t;
+    t.outChannel = clampChannel (intValue (pOutChannel));
+    t.strumSamples = rawValue (pStrumSync) > 0.5f ? samplesPerBeat * strumSyncBeats (intValue (pStrumSyncRate))
+                                                  : rawValue (pStrum) * 0.001 * sampleRate;
+    t.strumDir = intValue (pStrumDir);
+    t.humanTimeSamples = rawValue (pHumanTime) * 0.001 * sampleRate;
+    t.humanVel = rawValue (pHumanVel);
+    t.velMode = intValue (pVelMode);
+    t.velFixed = intValue (pVelFixed);
+    t.velCurve = rawValue (pVelCurve);
+    t.balBass = rawValue (pBalBass);
+    t.balMid = rawValue (pBalMid);
+    t.balTop = rawValue (pBalTop);
+    t.fixedDuration = intValue (pDurMode) == 1;
+    t.durationSamples = samplesPerBeat * durationBeats (intValue (pDuration));
+    t.latch = rawValue (pLatch) > 0.5f;
+    return t;
+}
+
+namespace
+{
+// Position j in time strikes list entry order[j].
+void strumOrder (NoteScheduler& scheduler, int strumDir, int n, int order[13])
+{
+    for (int j = 0; j < n; ++j)
+        order[j] = j;
+    bool down = strumDir == 1;
+    if (strumDir == 2)
+    {
+        down = scheduler.alternateToggle;
+        scheduler.alternateToggle = ! scheduler.alternateToggle;
+    }
+    if (down)
+        std::reverse (order, order + n);
+    if (strumDir == 3)
+        for (int i = n - 1; i >= 1; --i)
+            std::swap (order[i], order[scheduler.nextRandom() % static_cast<uint32_t> (i + 1)]);
+}
+
+float baseVelocity (const PlayTiming& timing, int velocity)
+{
+    if (timing.velMode == 1)
+        return static_cast<float> (timing.velFixed);
+    if (timing.velMode == 2)
+    {
+        const float c = juce::jlimit (0.0f, 1.0f, velocity / 127.0f);
+        return 127.0f * std::pow (c, std::pow (3.0f, -timing.velCurve));
+    }
+    return static_cast<float> (velocity);
+}
+
+float balanceFor (const PlayTiming& timing, int listIndex, int n)
+{
+    if (listIndex == 0)
+        return timing.balBass;
+    if (listIndex == n - 1 && n >= 2)
+        return timing.balTop;
+    return timing.balMid;
+}
+} // namespace
+
+void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int velocity,
+                                          const ChordSettings& settings, const PlayTiming& timing)
+{
+    note = clampNote (note);
+    channel = clampChannel (channel);
+    recordNoteForAnalysis (true, channel, note, offset);
+
+    if (learning.load() != 0)
+    {
+        learnHeld[note] = 1;
+        learnCaptured[note] = 1;
+        scheduler.noteOnThru (offset, channel, note, velocity, timing.outChannel);
+        return;
+    }
+
+    const auto& learned = learnedBuffer.readLatest();
+    const auto& pads = padBuffer.readLatest();
+    const int64_t t = scheduler.blockStart + offset;
+    scheduler.processDueEvents (t);
+    scheduler.releaseLatchedSlots (t);
+
+    const int key = channel - 1;
+    if (const int held = scheduler.keyToSlot[key][note]; held >= 0)
+    {
+        auto& slot = scheduler.slots[held];
+        scheduler.keyToSlot[key][note] = -1;
+        slot.keyHeld = false;
+        if (! slot.fixedDuration)
+            scheduler.releaseSlot (held, t);
+    }
+
+    ChordResult result;
+    if (! buildChord (settings, pads, learned, note, scheduler.previousVoicing, result))
+        return;
+
+    const int s = scheduler.allocateSlot (t);
+    auto& slot = scheduler.slots[s];
+    slot.inputNote = static_cast<int8_t> (note);
+    slot.inputChannel = static_cast<uint8_t> (key);
+    slot.keyHeld = true;
+    slot.fixedDuration = timing.fixedDuration;
+    slot.outputChannel = static_cast<uint8_t> (clampChannel (timing.outChannel));
+    scheduler.keyToSlot[key][note] = static_cast<int16_t> (s);
+
+    int list[13];
+    int n = 0;
+    if (result.bassNote >= 0)
+        list[n++] = result.bassNote;
+    for (int i = 0; i < result.count && n < 13; ++i)
+        list[n++] = result.notes[i];
+    scheduler.previousVoicing.count = result.count;
+    for (int i = 0; i < result.count; ++i)
+        scheduler.previousVoicing.notes[i] = result.notes[i];
+
+    int order[13];
+    strumOrder (scheduler, timing.strumDir, n, order);
+    const float base = baseVelocity (timing, velocity);
+    slot.noteCount = n;
+    for (int j = 0; j < n; ++j)
+    {
+        const int r = order[j];
+        auto& slotNote = slot.notes[r];
+        slotNote.note = static_cast<uint8_t> (clampNote (list[r]));
+        float v = base * balanceFor (timing, r, n);
+        if (timing.humanVel > 0.0f)
+            v += (2.0f * unitValue (scheduler.nextRandom()) - 1.0f) * timing.humanVel;
+        slotNote.velocity = static_cast<uint8_t> (juce::jlimit (1, 127, roundHalfAway (v)));
+        double delay = j * timing.strumSamples;
+        if (timing.humanTimeSamples > 0.0)
+            delay += unitValue (scheduler.nextRandom()) * timing.humanTimeSamples;
+        slotNote.onTime = t + static_cast<int64_t> (std::llround (delay));
+        slotNote.state = SlotNote::scheduled;
+
+        ScheduledEvent on;
+        on.time = slotNote.onTime;
+        on.slot = static_cast<uint16_t> (s);
+        on.generation = slot.generation;
+        on.noteIndex = static_cast<uint8_t> (r);
+        on.isOn = 1;
+        scheduler.pushEvent (on);
+        if (slot.fixedDuration)
+        {
+            auto off = on;
+            off.isOn = 0;
+            off.time = slotNote.onTime + std::max<int64_t> (std::llround (timing.durationSamples), 1);
+            scheduler.pushEvent (off);
+        }
+    }
+    scheduler.processDueEvents (t);
+
+    LastChordInfo info;
+    info.count = n;
+    for (int i = 0; i < n; ++i)
+        info.notes[i] = list[i];
+    info.bassNote = result.bassNote;
+    info.soundingRootPc = result.soundingRootPc;
+    info.rootPc = result.rootPc;
+    info.padIndex = result.padIndex;
+    info.inputNote = note;
+    info.borrowed = result.borrowed;
+    info.serial = ++lastChordSerial;
+    lastChordBuffer.publish (info);
+
+    if (result.padIndex >= 0)
+        lastPadIndex.store (result.padIndex, std::memory_order_relaxed);
+}
+
+void MarivelAudioProcessor::handleNoteOff (int offset, int channel, int note, const ChordSettings& settings,
+                                           const PlayTiming& timing)
+{
+    note = clampNote (note);
+    channel = clampChannel (channel);
+    recordNoteForAnalysis (false, channel, note, offset);
+    scheduler.noteOff (offset, channel, note, timing.latch);
+    if (settings.mode == 3 && note - settings.padBase == lastPadIndex.load (std::memory_order_relaxed))
+        lastPadIndex.store (-1, std::memory_order_relaxed);
+    releaseLearnKey (note);
+}
+
+void MarivelAudioProcessor::releaseLearnKey (int note)
+{
+    if (learning.load() == 0 || learnHeld[note] == 0)
+        return;
+    learnHeld[note] = 0;
+    for (const auto held : learnHeld)
+        if (held != 0)
+            return;
+
+    int captured[128];
+    int count = 0;
+    for (int k = 0; k < 128; ++k)
+        if (learnCaptured[k] != 0)
+            captured[count++] = k;
+    std::fill (std::begin (learnCaptured), std::end (learnCaptured), uint8_t { 0 });
+    if (count < 2)
+        return; // a single note is no chord: the capture starts afresh
+
+    count = std::min (count, 8);
+    for (int i = 0; i < count; ++i)
+        learnCapture.intervals[i].store (captured[i] - captured[0], std::memory_order_relaxed);
+    learnCapture.count.store (count, std::memory_order_relaxed);
+    learnCapture.serial.fetch_add (1);
+    learning.exchange (0);
+}
+
+void MarivelAudioProcessor::recordNoteForAnalysis (bool isOn, int channel, int note, int offset)
+{
+    const int pc = note % 12;
+    auto& onTime = analysis.noteOnTime[channel - 1][note];
+    const bool listening = detecting.load() != 0;
+    if (isOn)
+    {
+        bool lower = false;
+        for (int k = 0; k < note && ! lower; ++k)
+            lower = analysis.heldKeys[k] > 0;
+        analysis.heldKeys[note] = 1;
+        if (! listening)
+            return;
+        analysis.pcAccum[pc] += 1.0f;
+        if (! lower)
+            analysis.bassAccum[pc] += 1.0f;
+        onTime = samplePosition + offset;
+        analysis.pcWeights[pc].store (analysis.pcAccum[pc], std::memory_order_relaxed);
+        analysis.bassWeights[pc].store (analysis.bassAccum[pc], std::memory_order_relaxed);
+        analysis.changeCount.fetch_add (1);
+        return;
+    }
+
+    analysis.heldKeys[note] = 0;
+    if (onTime >= 0 && listening)
+    {
+        const double held = static_cast<double> (samplePosition + offset - onTime) / sampleRate;
+        analysis.pcAccum[pc] += 0.5f * static_cast<float> (juce::jlimit (0.0, 4.0, held));
+        analysis.pcWeights[pc].store (analysis.pcAccum[pc], std::memory_order_relaxed);
+    }
+    onTime = -1;
+}
+
+void MarivelAudioProcessor::commitLearnedChord()
+{
+    const int serial = learnCapture.serial.load();
+    if (serial == learnCapture.lastSeenSerial)
+        return;
+    learnCapture.lastSeenSerial = serial;
+
+    LearnedShape shape;
+    shape.count = juce::jlimit (0, 8, (int) learnCapture.count.load (std::memory_order_relaxed));
+    for (int i = 0; i < shape.count; ++i)
+        shape.intervals[i] = static_cast<uint8_t> (juce::jlimit (0, 127, (int) learnCapture.intervals[i].load (std::memory_order_relaxed)));
+    setLearnedShape (shape);
+    setParameterById (parameters, "fixedShape", 22.0f);
+    setParameterById (parameters, "mode", 2.0f);
+}

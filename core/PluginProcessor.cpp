@@ -1,0 +1,450 @@
+#include "PluginProcessor.h"
+
+#include "ParameterLayout.h"
+#include "PluginEditor.h"
+#include "Progression.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int padInputChannel = 15;
+constexpr int keyboardInputChannel = 16;
+constexpr int midiEventOverheadBytes = 6; // a MidiBuffer stores a timestamp and a size before the bytes
+
+uint32_t clockSeededOddDraw()
+{
+    thread_local juce::Random random;
+    return static_cast<uint32_t> (random.nextInt()) | 1u;
+}
+} // namespace
+
+void BoundedMidiSink::attach (juce::MidiBuffer& buffer, int capacityBytes)
+{
+    target = &buffer;
+    capacity = capacityBytes;
+    used = 0;
+}
+
+void BoundedMidiSink::addEvent (const uint8_t* data, int size, int sampleOffset)
+{
+    // Past the reservation the event is dropped rather than growing the buffer on the audio thread.
+    if (target == nullptr || used + size + midiEventOverheadBytes > capacity)
+        return;
+    used += size + midiEventOverheadBytes;
+    target->addEvent (data, size, sampleOffset);
+}
+
+MarivelAudioProcessor::MarivelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "MARIVEL", createParameterLayout()),
+      presetStore (*this)
+{
+    scheduler.reset();
+    LastChordInfo empty;
+    lastChordBuffer.resetAll (empty);
+    for (int i = 0; i < numParameters; ++i)
+        rawParams[i] = parameters.getRawParameterValue (parameterIds[i]);
+    currentPads = generateProgression (1, 1, 7);
+    padBuffer.resetAll (currentPads);
+    learnedBuffer.resetAll (currentLearned);
+    for (auto& channel : analysis.noteOnTime)
+        for (auto& time : channel)
+            time = -1;
+    scheduler.randomState = clockSeededOddDraw();
+    outputMidi.ensureSize (outputMidiReserveBytes);
+    pendingInput.ensureSize (outputMidiReserveBytes);
+}
+
+MarivelAudioProcessor::~MarivelAudioProcessor()
+{
+    outputMidi.clear();
+}
+
+void MarivelAudioProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 48000.0;
+    previewSynth.prepare (sampleRate);
+    outputMidi.ensureSize (outputMidiReserveBytes);
+    pendingInput.ensureSize (outputMidiReserveBytes);
+}
+
+void MarivelAudioProcessor::releaseResources()
+{
+    releasePending.exchange (1);
+}
+
+bool MarivelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    const bool outputOk = out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
+    return outputOk && layouts.getMainInputChannelSet().size() == 0;
+}
+
+juce::AudioProcessorEditor* MarivelAudioProcessor::createEditor()
+{
+    return new MarivelAudioProcessorEditor (*this);
+}
+
+int MarivelAudioProcessor::intValue (ParamIndex index) const
+{
+    return roundHalfAway (rawValue (index));
+}
+
+//==============================================================================
+void MarivelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return stashZeroLengthBlock (midi);
+
+    bool playing = false;
+    double bpm = 120.0;
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+        {
+            playing = position->getIsPlaying();
+            if (const auto hostTempo = position->getBpm())
+                bpm = *hostTempo;
+        }
+    if (! std::isfinite (bpm) || bpm <= 0.0)
+        bpm = 120.0;
+    hostBpm.store (bpm, std::memory_order_relaxed);
+
+    const auto settings = getChordSettings();
+    const auto timing = getPlayTiming (bpm);
+    beginBlock (n);
+    handleRequests (playing, timing);
+    for (const auto event : pendingInput)
+        walkEvent (event, 1, settings, timing);
+    pendingInput.clear();
+    pendingInputBytes = 0;
+    drainUiNotes (settings, timing, false);
+    for (const auto event : midi)
+        walkEvent (event, n, settings, timing);
+    finishBlock (buffer, midi, n);
+}
+
+void MarivelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return stashZeroLengthBlock (midi);
+
+    const auto timing = getPlayTiming (hostBpm.load (std::memory_order_relaxed));
+    beginBlock (n);
+    if (! wasBypassed)
+    {
+        stopAllNotes (false, timing.outChannel);
+        wasBypassed = true;
+    }
+    for (const auto event : pendingInput)
+        walkEventBypassed (event, 1, timing);
+    pendingInput.clear();
+    pendingInputBytes = 0;
+    drainUiNotes (ChordSettings {}, timing, true);
+    for (const auto event : midi)
+        walkEventBypassed (event, n, timing);
+    finishBlock (buffer, midi, n);
+}
+
+void MarivelAudioProcessor::stashZeroLengthBlock (juce::MidiBuffer& midi)
+{
+    // Nothing written into a zero-length block reaches the host, so its events wait for the next block
+    // and no request, stop or queued press is taken now.
+    for (const auto event : midi)
+    {
+        if (pendingInputBytes + event.numBytes + midiEventOverheadBytes > outputMidiReserveBytes)
+            break;
+        pendingInputBytes += event.numBytes + midiEventOverheadBytes;
+        pendingInput.addEvent (event.data, event.numBytes, 0);
+    }
+    midi.clear();
+}
+
+void MarivelAudioProcessor::beginBlock (int numSamples)
+{
+    outputMidi.clear();
+    outputSink.attach (outputMidi, outputMidiReserveBytes);
+    scheduler.setBlock (samplePosition, numSamples, &outputSink);
+}
+
+void MarivelAudioProcessor::stopAllNotes (bool sendControllers, int outChannel)
+{
+    scheduler.allNotesOff (sendControllers, outChannel);
+    lastPadIndex.store (-1, std::memory_order_relaxed);
+}
+
+void MarivelAudioProcessor::handleRequests (bool playing, const PlayTiming& timing)
+{
+    const bool panic = panicRequest.exchange (0) != 0;
+    // Only the first reason that holds is taken; a later flag waits and stops the notes next block.
+    const bool stop = wasBypassed || panic || stateChanged.exchange (0) != 0 || releasePending.exchange (0) != 0
+                      || (wasPlaying && ! playing);
+    if (stop)
+        stopAllNotes (panic, timing.outChannel);
+    wasBypassed = false;
+    wasPlaying = playing;
+
+    if (wasLatch && ! timing.latch)
+    {
+        scheduler.processDueEvents (scheduler.blockStart);
+        scheduler.releaseLatchedSlots (scheduler.blockStart);
+    }
+    wasLatch = timing.latch;
+
+    if (const int request = learnRequest.exchange (0); request != 0)
+    {
+        learning.exchange (request == 1 ? 1 : 0);
+        std::fill (std::begin (learnHeld), std::end (learnHeld), uint8_t { 0 });
+        std::fill (std::begin (learnCaptured), std::end (learnCaptured), uint8_t { 0 });
+    }
+
+    if (detectReset.exchange (0) != 0)
+    {
+        for (int pc = 0; pc < 12; ++pc)
+        {
+            analysis.pcAccum[pc] = analysis.bassAccum[pc] = 0.0f;
+            analysis.pcWeights[pc].store (0.0f, std::memory_order_relaxed);
+            analysis.bassWeights[pc].store (0.0f, std::memory_order_relaxed);
+        }
+        analysis.changeCount.exchange (0);
+        for (auto& channel : analysis.noteOnTime)
+            std::fill (std::begin (channel), std::end (channel), int64_t { -1 });
+    }
+}
+
+void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const PlayTiming& timing, bool thru)
+{
+    uiNotes.drain ([&] (const UiNoteEvent& event)
+    {
+        const int velocity = event.velocity;
+        if (thru)
+        {
+            if (event.isPad)
+                return;
+            if (velocity > 0)
+                scheduler.noteOnThru (0, keyboardInputChannel, event.number, velocity, timing.outChannel);
+            else
+                releaseKeyWhileBypassed (0, keyboardInputChannel, event.number);
+            return;
+        }
+        auto used = settings;
+        int channel = keyboardInputChannel;
+        int note = event.number;
+        if (event.isPad)
+        {
+            used.mode = 3;
+            channel = padInputChannel;
+            note = used.padBase + juce::jlimit (0, 7, (int) event.number);
+        }
+        if (velocity > 0)
+            handleNoteOn (0, channel, note, velocity, used, timing);
+        else
+            handleNoteOff (0, channel, note, used, timing);
+    });
+}
+
+void MarivelAudioProcessor::releaseKeyWhileBypassed (int offset, int channel, int note)
+{
+    scheduler.noteOff (offset, channel, note, false);
+    // Keys released during bypass are up for good: the display and a running learn capture must know.
+    analysis.heldKeys[note] = 0;
+    releaseLearnKey (note);
+}
+
+//==============================================================================
+namespace
+{
+struct WalkedEvent
+{
+    int offset;
+    int status;
+    int type;
+    int channel;
+    int data1;
+    int data2;
+};
+
+WalkedEvent describe (const juce::MidiMessageMetadata& event, int numSamples)
+{
+    WalkedEvent e {};
+    e.offset = juce::jlimit (0, juce::jmax (numSamples - 1, 0), event.samplePosition);
+    e.status = event.numBytes > 0 ? event.data[0] : 0;
+    e.type = e.status & 0xf0;
+    e.channel = (e.status & 0x0f) + 1;
+    e.data1 = event.numBytes > 1 ? juce::jlimit (0, 127, (int) event.data[1]) : 0;
+    e.data2 = event.numBytes > 2 ? juce::jlimit (0, 127, (int) event.data[2]) : 0;
+    return e;
+}
+
+bool isNoteOn (const juce::MidiMessageMetadata& m, const WalkedEvent& e) { return m.numBytes >= 3 && e.type == 0x90 && e.data2 > 0; }
+bool isNoteOff (const juce::MidiMessageMetadata& m, const WalkedEvent& e)
+{
+    return m.numBytes >= 3 && (e.type == 0x80 || (e.type == 0x90 && e.data2 == 0));
+}
+} // namespace
+
+void MarivelAudioProcessor::walkEvent (const juce::MidiMessageMetadata& event, int numSamples,
+                                       const ChordSettings& settings, const PlayTiming& timing)
+{
+    if (event.numBytes <= 0)
+        return;
+    const auto e = describe (event, numSamples);
+    const int64_t t = scheduler.blockStart + e.offset;
+    if (isNoteOn (event, e))
+        handleNoteOn (e.offset, e.channel, e.data1, e.data2, settings, timing);
+    else if (isNoteOff (event, e))
+        handleNoteOff (e.offset, e.channel, e.data1, settings, timing);
+    else if (event.numBytes >= 3 && e.type == 0xa0)
+        scheduler.sendAftertouchForKey (e.channel, e.data1, e.data2, t);
+    else
+    {
+        scheduler.processDueEvents (t);
+        passThrough (event, e.offset, timing.outChannel);
+    }
+}
+
+void MarivelAudioProcessor::walkEventBypassed (const juce::MidiMessageMetadata& event, int numSamples,
+                                               const PlayTiming& timing)
+{
+    if (event.numBytes <= 0)
+        return;
+    const auto e = describe (event, numSamples);
+    if (isNoteOn (event, e))
+        scheduler.noteOnThru (e.offset, e.channel, e.data1, e.data2, timing.outChannel);
+    else if (isNoteOff (event, e))
+        releaseKeyWhileBypassed (e.offset, e.channel, e.data1);
+    else
+    {
+        scheduler.processDueEvents (scheduler.blockStart + e.offset);
+        passThrough (event, e.offset, timing.outChannel);
+    }
+}
+
+void MarivelAudioProcessor::passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel)
+{
+    const int status = event.data[0];
+    if (status >= 0x80 && status <= 0xef && event.numBytes <= 3)
+    {
+        const uint8_t bytes[3] = { static_cast<uint8_t> ((status & 0xf0) | (juce::jlimit (1, 16, outChannel) - 1)),
+                                   static_cast<uint8_t> (event.numBytes > 1 ? event.data[1] : 0),
+                                   static_cast<uint8_t> (event.numBytes > 2 ? event.data[2] : 0) };
+        outputSink.addEvent (bytes, 3, offset);
+        return;
+    }
+    outputSink.addEvent (event.data, event.numBytes, offset);
+}
+
+//==============================================================================
+void MarivelAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)
+{
+    scheduler.processDueEvents (scheduler.blockStart + numSamples - 1);
+    scheduler.freeFinishedSlots();
+    scheduler.output = nullptr;
+
+    uint32_t sounding[4];
+    scheduler.getSoundingMask (sounding);
+    uint32_t held[4] = {};
+    for (int k = 0; k < 128; ++k)
+        if (analysis.heldKeys[k] > 0)
+            held[k / 32] |= 1u << (k % 32);
+    for (int w = 0; w < 4; ++w)
+    {
+        soundingNoteMask[w].store (sounding[w], std::memory_order_relaxed);
+        heldNoteMask[w].store (held[w], std::memory_order_relaxed);
+    }
+
+    midi.clear();
+    midi.addEvents (outputMidi, 0, numSamples, 0);
+
+    const bool preview = rawValue (pPreview) > 0.5f;
+    if (preview)
+        renderPreview (buffer, numSamples);
+    else if (wasPreview)
+        previewSynth.reset();
+    samplePosition += numSamples;
+    wasPreview = preview;
+}
+
+void MarivelAudioProcessor::renderPreview (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (buffer.getNumChannels() < 1)
+        return;
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    previewSynth.setLevel (rawValue (pPreviewLevel));
+    int position = 0;
+    for (const auto event : outputMidi)
+    {
+        const int p = juce::jlimit (0, numSamples, event.samplePosition);
+        previewSynth.renderVoices (left, right, position, p - position);
+        position = p;
+        previewSynth.handleMidi (event.data, event.numBytes);
+    }
+    previewSynth.renderVoices (left, right, position, numSamples - position);
+}
+
+//==============================================================================
+bool MarivelAudioProcessor::pushUiNote (int number, int velocity, bool isPad)
+{
+    return uiNotes.push (number, velocity, isPad);
+}
+
+void MarivelAudioProcessor::requestLearnToggle()
+{
+    learnRequest.exchange (learning.load() != 0 ? 2 : 1);
+}
+
+void MarivelAudioProcessor::requestPanic()
+{
+    panicRequest.exchange (1);
+}
+
+void MarivelAudioProcessor::setDetecting (bool shouldDetect)
+{
+    if (shouldDetect)
+    {
+        detectReset.exchange (1);
+        detecting.exchange (1);
+    }
+    else
+    {
+        detecting.exchange (0);
+    }
+}
+
+void MarivelAudioProcessor::markStateChanged()
+{
+    stateChanged.exchange (1);
+}
+
+void MarivelAudioProcessor::getSoundingNoteMask (uint32_t out[4]) const
+{
+    for (int w = 0; w < 4; ++w)
+        out[w] = soundingNoteMask[w].load (std::memory_order_relaxed);
+}
+
+void MarivelAudioProcessor::getHeldNoteMask (uint32_t out[4]) const
+{
+    for (int w = 0; w < 4; ++w)
+        out[w] = heldNoteMask[w].load (std::memory_order_relaxed);
+}
+
+void MarivelAudioProcessor::getAnalysisWeights (float pc[12], float bass[12]) const
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        pc[i] = analysis.pcWeights[i].load (std::memory_order_relaxed);
+        bass[i] = analysis.bassWeights[i].load (std::memory_order_relaxed);
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new MarivelAudioProcessor();
+}

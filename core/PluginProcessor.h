@@ -1,0 +1,191 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "ExportSequence.h"
+#include "HarmonyTypes.h"
+#include "NoteScheduler.h"
+#include "NoteValues.h"
+#include "ParameterIds.h"
+#include "PresetStore.h"
+#include "PreviewSynth.h"
+#include "TripleBuffer.h"
+#include "UiNoteFifo.h"
+
+#include <atomic>
+
+// The learn capture's result: written by the audio thread, committed once by the message thread.
+struct LearnCapture
+{
+    std::atomic<int32_t> intervals[8] {};
+    std::atomic<int32_t> count { 0 };
+    std::atomic<int32_t> serial { 0 };
+    int32_t lastSeenSerial = 0; // message thread only
+};
+
+// Scale-analysis statistics and the held-key table. The published weights are read by the interface.
+struct AnalysisStats
+{
+    std::atomic<float> pcWeights[12] {};
+    std::atomic<float> bassWeights[12] {};
+    std::atomic<int32_t> changeCount { 0 };
+    float pcAccum[12] {};
+    float bassAccum[12] {};
+    int64_t noteOnTime[16][128] {};
+    int32_t heldKeys[128] {};
+};
+
+// Adapts the scheduler's plain output to the block's MIDI buffer without ever growing it.
+class BoundedMidiSink : public MidiSink
+{
+public:
+    void attach (juce::MidiBuffer& buffer, int capacityBytes);
+    void addEvent (const uint8_t* data, int size, int sampleOffset) override;
+
+private:
+    juce::MidiBuffer* target = nullptr;
+    int capacity = 0;
+    int used = 0;
+};
+
+class MarivelAudioProcessor : public juce::AudioProcessor
+{
+public:
+    // Room for a worst-case block: every queued event of every slot firing, each note-on preceded by a
+    // re-strike note-off, a full stop of every channel and note, and the block's pass-through.
+    static constexpr int outputMidiReserveBytes = 262144;
+
+    MarivelAudioProcessor();
+    ~MarivelAudioProcessor() override;
+
+    const juce::String getName() const override { return "Marivel"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override { return 0.5; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    // A VST3 host lists the single program and needs it named.
+    const juce::String getProgramName (int) override { return "Init"; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Message thread: interface entry points.
+    bool pushUiNote (int number, int velocity, bool isPad);
+    void requestLearnToggle();
+    void requestPanic();
+    void setDetecting (bool shouldDetect);
+    void markStateChanged();
+    void commitLearnedChord();
+    ChordSettings getChordSettings() const;
+
+    // Saved state.
+    juce::ValueTree createStateTree();
+    void applyStateTree (const juce::ValueTree& tree, bool isUserPreset);
+    void setPads (const PadSet& pads);
+    void setPad (int index, const PadSlot& pad);
+    void setLearnedShape (const LearnedShape& shape);
+    const PadSet& getCurrentPads() const { return currentPads; }
+    const LearnedShape& getCurrentLearned() const { return currentLearned; }
+    void regeneratePads (uint32_t seed);
+
+    // MIDI export.
+    juce::File getMidiExportFolder() const;
+    ExportTiming getExportTiming (int bars) const;
+    bool exportProgressionMidi (const juce::File& file, int bars) const;
+
+    juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
+    PresetStore& getPresetStore() { return presetStore; }
+
+    // Values the audio thread publishes for display.
+    int getLastPadIndex() const { return lastPadIndex.load (std::memory_order_relaxed); }
+    void getSoundingNoteMask (uint32_t out[4]) const;
+    void getHeldNoteMask (uint32_t out[4]) const;
+    bool isLearning() const { return learning.load (std::memory_order_relaxed) != 0; }
+    bool isDetecting() const { return detecting.load (std::memory_order_relaxed) != 0; }
+    double getHostBpm() const { return hostBpm.load (std::memory_order_relaxed); }
+    void getAnalysisWeights (float pc[12], float bass[12]) const;
+    int getAnalysisChangeCount() const { return analysis.changeCount.load (std::memory_order_relaxed); }
+    const LastChordInfo& readLastChord() { return lastChordBuffer.readLatest(); }
+
+    // Tests make humanised output reproducible with this; the plug-in seeds itself from the clock.
+    void setRandomSeed (uint32_t seed) { scheduler.randomState = seed | 1u; }
+
+private:
+    friend struct ProcessorTestAccess;
+    friend class PresetStore; // takes stateWriteLock around the preset name and bank
+
+    // Audio thread.
+    PlayTiming getPlayTiming (double bpm) const;
+    void handleNoteOn (int offset, int channel, int note, int velocity, const ChordSettings&, const PlayTiming&);
+    void handleNoteOff (int offset, int channel, int note, const ChordSettings&, const PlayTiming&);
+    void recordNoteForAnalysis (bool isOn, int channel, int note, int offset);
+    void releaseLearnKey (int note);
+    void releaseKeyWhileBypassed (int offset, int channel, int note);
+    void drainUiNotes (const ChordSettings&, const PlayTiming&, bool thru);
+    void finishBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int numSamples);
+    void beginBlock (int numSamples);
+    void stopAllNotes (bool sendControllers, int outChannel);
+    void handleRequests (bool playing, const PlayTiming& timing);
+    void walkEvent (const juce::MidiMessageMetadata& event, int numSamples, const ChordSettings&, const PlayTiming&);
+    void walkEventBypassed (const juce::MidiMessageMetadata& event, int numSamples, const PlayTiming&);
+    void passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel);
+    void stashZeroLengthBlock (juce::MidiBuffer& midi);
+    void renderPreview (juce::AudioBuffer<float>& buffer, int numSamples);
+    float rawValue (ParamIndex index) const { return rawParams[index]->load (std::memory_order_relaxed); }
+    int intValue (ParamIndex index) const;
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::atomic<int32_t> lastPadIndex { -1 };
+    PresetStore presetStore;
+    NoteScheduler scheduler;
+    PreviewSynth previewSynth;
+    juce::MidiBuffer outputMidi;
+    BoundedMidiSink outputSink;
+    juce::MidiBuffer pendingInput; // events of a zero-length block, replayed at the next block's start
+    int pendingInputBytes = 0;
+    PadSet currentPads;
+    LearnedShape currentLearned;
+    TripleBuffer<PadSet> padBuffer;
+    TripleBuffer<LearnedShape> learnedBuffer;
+    TripleBuffer<LastChordInfo> lastChordBuffer;
+    int32_t lastChordSerial = 0;
+    std::atomic<int32_t> learnRequest { 0 };
+    std::atomic<uint8_t> learning { 0 };
+    uint8_t learnHeld[128] {};
+    uint8_t learnCaptured[128] {};
+    LearnCapture learnCapture;
+    std::atomic<uint8_t> detecting { 0 };
+    std::atomic<uint8_t> detectReset { 0 };
+    AnalysisStats analysis;
+    std::atomic<uint8_t> panicRequest { 0 };
+    std::atomic<uint8_t> stateChanged { 0 };
+    std::atomic<uint8_t> releasePending { 0 };
+    bool wasPlaying = false;
+    bool wasBypassed = false;
+    bool wasLatch = false;
+    bool wasPreview = false;
+    UiNoteFifo uiNotes;
+    std::atomic<uint32_t> soundingNoteMask[4] {};
+    std::atomic<uint32_t> heldNoteMask[4] {};
+    double sampleRate = 48000.0;
+    int64_t samplePosition = 0;
+    std::atomic<double> hostBpm { 120.0 };
+    std::atomic<float>* rawParams[numParameters] {};
+
+    // One writer at a time for the pads, the learned shape and the tree's own properties, whichever
+    // thread the host restores state on. The audio thread never takes it.
+    mutable juce::CriticalSection stateWriteLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarivelAudioProcessor)
+};

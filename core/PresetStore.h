@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class MarivelAudioProcessor;
+
+// Every parameter change made by program logic: inside a host gesture, clamped and snapped to the step.
+void setParameterWithGesture (juce::RangedAudioParameter& parameter, float value);
+void setParameterById (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);
+bool isKeptOnPresetLoad (const juce::String& id);
+
+// The file-name part of a typed preset name: trimmed, without control characters, without the characters
+// File::createLegalFileName removes (separators among them) and without leading dots or tildes, so it
+// always names a file directly inside the presets folder. Empty when nothing usable is left or the name
+// is one Windows reserves for a device (CON, NUL, COM1...).
+juce::String makeLegalPresetName (const juce::String& typed);
+
+// File() when the system reports no Documents folder.
+juce::File getPresetFolder();
+juce::String getPresetFolderText();
+// File() when the name has no legal form or there is no presets folder.
+juce::File getUserPresetFile (const juce::String& name);
+
+// The processor's preset desk: random settings, new pads, factory and user presets, preset name and bank.
+// Message thread only, except syncFactoryIndexWithState, which runs wherever the host restores state.
+class PresetStore
+{
+public:
+    explicit PresetStore (MarivelAudioProcessor& owner);
+
+    void rerollPads();
+    void randomisePreset();
+    void loadFactoryPreset (int index);
+    bool loadUserPreset (const juce::File& file);
+    bool saveUserPreset (const juce::String& name);
+    juce::Array<juce::File> getUserPresetFiles() const;
+
+    juce::String getPresetName() const;
+    juce::String getPresetBank() const;
+    void setPresetNameAndBank (const juce::String& name, const juce::String& bank);
+    void resetParameters();
+
+    int getFactoryIndex() const { return factoryIndex.load(); }
+    // After a host restore: the factory entry whose name and bank match the restored ones, or -1.
+    void syncFactoryIndexWithState();
+    // Tests seed the store's random source to make random settings reproducible.
+    void setSeed (juce::int64 seed) { random.setSeed (seed); }
+
+private:
+    MarivelAudioProcessor* processor;
+    juce::Random random;
+    std::atomic<int> factoryIndex { -1 }; // a host may restore state, and so reset it, on its own thread
+    int randomCount = 0;
+};
