@@ -45,3 +45,36 @@ void BM_MakeChordLabel (benchmark::State& state)
 }
 BENCHMARK (BM_MakeChordLabel);
 } // namespace
+
+namespace
+{
+// The dense case of the block benchmark: "13" chords, eight voices, "Auto" against an eight-note chord.
+void BM_BuildChordAutoThirteenEightVoices (benchmark::State& state)
+{
+    ChordSettings settings;
+    settings.mode = 0;
+    settings.chordType = 9;
+    settings.maxVoices = 8;
+    settings.lowNote = 24;
+    settings.highNote = 108;
+    settings.inversion = 4;
+    const PadSet pads;
+    const LearnedShape learned;
+    Voicing previous;
+    const int previousNotes[] = { 45, 48, 52, 55, 59, 62, 66 };
+    for (int n : previousNotes)
+        previous.notes[previous.count++] = n;
+
+    const int notes[] = { 62, 65, 67, 60, 64, 69, 71, 57 };
+    int i = 0;
+    for (auto _ : state)
+    {
+        ChordResult result;
+        const bool plays = buildChord (settings, pads, learned, notes[i], previous, result);
+        benchmark::DoNotOptimize (plays);
+        benchmark::DoNotOptimize (result);
+        i = (i + 1) & 7;
+    }
+}
+BENCHMARK (BM_BuildChordAutoThirteenEightVoices);
+} // namespace

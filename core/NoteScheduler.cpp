@@ -323,6 +323,10 @@ void NoteScheduler::clearSlot (int index)
 
 void NoteScheduler::releaseLatchedSlots (int64_t t)
 {
+    // Every note-on asks for this; most of the time nothing is latched and the walk is skipped.
+    if (! anyLatched)
+        return;
+    anyLatched = false;
     for (int i = 0; i < numSlots; ++i)
         if (slots[i].active && slots[i].latched && ! slots[i].keyHeld)
             releaseSlot (i, t);
@@ -428,6 +432,7 @@ void NoteScheduler::noteOff (int offset, int channel, int note, bool latch)
     if (latch && ! slot.fixedDuration && ! slot.thru)
     {
         slot.latched = true;
+        anyLatched = true;
         return;
     }
 

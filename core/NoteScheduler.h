@@ -138,6 +138,7 @@ public:
     MidiSink* output = nullptr;
 
 private:
+    bool anyLatched = false; // some slot may be latched since the last walk of releaseLatchedSlots
     int64_t clampToBlock (int64_t offset) const;
     int offsetFor (int64_t t) const;
     void send (uint8_t status, int data1, int data2, int64_t t);

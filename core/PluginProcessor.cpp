@@ -24,15 +24,32 @@ void BoundedMidiSink::attach (juce::MidiBuffer& buffer, int capacityBytes)
     target = &buffer;
     capacity = capacityBytes;
     used = 0;
+    lastOffset = 0;
 }
 
 void BoundedMidiSink::addEvent (const uint8_t* data, int size, int sampleOffset)
 {
     // Past the reservation the event is dropped rather than growing the buffer on the audio thread.
-    if (target == nullptr || used + size + midiEventOverheadBytes > capacity)
+    if (target == nullptr || size <= 0 || used + size + midiEventOverheadBytes > capacity)
         return;
     used += size + midiEventOverheadBytes;
-    target->addEvent (data, size, sampleOffset);
+
+    // The block's output is written in time order, so a short message is appended in the buffer's own
+    // layout instead of searching the whole buffer for its place on every event.
+    const int status = data[0];
+    const bool shortMessage = status >= 0x80 && status != 0xf0 && status != 0xf7 && status != 0xff;
+    if (! shortMessage || sampleOffset < lastOffset)
+    {
+        target->addEvent (data, size, sampleOffset);
+        return;
+    }
+    lastOffset = sampleOffset;
+    const auto length = static_cast<uint16_t> (juce::jmin (size, juce::MidiMessage::getMessageLengthFromFirstByte (data[0])));
+    const auto position = static_cast<int32_t> (sampleOffset);
+    auto& raw = target->data;
+    raw.addArray (reinterpret_cast<const uint8_t*> (&position), (int) sizeof (position));
+    raw.addArray (reinterpret_cast<const uint8_t*> (&length), (int) sizeof (length));
+    raw.addArray (data, length);
 }
 
 MarivelAudioProcessor::MarivelAudioProcessor()
@@ -358,8 +375,9 @@ void MarivelAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, juce:
         heldNoteMask[w].store (held[w], std::memory_order_relaxed);
     }
 
+    // Every output event already lies inside the block, so the host gets the bytes as they are.
     midi.clear();
-    midi.addEvents (outputMidi, 0, numSamples, 0);
+    midi.data.addArray (outputMidi.data.begin(), outputMidi.data.size());
 
     const bool preview = rawValue (pPreview) > 0.5f;
     if (preview)

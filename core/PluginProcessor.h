@@ -46,6 +46,7 @@ private:
     juce::MidiBuffer* target = nullptr;
     int capacity = 0;
     int used = 0;
+    int lastOffset = 0;
 };
 
 class MarivelAudioProcessor : public juce::AudioProcessor
