@@ -18,6 +18,9 @@ set(MARIVEL_SOURCES
     ${MARIVEL_SOURCE_DIR}/core/UiNoteFifo.cpp
     ${MARIVEL_SOURCE_DIR}/core/PluginProcessor.cpp
     ${MARIVEL_SOURCE_DIR}/core/NotePath.cpp
+    ${MARIVEL_SOURCE_DIR}/core/UserFolders.cpp
+    ${MARIVEL_SOURCE_DIR}/core/SafeFileWrite.cpp
+    ${MARIVEL_SOURCE_DIR}/core/StateXml.cpp
     ${MARIVEL_SOURCE_DIR}/core/ProcessorState.cpp
     ${MARIVEL_SOURCE_DIR}/core/PresetStore.cpp
     ${MARIVEL_SOURCE_DIR}/core/MidiExport.cpp

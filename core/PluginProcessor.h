@@ -96,8 +96,9 @@ public:
     void setPads (const PadSet& pads);
     void setPad (int index, const PadSlot& pad);
     void setLearnedShape (const LearnedShape& shape);
-    const PadSet& getCurrentPads() const { return currentPads; }
-    const LearnedShape& getCurrentLearned() const { return currentLearned; }
+    // Copies, so a host restoring state on its own thread never changes what a reader holds.
+    PadSet getCurrentPads() const;
+    LearnedShape getCurrentLearned() const;
     void regeneratePads (uint32_t seed);
 
     // MIDI export.

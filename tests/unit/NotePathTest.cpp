@@ -361,7 +361,7 @@ TEST_F (NotePathTest, LearnCapturesTheChordAndTheTickCommitsIt)
     EXPECT_FALSE (h.processor.isLearning());
 
     h.processor.commitLearnedChord();
-    const auto& learned = h.processor.getCurrentLearned();
+    const auto learned = h.processor.getCurrentLearned();
     ASSERT_EQ (learned.count, 3);
     EXPECT_EQ (learned.intervals[1], 4);
     EXPECT_EQ (learned.intervals[2], 7);
@@ -390,7 +390,7 @@ TEST_F (NotePathTest, LearnKeepsTheLowestEightAndIgnoresSingleNotes)
         h.noteOff (1, 50 + 2 * k, k);
     h.run (64);
     h.processor.commitLearnedChord();
-    const auto& learned = h.processor.getCurrentLearned();
+    const auto learned = h.processor.getCurrentLearned();
     ASSERT_EQ (learned.count, 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (learned.intervals[i], 2 * i);

@@ -1,0 +1,147 @@
+#include "MidiExport.h"
+
+#include "HarmonyTables.h"
+#include "NoteValues.h"
+#include "PluginProcessor.h"
+#include "SafeFileWrite.h"
+#include "UserFolders.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int maxExportNameCharacters = 128;
+constexpr size_t maxExportNameBytes = 240; // below the 255-byte limit of common file systems
+
+double toTicks (double beats)
+{
+    return beats * exportTicksPerQuarterNote;
+}
+
+int tempoMicroseconds (double bpm)
+{
+    const double micros = std::round (60000000.0 / validExportTempo (bpm));
+    return static_cast<int> (juce::jlimit (1.0, static_cast<double> (0xffffff), micros));
+}
+
+bool isForbiddenInFileNames (juce::juce_wchar c)
+{
+    return c < 0x20 || c == 0x7f || juce::String ("<>:\"/\\|?*").containsChar (c);
+}
+
+juce::String withoutForbiddenCharacters (const juce::String& text)
+{
+    juce::String kept;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (! isForbiddenInFileNames (c))
+            kept += c;
+    }
+    return kept;
+}
+
+bool fitsFileNameLimits (const juce::String& name)
+{
+    return name.length() <= maxExportNameCharacters && name.getNumBytesAsUTF8() <= maxExportNameBytes;
+}
+
+// A destination directly at a file system's root (what a missing folder's child turns into) is never
+// where a clip belongs.
+bool isUsableDestination (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+    const auto folder = file.getParentDirectory();
+    return folder != folder.getParentDirectory();
+}
+} // namespace
+
+juce::MidiFile buildExportSequence (ChordSettings settings, const PadSet& pads, const LearnedShape& learned,
+                                    const ExportTiming& timing)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::textMetaEvent (3, "Marivel"), 0.0);
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (tempoMicroseconds (timing.bpm)), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+
+    for (const auto& event : buildExportNotes (settings, pads, learned, timing))
+    {
+        const auto message = event.status == 0x90 ? juce::MidiMessage::noteOn (1, event.note, event.velocity)
+                                                  : juce::MidiMessage::noteOff (1, event.note, static_cast<juce::uint8> (0));
+        track.addEvent (message, toTicks (event.beat));
+    }
+
+    // The writer would only add one at the last note-off, making a clip that ends before its last bar.
+    track.addEvent (juce::MidiMessage::endOfTrack(), toTicks (exportClipBeats (timing.bars)));
+    track.updateMatchedPairs();
+    track.sort();
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (exportTicksPerQuarterNote);
+    file.addTrack (track);
+    return file;
+}
+
+bool writeExportFile (const juce::MidiFile& midiFile, const juce::File& file)
+{
+    juce::MemoryOutputStream bytes;
+    if (! midiFile.writeTo (bytes, 1))
+        return false;
+    return writeFileAtomically (file, bytes.getData(), bytes.getDataSize());
+}
+
+juce::String makeExportFileName (const ChordSettings& settings, const juce::String& presetName, int bars,
+                                 juce::Time time)
+{
+    const int key = pitchClass (settings.root);
+    const auto keyName = juce::String::fromUTF8 (noteNameForPitchClass (key, prefersFlats (settings.scale, settings.root)));
+    const auto scaleName = juce::String::fromUTF8 (getScale (settings.scale).name);
+    const auto head = withoutForbiddenCharacters ("Marivel " + keyName + " " + scaleName + " - ");
+    const auto tail = withoutForbiddenCharacters (" - " + juce::String (bars) + " mesures - "
+                                                  + time.formatted ("%Y-%m-%d %H%M%S") + ".mid");
+
+    auto preset = withoutForbiddenCharacters (presetName).trim();
+    while (preset.isNotEmpty() && ! fitsFileNameLimits (head + preset + tail))
+        preset = preset.dropLastCharacters (1).trimEnd();
+    return head + preset + tail;
+}
+
+//==============================================================================
+juce::File MarivelAudioProcessor::getMidiExportFolder() const
+{
+    const auto music = getUserMusicFolder();
+    return music == juce::File() ? juce::File() : music.getChildFile ("Marivel");
+}
+
+ExportTiming MarivelAudioProcessor::getExportTiming (int bars) const
+{
+    ExportTiming timing;
+    // The same tempo goes into the file's tempo event and into the strum's conversion to beats.
+    timing.bpm = validExportTempo (hostBpm.load (std::memory_order_relaxed));
+    timing.bars = bars;
+    timing.strumBeats = rawValue (pStrumSync) > 0.5f ? strumSyncBeats (intValue (pStrumSyncRate))
+                                                      : rawValue (pStrum) * 0.001 * timing.bpm / 60.0;
+    timing.strumDir = intValue (pStrumDir);
+    timing.velocity = intValue (pVelMode) == 1 ? intValue (pVelFixed) : 100;
+    timing.fixedDuration = intValue (pDurMode) == 1;
+    timing.durationBeats = durationBeats (intValue (pDuration));
+    return timing;
+}
+
+bool MarivelAudioProcessor::exportProgressionMidi (const juce::File& file, int bars) const
+{
+    if (! isUsableDestination (file))
+        return false;
+
+    PadSet pads;
+    LearnedShape learned;
+    {
+        const juce::ScopedLock lock (stateWriteLock);
+        pads = currentPads;
+        learned = currentLearned;
+    }
+    const auto midiFile = buildExportSequence (getChordSettings(), pads, learned, getExportTiming (bars));
+    return writeExportFile (midiFile, file);
+}

@@ -1,0 +1,280 @@
+#include "PresetStore.h"
+
+#include "FactoryPresets.h"
+#include "HarmonyTables.h"
+#include "NoteValues.h"
+#include "PluginProcessor.h"
+#include "PresetTexts.h"
+#include "Progression.h"
+#include "SafeFileWrite.h"
+#include "StateXml.h"
+#include "UserFolders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace
+{
+const char* const presetFolderPath = "KESTROV Rizovuz/Marivel/Presets";
+const char* const presetExtension = ".mvpreset";
+const char* const userBank = "USER";
+
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+bool isWindowsDeviceName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trim().toUpperCase();
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+    const bool numbered = (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem.length() == 4;
+    return numbered && stem.getLastCharacter() >= '1' && stem.getLastCharacter() <= '9';
+}
+
+float parameterValue (MarivelAudioProcessor& processor, const char* id)
+{
+    const auto* value = processor.getParameterState().getRawParameterValue (id);
+    return value == nullptr ? 0.0f : value->load();
+}
+
+// The store's draws, in the forms the random settings use.
+struct Draws
+{
+    juce::Random& random;
+
+    int below (int n) { return random.nextInt (n); }
+    bool chance (float p) { return random.nextFloat() < p; }
+    float range (float lo, float hi) { return lo + (hi - lo) * random.nextFloat(); }
+    float pick (std::initializer_list<int> list) { return static_cast<float> (list.begin()[below (static_cast<int> (list.size()))]); }
+    uint32_t seed() { return static_cast<uint32_t> (random.nextInt()) | 1u; }
+};
+
+std::initializer_list<int> chordTypesForStyle (int style)
+{
+    static constexpr std::initializer_list<int> deep = { 5, 6, 6, 8, 7 };
+    static constexpr std::initializer_list<int> hypnotic = { 2, 3, 5, 6, 1 };
+    static constexpr std::initializer_list<int> techHouse = { 5, 5, 6, 1 };
+    static constexpr std::initializer_list<int> other = { 1, 10, 11, 2, 0 };
+    return style == 0 ? deep : style == 1 ? hypnotic : style == 2 ? techHouse : other;
+}
+} // namespace
+
+//==============================================================================
+void setParameterWithGesture (juce::RangedAudioParameter& parameter, float value)
+{
+    // Nothing a program computes may put a non-number into a parameter.
+    if (! std::isfinite (value))
+        value = parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()));
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (value)));
+    parameter.endChangeGesture();
+}
+
+void setParameterById (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
+{
+    if (auto* parameter = state.getParameter (id))
+        setParameterWithGesture (*parameter, value);
+}
+
+bool isKeptOnPresetLoad (const juce::String& id)
+{
+    return id == "outChannel" || id == "preview" || id == "previewLevel" || id == "padBase";
+}
+
+juce::String makeLegalPresetName (const juce::String& typed)
+{
+    juce::String printable;
+    for (auto p = typed.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (! isControlCharacter (c))
+            printable += c;
+    }
+    // Leading dots and tildes could make ".", "..", a hidden file or a home-relative path.
+    auto legal = juce::File::createLegalFileName (printable.trim()).trimCharactersAtStart (".~ ").trim();
+    return isWindowsDeviceName (legal) ? juce::String() : legal;
+}
+
+juce::File getPresetFolder()
+{
+    const auto documents = getUserDocumentsFolder();
+    return documents == juce::File() ? juce::File() : documents.getChildFile (presetFolderPath);
+}
+
+juce::String getPresetFolderText()
+{
+    return "Documents / KESTROV Rizovuz / Marivel / Presets";
+}
+
+juce::File getUserPresetFile (const juce::String& name)
+{
+    const auto folder = getPresetFolder();
+    const auto legal = makeLegalPresetName (name);
+    if (folder == juce::File() || legal.isEmpty())
+        return {};
+    return folder.getChildFile (legal + presetExtension);
+}
+
+//==============================================================================
+PresetStore::PresetStore (MarivelAudioProcessor& owner) : processor (&owner) {}
+
+void PresetStore::rerollPads()
+{
+    processor->regeneratePads (Draws { random }.seed());
+}
+
+void PresetStore::randomisePreset()
+{
+    auto& state = processor->getParameterState();
+    Draws draw { random };
+    const int style = roundHalfAway (parameterValue (*processor, "style"));
+    const auto scales = styleScales (style);
+
+    setParameterById (state, "scale", draw.pick ({ scales.scales[0], scales.scales[1], scales.scales[2] }));
+    setParameterById (state, "chordType", draw.pick (chordTypesForStyle (style)));
+    setParameterById (state, "inversion", draw.chance (0.75f) ? 4.0f : static_cast<float> (draw.below (3)));
+    setParameterById (state, "spread", draw.pick ({ 0, 0, 1, 2, 4 }));
+    setParameterById (state, "maxVoices", static_cast<float> (4 + draw.below (3)));
+    setParameterById (state, "bass", draw.chance (0.4f) ? 1.0f : 0.0f);
+    const int lowOffset = draw.below (10);
+    setParameterById (state, "lowNote", static_cast<float> (45 + lowOffset));
+    setParameterById (state, "highNote", static_cast<float> (71 + lowOffset + draw.below (10)));
+    const bool fixed = style == 2 || (style == 1 && draw.chance (0.4f));
+    setParameterById (state, "durMode", fixed ? 1.0f : 0.0f);
+    setParameterById (state, "duration", draw.pick ({ 2, 3, 5, 6 }));
+    setParameterById (state, "strum", (! fixed && draw.chance (0.6f)) ? draw.range (6.0f, 45.0f) : 0.0f);
+    setParameterById (state, "strumDir", draw.pick ({ 0, 0, 1, 2 }));
+    setParameterById (state, "humanTime", draw.range (0.0f, 8.0f));
+    setParameterById (state, "humanVel", draw.range (0.0f, 10.0f));
+    setParameterById (state, "velMode", fixed ? 2.0f : 0.0f);
+    setParameterById (state, "velCurve", fixed ? draw.range (0.2f, 0.6f) : 0.0f);
+
+    const int scale = roundHalfAway (parameterValue (*processor, "scale"));
+    processor->setPads (generateProgression (style, scale, draw.seed()));
+
+    factoryIndex = -1;
+    ++randomCount;
+    setPresetNameAndBank ("Random #" + juce::String (randomCount), "RANDOM");
+    processor->markStateChanged();
+}
+
+void PresetStore::loadFactoryPreset (int index)
+{
+    const auto& presets = getFactoryPresets();
+    if (static_cast<size_t> (static_cast<unsigned> (index)) >= presets.size())
+        return;
+    const auto& preset = presets[static_cast<size_t> (index)];
+
+    resetParameters();
+    for (const auto& value : preset.values)
+        setParameterById (processor->getParameterState(), value.id, value.value);
+    processor->setPads (parsePadsText (preset.pads));
+    if (preset.learned != nullptr)
+        processor->setLearnedShape (parseLearnedText (preset.learned));
+
+    factoryIndex = index;
+    setPresetNameAndBank (utf8 (preset.name), utf8 (preset.category));
+    processor->markStateChanged();
+}
+
+bool PresetStore::loadUserPreset (const juce::File& file)
+{
+    // Everything is checked before anything changes: a bad file leaves the instance as it was.
+    juce::String text;
+    if (! readStateXmlFile (file, text))
+        return false;
+    const auto xml = parseStateXml (text);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("MARIVEL"))
+        return false;
+
+    processor->applyStateTree (treeFromXml (*xml), true);
+    factoryIndex = -1;
+    setPresetNameAndBank (file.getFileNameWithoutExtension(), userBank);
+    processor->markStateChanged();
+    return true;
+}
+
+bool PresetStore::saveUserPreset (const juce::String& name)
+{
+    const auto legal = makeLegalPresetName (name);
+    const auto file = getUserPresetFile (name);
+    if (legal.isEmpty() || file == juce::File())
+        return false;
+
+    // The name and bank go into the saved tree first and into the instance only once the file is
+    // safely on disk, so a failed save changes nothing.
+    auto tree = processor->createStateTree();
+    tree.setProperty ("presetName", legal, nullptr);
+    tree.setProperty ("presetBank", userBank, nullptr);
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return false;
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
+    if (! writeFileAtomically (file, text.getData(), text.getDataSize()))
+        return false;
+
+    factoryIndex = -1;
+    setPresetNameAndBank (legal, userBank);
+    return true;
+}
+
+juce::Array<juce::File> PresetStore::getUserPresetFiles() const
+{
+    const auto folder = getPresetFolder();
+    if (folder == juce::File() || ! folder.isDirectory())
+        return {};
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const int folded = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
+        return folded != 0 ? folded < 0 : a.getFullPathName() < b.getFullPathName();
+    });
+    return files;
+}
+
+juce::String PresetStore::getPresetName() const
+{
+    const juce::ScopedLock lock (processor->stateWriteLock);
+    const auto* name = processor->getParameterState().state.getPropertyPointer ("presetName");
+    return name == nullptr ? juce::String ("Init") : name->toString();
+}
+
+juce::String PresetStore::getPresetBank() const
+{
+    const juce::ScopedLock lock (processor->stateWriteLock);
+    return processor->getParameterState().state.getProperty ("presetBank").toString();
+}
+
+void PresetStore::setPresetNameAndBank (const juce::String& name, const juce::String& bank)
+{
+    const juce::ScopedLock lock (processor->stateWriteLock);
+    auto& tree = processor->getParameterState().state;
+    tree.setProperty ("presetName", name, nullptr);
+    tree.setProperty ("presetBank", bank, nullptr);
+}
+
+void PresetStore::resetParameters()
+{
+    for (auto* parameter : processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (! isKeptOnPresetLoad (ranged->paramID))
+                setParameterWithGesture (*ranged, ranged->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getDefaultValue())));
+}
+
+void PresetStore::syncFactoryIndexWithState()
+{
+    const auto name = getPresetName();
+    const auto bank = getPresetBank();
+    const auto& presets = getFactoryPresets();
+    int match = -1;
+    for (size_t i = 0; i < presets.size() && match < 0; ++i)
+        if (name == utf8 (presets[i].name) && bank == utf8 (presets[i].category))
+            match = static_cast<int> (i);
+    factoryIndex = match;
+}

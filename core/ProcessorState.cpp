@@ -1,0 +1,267 @@
+// The processor's saved state: the state tree, host state blocks, and the writers of pads and learned shape.
+
+#include "PluginProcessor.h"
+
+#include "PresetTexts.h"
+#include "Progression.h"
+#include "StateXml.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t stateBlockMagic = 0x21324356; // "VC2!" little-endian
+constexpr int numPads = 8;
+constexpr int maxLearnedIntervals = 8;
+const char* const stateTreeType = "MARIVEL";
+
+float defaultInOwnUnits (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()));
+}
+
+// A stored value as the parameter may take it: not-a-number and infinities give the default,
+// anything else is clamped into the range (in double first, so a huge number cannot overflow a float).
+float sanitisedValue (const juce::var& stored, const juce::RangedAudioParameter& parameter)
+{
+    const double read = stored.toString().getDoubleValue();
+    if (! std::isfinite (read))
+        return defaultInOwnUnits (parameter);
+    const auto& range = parameter.getNormalisableRange();
+    return static_cast<float> (juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), read));
+}
+
+juce::Array<juce::RangedAudioParameter*> rangedParameters (juce::AudioProcessor& processor)
+{
+    juce::Array<juce::RangedAudioParameter*> result;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            result.add (ranged);
+    return result;
+}
+
+bool isParameterId (const juce::String& id, const juce::Array<juce::RangedAudioParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+        if (parameter->paramID == id)
+            return true;
+    return false;
+}
+
+// The parameter state binds every child carrying a parameter's id, the last one winning, whatever
+// was checked; only the first may stay.
+void removeDuplicateParameterChildren (juce::ValueTree& tree, const juce::Array<juce::RangedAudioParameter*>& parameters)
+{
+    juce::StringArray seen;
+    for (int i = 0; i < tree.getNumChildren();)
+    {
+        const auto id = tree.getChild (i).getProperty ("id").toString();
+        if (isParameterId (id, parameters))
+        {
+            if (seen.contains (id))
+            {
+                tree.removeChild (i, nullptr);
+                continue;
+            }
+            seen.add (id);
+        }
+        ++i;
+    }
+}
+
+void sanitiseParameterValues (juce::ValueTree& tree, const juce::Array<juce::RangedAudioParameter*>& parameters)
+{
+    removeDuplicateParameterChildren (tree, parameters);
+    for (auto* parameter : parameters)
+    {
+        auto child = tree.getChildWithProperty ("id", parameter->paramID);
+        if (child.isValid())
+            child.setProperty ("value", sanitisedValue (child.getProperty ("value"), *parameter), nullptr);
+    }
+}
+
+int readIntProperty (const juce::ValueTree& tree, const char* name, int fallback)
+{
+    const auto* stored = tree.getPropertyPointer (name);
+    return stored == nullptr ? fallback : readSaturatingInt (stored->toString().toRawUTF8());
+}
+
+int8_t clampedField (int value, int lo, int hi)
+{
+    return static_cast<int8_t> (juce::jlimit (lo, hi, value));
+}
+
+PadSet padsFromTree (const juce::ValueTree& padsTree)
+{
+    PadSet pads;
+    for (int i = 0; i < numPads && i < padsTree.getNumChildren(); ++i)
+    {
+        const auto child = padsTree.getChild (i);
+        auto& pad = pads.pads[i];
+        pad.degree = clampedField (readIntProperty (child, "degree", 0), 0, 11);
+        pad.type = clampedField (readIntProperty (child, "type", 5), 0, 11);
+        pad.inversion = clampedField (readIntProperty (child, "inversion", 4), 0, 4);
+        pad.octave = clampedField (readIntProperty (child, "octave", 0), -2, 2);
+    }
+    return pads;
+}
+
+juce::ValueTree padsToTree (const PadSet& pads)
+{
+    juce::ValueTree tree ("PADS");
+    for (const auto& pad : pads.pads)
+    {
+        juce::ValueTree child ("PAD");
+        child.setProperty ("degree", static_cast<int> (pad.degree), nullptr);
+        child.setProperty ("type", static_cast<int> (pad.type), nullptr);
+        child.setProperty ("inversion", static_cast<int> (pad.inversion), nullptr);
+        child.setProperty ("octave", static_cast<int> (pad.octave), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+    return tree;
+}
+
+void removeChildrenOfType (juce::ValueTree& tree, const char* type)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).hasType (type))
+            tree.removeChild (i, nullptr);
+}
+
+// A restored root spelled in another case is taken as ours, and saved again under our own spelling.
+juce::ValueTree withOwnRootType (const juce::ValueTree& tree)
+{
+    if (tree.hasType (stateTreeType))
+        return tree;
+    juce::ValueTree renamed (stateTreeType);
+    renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+    return renamed;
+}
+} // namespace
+
+//==============================================================================
+juce::ValueTree MarivelAudioProcessor::createStateTree()
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    auto tree = parameters.copyState();
+    // Every earlier copy goes, so pads a host restore brought along can never come back.
+    removeChildrenOfType (tree, "PADS");
+    removeChildrenOfType (tree, "LEARNED");
+    tree.appendChild (padsToTree (currentPads), nullptr);
+    juce::ValueTree learned ("LEARNED");
+    learned.setProperty ("intervals", juce::String (learnedShapeToText (currentLearned)), nullptr);
+    tree.appendChild (learned, nullptr);
+    return tree;
+}
+
+void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool isUserPreset)
+{
+    if (! tree.isValid())
+        return;
+
+    auto copy = tree.createCopy();
+    const auto ranged = rangedParameters (*this);
+    sanitiseParameterValues (copy, ranged);
+
+    if (isUserPreset)
+    {
+        // Set one by one inside host gestures; no lock is held while the host hears of each change.
+        for (auto* parameter : ranged)
+        {
+            if (isKeptOnPresetLoad (parameter->paramID))
+                continue;
+            const auto child = copy.getChildWithProperty ("id", parameter->paramID);
+            const float value = child.isValid() ? static_cast<float> (child.getProperty ("value"))
+                                                : defaultInOwnUnits (*parameter);
+            setParameterWithGesture (*parameter, value);
+        }
+    }
+    else
+    {
+        const juce::ScopedLock lock (stateWriteLock);
+        parameters.replaceState (withOwnRootType (copy));
+    }
+
+    const auto padsTree = copy.getChildWithName ("PADS");
+    if (padsTree.isValid())
+        setPads (padsFromTree (padsTree));
+
+    const auto learnedTree = copy.getChildWithName ("LEARNED");
+    const auto intervals = learnedTree.isValid() ? learnedTree.getProperty ("intervals").toString() : juce::String();
+    setLearnedShape (parseLearnedText (intervals.toRawUTF8()));
+}
+
+void MarivelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = createStateTree().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void MarivelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateBlockMagic)
+        return;
+    const auto length = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (length <= 0)
+        return;
+
+    // The framework's parser must only ever see a text that cannot run away with it.
+    juce::String text;
+    const auto present = static_cast<size_t> (juce::jmin (length, sizeInBytes - 8));
+    if (! decodeUtf8Text (bytes + 8, present, text) || ! isSafeStateXml (text))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTreeType))
+        return;
+
+    applyStateTree (treeFromXml (*xml), false);
+    presetStore.syncFactoryIndexWithState();
+    markStateChanged();
+}
+
+//==============================================================================
+PadSet MarivelAudioProcessor::getCurrentPads() const
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    return currentPads;
+}
+
+LearnedShape MarivelAudioProcessor::getCurrentLearned() const
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    return currentLearned;
+}
+
+void MarivelAudioProcessor::setPads (const PadSet& pads)
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    currentPads = pads;
+    padBuffer.publish (currentPads);
+}
+
+void MarivelAudioProcessor::setPad (int index, const PadSlot& pad)
+{
+    if (static_cast<unsigned> (index) >= static_cast<unsigned> (numPads))
+        return;
+    const juce::ScopedLock lock (stateWriteLock);
+    currentPads.pads[index] = pad;
+    padBuffer.publish (currentPads);
+}
+
+void MarivelAudioProcessor::setLearnedShape (const LearnedShape& shape)
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    currentLearned = shape;
+    // The audio thread indexes the intervals with the count.
+    currentLearned.count = juce::jlimit (0, maxLearnedIntervals, shape.count);
+    learnedBuffer.publish (currentLearned);
+}
+
+void MarivelAudioProcessor::regeneratePads (uint32_t seed)
+{
+    setPads (generateProgression (intValue (pStyle), getChordSettings().scale, seed));
+}
