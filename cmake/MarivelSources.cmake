@@ -27,11 +27,3 @@ set(MARIVEL_SOURCES
     ${MARIVEL_SOURCE_DIR}/editor/PluginEditor.cpp
 )
 
-# TEMPORARY while the tree is being assembled
-set(_present)
-foreach(f ${MARIVEL_SOURCES})
-    if(EXISTS ${f})
-        list(APPEND _present ${f})
-    endif()
-endforeach()
-set(MARIVEL_SOURCES ${_present})

@@ -1,0 +1,61 @@
+#include "Commands.h"
+
+#include <iostream>
+
+namespace
+{
+const char* const usage =
+    "Usage:\n"
+    "  marivel_host info <plugin.vst3>\n"
+    "      Prints the plug-in's identity, buses and every parameter.\n"
+    "  marivel_host play <plugin.vst3> <in.mid> [--out-midi out.mid] [--out-wav out.wav]\n"
+    "                    [--block N] [--rate HZ] [--bpm BPM] [--set id=value ...] [--stopped]\n"
+    "      Plays a standard MIDI file through the plug-in and prints the chords that came out.\n"
+    "      --block N      block size in samples (default 512)\n"
+    "      --rate HZ      sample rate (default 48000)\n"
+    "      --bpm BPM      host tempo; the file's beats are placed at it (default: the file's tempo)\n"
+    "      --set id=value sets a parameter first: id is the plug-in's parameter id or name, value is\n"
+    "                     in the parameter's own units (12.5, C3, Gamme, on) or, for choices, an\n"
+    "                     index; repeat --set or list several assignments after one --set\n"
+    "      --stopped      the host transport is stopped (default: playing)\n";
+}
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path.unquoted());
+}
+
+int fail (const juce::String& message, int exitCode)
+{
+    std::cerr << "marivel_host: " << message.toStdString() << "\n";
+
+    if (exitCode == 2)
+        std::cerr << usage;
+
+    return exitCode;
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+    {
+        std::cout << usage;
+        return args.isEmpty() ? 2 : 0;
+    }
+
+    const auto command = args[0];
+    args.remove (0);
+
+    if (command == "info")
+        return runInfoCommand (args);
+
+    if (command == "play")
+        return runPlayCommand (args);
+
+    return fail ("unknown command \"" + command + "\"", 2);
+}
