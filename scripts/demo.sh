@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh build -DMARIVEL_BUILD_TESTS=OFF -DMARIVEL_BUILD_BENCHMARKS=OFF
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target Marivel_VST3 marivel_host
 
 build/host/marivel_host play build/Marivel_artefacts/Release/VST3/Marivel.vst3 examples/demo-melody.mid \
     --out-midi build/demo-chords.mid --out-wav build/demo-preview.wav --set preview=1 "$@"
