@@ -14,7 +14,7 @@ echo "release build and tests: $(( $(date +%s) - start )) s"
 
 if [ "${MARIVEL_SKIP_SANITIZERS:-0}" != "1" ]; then
     start=$(date +%s)
-    scripts/build.sh build-sanitize -DMARIVEL_SANITIZE=ON -DMARIVEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    scripts/build.sh build-sanitize -DMARIVEL_SANITIZE=ON -DMARIVEL_BUILD_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     echo "sanitizer build and tests: $(( $(date +%s) - start )) s"
