@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "PresetStore.h"
 #include "PresetTexts.h"
+#include "SameRecords.h"
 #include "TempUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,6 @@
 namespace
 {
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
-bool samePads (const PadSet& a, const PadSet& b)
-{
-    for (int i = 0; i < 8; ++i)
-        if (a.pads[i].degree != b.pads[i].degree || a.pads[i].type != b.pads[i].type
-            || a.pads[i].inversion != b.pads[i].inversion || a.pads[i].octave != b.pads[i].octave)
-            return false;
-    return true;
-}
-
-bool sameLearned (const LearnedShape& a, const LearnedShape& b)
-{
-    if (a.count != b.count)
-        return false;
-    for (int i = 0; i < a.count; ++i)
-        if (a.intervals[i] != b.intervals[i])
-            return false;
-    return true;
-}
 
 struct PresetStoreTest : ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "ProcessorHarness.h"
 
 #include "PresetTexts.h"
+#include "SameRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -50,25 +51,6 @@ float valueOf (MarivelAudioProcessor& p, const char* id)
 void set (MarivelAudioProcessor& p, const char* id, float v)
 {
     setParameterById (p.getParameterState(), id, v);
-}
-
-bool samePads (const PadSet& a, const PadSet& b)
-{
-    for (int i = 0; i < 8; ++i)
-        if (a.pads[i].degree != b.pads[i].degree || a.pads[i].type != b.pads[i].type
-            || a.pads[i].inversion != b.pads[i].inversion || a.pads[i].octave != b.pads[i].octave)
-            return false;
-    return true;
-}
-
-bool sameLearned (const LearnedShape& a, const LearnedShape& b)
-{
-    if (a.count != b.count)
-        return false;
-    for (int i = 0; i < a.count; ++i)
-        if (a.intervals[i] != b.intervals[i])
-            return false;
-    return true;
 }
 
 PadSet somePads()

@@ -1,5 +1,7 @@
 #include "Progression.h"
 
+#include "SameRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,15 +27,6 @@ void expectPads (const PadSet& pads, const std::vector<PadExpect>& expected)
         EXPECT_EQ (pads.pads[i].inversion, 4);
         EXPECT_EQ (pads.pads[i].octave, 0);
     }
-}
-
-bool samePads (const PadSet& a, const PadSet& b)
-{
-    for (int i = 0; i < 8; ++i)
-        if (a.pads[i].degree != b.pads[i].degree || a.pads[i].type != b.pads[i].type
-            || a.pads[i].inversion != b.pads[i].inversion || a.pads[i].octave != b.pads[i].octave)
-            return false;
-    return true;
 }
 } // namespace
 
