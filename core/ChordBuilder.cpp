@@ -62,6 +62,11 @@ void sortNotes (int* notes, int count)
 // Sorts and drops repeats; returns the new count.
 int sortUnique (int* notes, int count)
 {
+    int ordered = 1;
+    while (ordered < count && notes[ordered - 1] < notes[ordered])
+        ++ordered;
+    if (ordered >= count)
+        return count; // already ascending without repeats, as most arranged chords are
     sortNotes (notes, count);
     int kept = 0;
     for (int i = 0; i < count; ++i)
@@ -302,6 +307,7 @@ float keepScore (const ChordShape& shape, int index, bool bassOn)
         case NoteRole::Thirteenth: return 7.0f;
         case NoteRole::Suspended: return 9.5f;
         case NoteRole::Octave: return 1.0f;
+        case NoteRole::Stacked:
         default: return 4.0f;
     }
 }
@@ -319,16 +325,23 @@ void removeTone (ChordShape& shape, int index)
 //==============================================================================
 // Voicing steps
 
+// The lowest note goes up an octave; the rest stay sorted, so it only has to move into place.
+void raiseLowestNote (int* notes, int count)
+{
+    const int raised = notes[0] + 12;
+    int i = 1;
+    for (; i < count && notes[i] < raised; ++i)
+        notes[i - 1] = notes[i];
+    notes[i - 1] = raised;
+}
+
 void applyInversion (int* notes, int count, int inversion)
 {
     if (count <= 1)
         return;
     const int steps = ((inversion % count) + count) % count;
     for (int i = 0; i < steps; ++i)
-    {
-        notes[0] += 12;
-        sortNotes (notes, count);
-    }
+        raiseLowestNote (notes, count);
 }
 
 void raiseOddPositions (int* notes, int count)
@@ -367,138 +380,278 @@ void applySpread (int* notes, int count, int spread)
     }
 }
 
-// Moves the whole chord by octaves towards the range, then folds each note on its own;
-// a range narrower than an octave can lose notes. Returns the new count (notes unsorted).
-int foldIntoRange (int* notes, int count, int lowNote, int highNote)
+// A shape's notes on a root, sorted and unique; returns their count.
+int chordNotes (const ChordShape& shape, int rootNote, int* notes)
 {
-    if (count == 0)
-        return 0;
-    const int a = clampInt (lowNote, 0, 127);
-    const int b = clampInt (highNote, 0, 127);
-    const int lo = a < b ? a : b;
-    const int hi = a < b ? b : a;
-
-    sortNotes (notes, count);
-    int shift = 0;
-    if (notes[0] < lo)
-        shift = 12 * octavesToCover (lo - notes[0]);
-    else if (notes[count - 1] > hi)
-        shift = -12 * octavesToCover (notes[count - 1] - hi);
-
-    int kept = 0;
+    const int count = clampInt (shape.count, 0, maxShapeTones);
     for (int i = 0; i < count; ++i)
-    {
-        int t = notes[i] + shift;
-        if (t < lo)
-            t += 12 * octavesToCover (lo - t);
-        else if (t > hi)
-            t -= 12 * octavesToCover (t - hi);
-        if (t >= lo && t <= hi)
-            notes[kept++] = t;
-    }
-    return kept;
+        notes[i] = rootNote + shape.semitones[i];
+    return sortUnique (notes, count);
+}
+
+// Sorted (inverted) notes spread into `spreadOut`, sorted and unique; returns their count.
+int spreadNotes (const int* notes, int count, int spread, int* spreadOut)
+{
+    for (int i = 0; i < count; ++i)
+        spreadOut[i] = notes[i];
+    applySpread (spreadOut, count, spread);
+    return sortUnique (spreadOut, count);
 }
 
 // Notes of a shape on a root, inverted and spread, sorted and unique; returns their count.
 int arrangeNotes (const ChordShape& shape, int rootNote, int inversion, int spread, int* notes)
 {
-    int count = clampInt (shape.count, 0, maxShapeTones);
-    for (int i = 0; i < count; ++i)
-        notes[i] = rootNote + shape.semitones[i];
-    count = sortUnique (notes, count);
-
-    applyInversion (notes, count, inversion);
-    applySpread (notes, count, spread);
-    return sortUnique (notes, count);
+    int inverted[maxVoicingNotes];
+    const int count = chordNotes (shape, rootNote, inverted);
+    applyInversion (inverted, count, inversion);
+    return spreadNotes (inverted, count, spread, notes);
 }
 
-// Shifts arranged notes and folds them into the note range.
-Voicing placeNotes (const int* arranged, int count, int shift, const ChordSettings& settings)
+struct NoteRange
 {
-    int notes[maxVoicingNotes];
-    for (int i = 0; i < count; ++i)
-        notes[i] = arranged[i] + shift;
+    int lo;
+    int hi;
+};
 
-    count = foldIntoRange (notes, count, settings.lowNote, settings.highNote);
-    count = sortUnique (notes, count);
+// The low and high note settings, clamped to 0..127, in either order.
+NoteRange noteRangeOf (const ChordSettings& settings)
+{
+    const int a = clampInt (settings.lowNote, 0, 127);
+    const int b = clampInt (settings.highNote, 0, 127);
+    return { a < b ? a : b, a < b ? b : a };
+}
 
-    Voicing voicing;
+// `shift` plus the octaves that move sorted notes towards the range as a whole: up until the lowest
+// is in, else down until the highest is in.
+int shiftTowardsRange (const int* sorted, int count, int shift, NoteRange range)
+{
+    const int lowest = sorted[0] + shift;
+    const int highest = sorted[count - 1] + shift;
+    if (lowest < range.lo)
+        return shift + 12 * octavesToCover (range.lo - lowest);
+    if (highest > range.hi)
+        return shift - 12 * octavesToCover (highest - range.hi);
+    return shift;
+}
+
+// Sorted, unique notes moved by a whole-chord shift, then each note still outside folded in on its own;
+// a range narrower than an octave can lose notes. Writes sorted, unique notes to `out`; returns their count.
+int foldIntoRange (const int* sorted, int count, int shift, NoteRange range, int* out)
+{
+    bool folded = false;
+    int kept = 0;
     for (int i = 0; i < count; ++i)
-        voicing.notes[i] = notes[i];
-    voicing.count = count;
-    return voicing;
+    {
+        int t = sorted[i] + shift;
+        if (t < range.lo)
+        {
+            t += 12 * octavesToCover (range.lo - t);
+            folded = true;
+        }
+        else if (t > range.hi)
+        {
+            t -= 12 * octavesToCover (t - range.hi);
+            folded = true;
+        }
+        if (t >= range.lo && t <= range.hi)
+            out[kept++] = t;
+    }
+    // Only folded notes can break the order or land on another note.
+    if (! folded)
+        return kept;
+    const int unique = sortUnique (out, kept);
+    for (int i = unique; i < kept; ++i)
+        out[i] = 0; // no stale repeats left behind the notes
+    return unique;
+}
+
+// Arranged (sorted, unique) notes shifted and placed in the note range; returns their count.
+int placeNotes (const int* arranged, int count, int shift, NoteRange range, int* out)
+{
+    if (count == 0)
+        return 0;
+    return foldIntoRange (arranged, count, shiftTowardsRange (arranged, count, shift, range), range, out);
 }
 
 //==============================================================================
 // "Auto" inversion: the candidate closest to the previous chord, kept near its root-position register.
+// It runs for every note-on, so each inversion is built from the one before and candidates are
+// scored in place; only the best is copied.
 
-float voicingDistance (const Voicing& candidate, const int* previous, int previousCount)
+// Single-precision sums of integers are exact while every partial sum stays below 2^24, so for notes
+// this close to the MIDI range, integer sums give the very same floats as summing term by term.
+constexpr int integerSumLimit = 1 << 19;
+
+bool fitsIntegerSums (const int* notes, int count)
 {
-    float sum = 0.0f;
-    if (candidate.count == previousCount)
-    {
-        for (int j = 0; j < previousCount; ++j)
-            sum += static_cast<float> (std::abs (candidate.notes[j] - previous[j]));
-        return sum;
-    }
-
-    auto nearest = [] (int note, const int* others, int otherCount)
-    {
-        int best = std::abs (note - others[0]);
-        for (int k = 1; k < otherCount; ++k)
-        {
-            const int d = std::abs (note - others[k]);
-            best = d < best ? d : best;
-        }
-        return static_cast<float> (best);
-    };
-
-    for (int j = 0; j < candidate.count; ++j)
-        sum += nearest (candidate.notes[j], previous, previousCount);
-    for (int j = 0; j < previousCount; ++j)
-        sum += nearest (previous[j], candidate.notes, candidate.count);
-    return 0.5f * sum;
+    for (int i = 0; i < count; ++i)
+        if (notes[i] < -integerSumLimit || notes[i] > integerSumLimit)
+            return false;
+    return true;
 }
 
-Voicing voiceLedChord (const ChordShape& shape, int root, const ChordSettings& settings, const Voicing& previous)
+int sumOf (const int* notes, int count)
 {
-    const Voicing rootPosition = voiceChord (shape, root, 0, 0, settings);
-    const int previousCount = clampInt (previous.count, 0, maxVoicingNotes);
-    if (previousCount == 0)
-        return rootPosition;
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += notes[i];
+    return sum;
+}
 
-    int previousNotes[maxVoicingNotes];
-    for (int i = 0; i < previousCount; ++i)
-        previousNotes[i] = previous.notes[i];
-    sortNotes (previousNotes, previousCount);
+// Adds, note by note in order, each note's distance to the nearest note of another chord (both sorted).
+template <typename Sum>
+void addNearestDistances (Sum& sum, const int* notes, int count, const int* others, int otherCount)
+{
+    int k = 0;
+    for (int j = 0; j < count; ++j)
+    {
+        const int note = notes[j];
+        while (k + 1 < otherCount && others[k + 1] <= note)
+            ++k;
+        int nearest = std::abs (note - others[k]);
+        if (k + 1 < otherCount && others[k + 1] - note < nearest)
+            nearest = others[k + 1] - note;
+        sum += static_cast<Sum> (nearest);
+    }
+}
 
-    const float reference = meanPitch (rootPosition);
-    constexpr int offsets[3] = { -12, 0, 12 };
+// Distance from the candidate (notes + shift) to the previous chord: notes paired in order when the
+// counts match, else the mean of both nearest-note sums. Sum is int when fitsIntegerSums holds for
+// the previous chord, float (term by term, in the same order) otherwise.
+template <typename Sum>
+float voicingDistance (const int* notes, int count, int shift, const int* previous, int previousCount)
+{
+    Sum sum = 0;
+    if (count == previousCount)
+    {
+        for (int j = 0; j < count; ++j)
+            sum += static_cast<Sum> (std::abs (notes[j] + shift - previous[j]));
+        return static_cast<float> (sum);
+    }
+    int candidate[maxVoicingNotes];
+    for (int j = 0; j < count; ++j)
+        candidate[j] = notes[j] + shift;
+    addNearestDistances (sum, candidate, count, previous, previousCount);
+    addNearestDistances (sum, previous, previousCount, candidate, count);
+    return 0.5f * static_cast<float> (sum);
+}
+
+// One inversion, spread: sorted, unique notes and their sum.
+struct ArrangedNotes
+{
+    int notes[maxVoicingNotes];
+    int count = 0;
+    int sum = 0;
+};
+
+struct VoiceLeadingSearch
+{
+    NoteRange range {};
+    int previous[maxVoicingNotes] {};
+    int previousCount = 0;
+    int previousSum = 0; // kept only when integerSums holds
+    bool integerSums = true;
+    float reference = 0.0f; // mean pitch of the root position
+
     float bestCost = 1.0e9f;
     Voicing best;
 
-    const int spread = clampIndex (settings.spread, numSpreads);
-    for (int inversion = 0; inversion < shape.count; ++inversion)
+    // Scores one inversion at each octave offset, in order.
+    void tryOffsets (const ArrangedNotes& arranged, int transposition)
     {
-        // The offset only moves the arranged notes, so arrange each inversion once.
-        int arranged[maxVoicingNotes];
-        const int arrangedCount = arrangeNotes (shape, root, inversion, spread, arranged);
-        for (const auto offset : offsets)
+        constexpr int offsets[3] = { -12, 0, 12 };
+        int shifts[3];
+        for (int o = 0; o < 3; ++o)
         {
-            const Voicing candidate = placeNotes (arranged, arrangedCount, offset + settings.transposition, settings);
-            if (candidate.count == 0)
+            const int shift = shiftTowardsRange (arranged.notes, arranged.count, offsets[o] + transposition, range);
+            shifts[o] = shift;
+            // The range can bring two offsets to the same place; the repeat cannot beat its first copy.
+            if ((o > 0 && shift == shifts[0]) || (o > 1 && shift == shifts[1]))
                 continue;
-            const float cost = voicingDistance (candidate, previousNotes, previousCount)
-                               + 0.35f * std::abs (meanPitch (candidate) - reference);
-            // Near-equal costs keep the earlier candidate: lower inversion, then lower offset.
-            if (cost < bestCost - 0.0001f)
+
+            const int lowest = arranged.notes[0] + shift;
+            const int highest = arranged.notes[arranged.count - 1] + shift;
+            if (lowest >= range.lo && highest <= range.hi)
             {
-                bestCost = cost;
-                best = candidate;
+                // Nothing to fold: score the shifted notes where they are.
+                tryCandidate (arranged.notes, arranged.count, shift, arranged.sum + arranged.count * shift);
+                continue;
             }
+            int notes[maxVoicingNotes];
+            const int count = foldIntoRange (arranged.notes, arranged.count, shift, range, notes);
+            if (count > 0)
+                tryCandidate (notes, count, 0, sumOf (notes, count));
         }
     }
-    return best;
+
+    // The candidate is notes + shift; noteSum is the sum of those candidate notes.
+    void tryCandidate (const int* notes, int count, int shift, int noteSum)
+    {
+        const float mean = static_cast<float> (noteSum) / static_cast<float> (count);
+        const float registerCost = 0.35f * std::abs (mean - reference);
+        if (integerSums && count == previousCount)
+        {
+            // The paired distance is at least |sum of the differences|, and rounding keeps that order,
+            // so a candidate whose bound already misses the bar cannot win: skip scoring it.
+            const float bound = static_cast<float> (std::abs (noteSum - previousSum)) + registerCost;
+            if (! (bound < bestCost - 0.0001f))
+                return;
+        }
+        const float distance = integerSums ? voicingDistance<int> (notes, count, shift, previous, previousCount)
+                                           : voicingDistance<float> (notes, count, shift, previous, previousCount);
+        const float cost = distance + registerCost;
+        // Near-equal costs keep the earlier candidate: lower inversion, then lower offset.
+        if (cost < bestCost - 0.0001f)
+        {
+            bestCost = cost;
+            for (int i = 0; i < count; ++i)
+                best.notes[i] = notes[i] + shift;
+            best.count = count;
+        }
+    }
+};
+
+Voicing voiceLedChord (const ChordShape& shape, int root, const ChordSettings& settings, const Voicing& previous)
+{
+    const int spread = clampIndex (settings.spread, numSpreads);
+    int inverted[maxVoicingNotes]; // before the spread, inverted one step at a time
+    const int noteCount = chordNotes (shape, root, inverted);
+    ArrangedNotes arranged;
+    arranged.count = spreadNotes (inverted, noteCount, spread, arranged.notes);
+
+    VoiceLeadingSearch search;
+    search.range = noteRangeOf (settings);
+    Voicing rootPosition;
+    rootPosition.count = placeNotes (arranged.notes, arranged.count, settings.transposition, search.range,
+                                     rootPosition.notes);
+
+    search.previousCount = clampInt (previous.count, 0, maxVoicingNotes);
+    if (search.previousCount == 0)
+        return rootPosition;
+    for (int i = 0; i < search.previousCount; ++i)
+        search.previous[i] = previous.notes[i];
+    sortNotes (search.previous, search.previousCount);
+    search.integerSums = fitsIntegerSums (search.previous, search.previousCount);
+    if (search.integerSums)
+        search.previousSum = sumOf (search.previous, search.previousCount);
+    // Voiced notes lie in 0..127, so their integer sum is exact.
+    search.reference = rootPosition.count == 0 ? 0.0f
+                                               : static_cast<float> (sumOf (rootPosition.notes, rootPosition.count))
+                                                     / static_cast<float> (rootPosition.count);
+
+    // Inversions past the distinct note count repeat earlier candidates, which cannot win.
+    const int inversions = noteCount < shape.count ? noteCount : shape.count;
+    for (int inversion = 0; inversion < inversions; ++inversion)
+    {
+        if (inversion > 0)
+        {
+            raiseLowestNote (inverted, noteCount);
+            arranged.count = spreadNotes (inverted, noteCount, spread, arranged.notes);
+        }
+        arranged.sum = sumOf (arranged.notes, arranged.count);
+        search.tryOffsets (arranged, settings.transposition);
+    }
+    return search.best;
 }
 
 //==============================================================================
@@ -513,7 +666,7 @@ struct RootAndShape
 
 bool inScale (uint16_t mask, int note)
 {
-    return ((mask >> pitchClass (note)) & 1u) != 0;
+    return ((static_cast<unsigned> (mask) >> pitchClass (note)) & 1u) != 0;
 }
 
 // The scale note that an out-of-scale note moves to (within 11 semitones and 0..127), or -1.
@@ -713,7 +866,9 @@ Voicing voiceChord (const ChordShape& shape, int rootNote, int inversion, int ex
 {
     int notes[maxVoicingNotes];
     const int count = arrangeNotes (shape, rootNote, inversion, clampIndex (settings.spread, numSpreads), notes);
-    return placeNotes (notes, count, extraOffset + settings.transposition, settings);
+    Voicing voicing;
+    voicing.count = placeNotes (notes, count, extraOffset + settings.transposition, noteRangeOf (settings), voicing.notes);
+    return voicing;
 }
 
 float meanPitch (const Voicing& voicing)
