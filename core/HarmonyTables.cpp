@@ -91,14 +91,6 @@ const ScaleInfo& getScale (int scale) { return scaleTable[clampIndex (scale, num
 const ChordTypeInfo& getChordType (int chordType) { return chordTypeTable[clampIndex (chordType, numChordTypes)]; }
 const FixedShapeInfo& getFixedShape (int fixedShape) { return fixedShapeTable[clampIndex (fixedShape, numFixedShapes)]; }
 
-int pitchClass (int x) { return ((x % 12) + 12) % 12; }
-
-int floorDiv (int a, int b)
-{
-    const int q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 int degreeToSemitone (int scale, int degree)
 {
     const auto& s = getScale (scale);

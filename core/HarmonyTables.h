@@ -71,10 +71,15 @@ const ScaleInfo& getScale (int scale);
 const ChordTypeInfo& getChordType (int chordType);
 const FixedShapeInfo& getFixedShape (int fixedShape);
 
-// ((x mod 12) + 12) mod 12
-int pitchClass (int x);
+// ((x mod 12) + 12) mod 12. Inline: the chord builder asks for it on every tone of every candidate.
+inline int pitchClass (int x) { return ((x % 12) + 12) % 12; }
+
 // Division rounding towards minus infinity (b > 0).
-int floorDiv (int a, int b);
+inline int floorDiv (int a, int b)
+{
+    const int q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
 
 int degreeToSemitone (int scale, int degree);
 uint16_t scaleMask (int scale, int root);
