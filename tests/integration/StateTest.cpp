@@ -73,3 +73,42 @@ TEST_F (PluginStateTest, RestoreStopsSoundingChordsAtTheNextBlock)
     for (const auto& off : noteOffs (next.midi))
         EXPECT_EQ (off.samplePosition, 0);
 }
+
+TEST_F (PluginStateTest, FreshInstanceRestoresTheSameBytesAndPlaysTheSame)
+{
+    const Setting everything[] = {
+        { "mode", "Touches blanches", "" }, { "root", "F#", "" },       { "scale", "Lydien", "" },
+        { "outOfScale", "Ignorer", "" },    { "chordType", "9", "" },   { "blackKeys", "Mode parall\xc3\xa8le", "" },
+        { "fixedShape", "m7", "" },         { "style", "Mental", "" },  { "padBase", "48", "" },
+        { "inversion", "2", "" },           { "spread", "Drop 2", "" }, { "maxVoices", "6", "" },
+        { "lowNote", "40", "" },            { "highNote", "90", "" },   { "bass", "-1 oct", "" },
+        { "octave", "1", "" },              { "transpose", "-3", "" },  { "strum", "12.5", "" },
+        { "strumDir", "Bas", "" },          { "strumSyncRate", "1/16", "" }, { "velMode", "Courbe", "" },
+        { "velFixed", "90", "" },           { "velCurve", "0.4", "" },  { "balBass", "0.8", "" },
+        { "balMid", "1.2", "" },            { "balTop", "1.4", "" },    { "durMode", "Fixe", "" },
+        { "duration", "1/8", "" },          { "outChannel", "5", "" },  { "previewLevel", "-20", "" },
+    };
+    for (const auto& s : everything)
+        set (s.id, juce::String::fromUTF8 (s.value));
+    const auto saved = host().saveState();
+
+    HostSession fresh;
+    ASSERT_TRUE (fresh.load (pluginBundle()).wasOk());
+    fresh.prepare (sampleRate, 4096, juce::AudioChannelSet::stereo());
+    fresh.restoreState (saved);
+    const auto savedAgain = fresh.saveState();
+    EXPECT_TRUE (saved == savedAgain);
+
+    const std::vector<juce::MidiMessage> phrase { at (0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)),
+                                                  at (7000, juce::MidiMessage::noteOn (1, 66, (juce::uint8) 90)),
+                                                  at (20000, juce::MidiMessage::noteOn (1, 61, (juce::uint8) 80)) };
+    const auto here = play (phrase);
+    const auto there = renderSequence (fresh, [&] {
+        juce::MidiMessageSequence sequence;
+        for (const auto& m : phrase)
+            sequence.addEvent (m);
+        return sequence;
+    }(), defaultOptions());
+    ASSERT_FALSE (here.midi.empty());
+    EXPECT_EQ (timeline (here.midi), timeline (there.midi)) << describe (here.midi) << "\n" << describe (there.midi);
+}
