@@ -16,6 +16,9 @@ float unitValue (uint32_t draw)
 }
 
 int clampNote (int note) { return juce::jlimit (0, 127, note); }
+
+// Nearest whole sample, halves away from zero, for the non-negative delays of a chord.
+int64_t roundSamples (double samples) { return static_cast<int64_t> (samples + 0.5); }
 int clampChannel (int channel) { return juce::jlimit (1, 16, channel); }
 } // namespace
 
@@ -174,7 +177,7 @@ void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int
         double delay = j * timing.strumSamples;
         if (timing.humanTimeSamples > 0.0)
             delay += unitValue (scheduler.nextRandom()) * timing.humanTimeSamples;
-        slotNote.onTime = t + static_cast<int64_t> (std::llround (delay));
+        slotNote.onTime = t + roundSamples (delay);
         slotNote.state = SlotNote::scheduled;
 
         ScheduledEvent on;
@@ -188,7 +191,7 @@ void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int
         {
             auto off = on;
             off.isOn = 0;
-            off.time = slotNote.onTime + std::max<int64_t> (std::llround (timing.durationSamples), 1);
+            off.time = slotNote.onTime + std::max<int64_t> (roundSamples (timing.durationSamples), 1);
             scheduler.pushEvent (off);
         }
     }

@@ -148,10 +148,9 @@ bool NoteScheduler::comesBefore (const ScheduledEvent& a, const ScheduledEvent& 
     if (a.time != b.time)
         return a.time < b.time;
 
-    if ((a.isOn != 0) != (b.isOn != 0))
-        return a.isOn == 0; // a note-off first, so a re-struck note is not cut
-
-    return a.sequence < b.sequence;
+    // At equal times a note-off comes first, so a re-struck note is not cut; then queue order.
+    const auto tie = [] (const ScheduledEvent& e) { return (uint64_t (e.isOn != 0) << 32) | e.sequence; };
+    return tie (a) < tie (b);
 }
 
 bool NoteScheduler::isLive (const ScheduledEvent& e) const
@@ -199,9 +198,28 @@ void NoteScheduler::siftDown (int index)
 
 ScheduledEvent NoteScheduler::popFirst()
 {
+    // The hole left at the top sinks along the earlier children to a leaf, and the last event rises
+    // back from there: about half the comparisons of moving the last event down from the top.
+    // Sequences make every event distinct, so the events leave in the same order either way.
     const auto first = events[0];
-    events[0] = events[--eventCount];
-    siftDown (0);
+    const auto last = events[--eventCount];
+    int hole = 0;
+    for (int left = 1; left < eventCount; left = 2 * hole + 1)
+    {
+        const int right = left + 1;
+        const int child = (right < eventCount && comesBefore (events[right], events[left])) ? right : left;
+        events[hole] = events[child];
+        hole = child;
+    }
+    while (hole > 0)
+    {
+        const int parent = (hole - 1) / 2;
+        if (! comesBefore (last, events[parent]))
+            break;
+        events[hole] = events[parent];
+        hole = parent;
+    }
+    events[hole] = last;
     return first;
 }
 
@@ -486,10 +504,15 @@ void NoteScheduler::getSoundingMask (uint32_t out[4]) const
 {
     std::fill (out, out + 4, 0u);
 
+    // Channel rows first, so the inner loop runs over contiguous counts and vectorises.
+    uint16_t any[numNotes] = {};
     for (int ch = 0; ch < numChannels; ++ch)
         for (int note = 0; note < numNotes; ++note)
-            if (soundingCount[ch][note] > 0)
-                out[note / 32] |= 1u << (note % 32);
+            any[note] = static_cast<uint16_t> (any[note] | soundingCount[ch][note]);
+
+    for (int note = 0; note < numNotes; ++note)
+        if (any[note] != 0)
+            out[note / 32] |= 1u << (note % 32);
 }
 
 bool NoteScheduler::sendAftertouchForKey (int channel, int note, int pressure, int64_t t)
