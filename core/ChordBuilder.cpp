@@ -756,8 +756,9 @@ RootAndShape fromFixedShape (const ChordSettings& settings, const LearnedShape& 
     r.plays = true;
     r.root = note;
 
-    const int choice = clampIndex (settings.fixedShape, numFixedShapeChoices);
-    if (choice == learnedShapeChoice)
+    // Only the "Appris" choice itself plays the learned shape; any other index reads the fixed table.
+    const bool learnedChoice = settings.fixedShape == learnedShapeChoice;
+    if (learnedChoice)
     {
         const int count = clampInt (learned.count, 0, maxShapeTones);
         if (count >= 2)
@@ -770,7 +771,8 @@ RootAndShape fromFixedShape (const ChordSettings& settings, const LearnedShape& 
         }
     }
 
-    const auto& fixed = getFixedShape (choice == learnedShapeChoice ? learnedFallbackShape : choice);
+    const int choice = learnedChoice ? learnedFallbackShape : clampIndex (settings.fixedShape, numFixedShapes);
+    const auto& fixed = getFixedShape (choice);
     int semitones[maxShapeTones];
     for (int i = 0; i < fixed.count; ++i)
         semitones[i] = fixed.semitones[i];

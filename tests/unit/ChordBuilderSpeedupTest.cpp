@@ -163,9 +163,9 @@ ReferenceChord referenceRootAndShape (const ChordSettings& s, const PadSet& pads
         case 2:
         {
             r.root = note;
-            const int choice = clampIndex (s.fixedShape, numFixedShapeChoices);
+            const bool learnedChoice = s.fixedShape == learnedShapeChoice;
             int tones[8];
-            if (choice == learnedShapeChoice && learned.count >= 2)
+            if (learnedChoice && learned.count >= 2)
             {
                 const int count = std::min (learned.count, 8);
                 for (int i = 0; i < count; ++i)
@@ -173,7 +173,8 @@ ReferenceChord referenceRootAndShape (const ChordSettings& s, const PadSet& pads
                 r.shape = chordFromShape (tones, count, true);
                 break;
             }
-            const auto& fixed = getFixedShape (choice == learnedShapeChoice ? 1 : choice);
+            const int choice = learnedChoice ? 1 : clampIndex (s.fixedShape, numFixedShapes);
+            const auto& fixed = getFixedShape (choice);
             for (int i = 0; i < fixed.count; ++i)
                 tones[i] = fixed.semitones[i];
             r.shape = chordFromShape (tones, fixed.count, choice == 21);

@@ -477,7 +477,15 @@ TEST (BuildChord, FixedAndLearnedShapes)
         { "Majeur", fixedShape (0), 60, true, { 60, 64, 67 }, 0, false, -1 },
         { "Quartes", fixedShape (21), 60, true, { 60, 65, 70, 75 }, 0, false, -1 },
         { "shape index below 0 reads Majeur", fixedShape (-3), 60, true, { 60, 64, 67 }, 0, false, -1 },
-        { "shape index above 22 reads Appris", fixedShape (23, { 0, 5, 7 }, 3), 60, true, { 60, 65, 67 }, 0, false, -1 },
+        // Only 22 itself means the learned shape; any larger index is clamped into the fixed table.
+        { "shape index above 22 reads Quartes", fixedShape (23, { 0, 5, 7 }, 3), 60, true, { 60, 65, 70, 75 }, 0, false, -1 },
+        { "shape index above 22 keeps the Quartes order",
+          [] (ChordSettings& s, PadSet& pads, LearnedShape& learned)
+          {
+              fixedShape (40) (s, pads, learned);
+              s.maxVoices = 3;
+          },
+          60, true, { 60, 65, 70 }, 0, false, -1 },
         { "learned one note plays Mineur", fixedShape (22, { 0 }, 1), 60, true, { 60, 63, 67 }, 0, false, -1 },
         { "learned nothing plays Mineur", fixedShape (22), 60, true, { 60, 63, 67 }, 0, false, -1 },
         { "learned unsorted", fixedShape (22, { 7, 0, 4 }, 3), 60, true, { 60, 64, 67 }, 0, false, -1 },
