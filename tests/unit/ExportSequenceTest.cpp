@@ -421,3 +421,33 @@ TEST (BuildExportNotes, UnusableTimingFallsBackToPlainSlots)
         }
     }
 }
+
+TEST (BuildExportNotes, RandomStrumFollowsTheFixedXorshiftShuffle)
+{
+    auto settings = plainSettings();
+    settings.bass = 1;
+    PadSet pads = triadPads();
+    for (auto& pad : pads.pads)
+        pad.type = 9;
+
+    auto timing = plainTiming (4);
+    timing.strumBeats = 0.1;
+    const auto up = pairUp (buildExportNotes (settings, pads, LearnedShape {}, timing));
+    timing.strumDir = 3;
+    const auto shuffled = pairUp (buildExportNotes (settings, pads, LearnedShape {}, timing));
+
+    // Fisher-Yates from the top with x mod (j + 1), one xorshift state carried across the chords.
+    uint32_t x = 0x2545F491u;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto expected = pitches (inSlot (up, 2.0 * i, 2.0));
+        for (int j = static_cast<int> (expected.size()) - 1; j >= 1; --j)
+        {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            std::swap (expected[static_cast<size_t> (j)], expected[x % static_cast<uint32_t> (j + 1)]);
+        }
+        EXPECT_EQ (pitches (inSlot (shuffled, 2.0 * i, 2.0)), expected) << "pad " << i;
+    }
+}

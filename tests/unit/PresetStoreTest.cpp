@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "PresetStore.h"
 #include "PresetTexts.h"
+#include "Progression.h"
 #include "SameRecords.h"
 #include "TempUserFolders.h"
 
@@ -12,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -445,4 +447,59 @@ TEST_F (PresetStoreTest, ListingHoldsOnlyPresetFilesSortedIgnoringCase)
     EXPECT_EQ (files[1].getFileName(), "b.mvpreset");
     EXPECT_EQ (files[2].getFileName(), "c.mvpreset");
     EXPECT_EQ (getPresetFolderText(), "Documents / KESTROV Rizovuz / Marivel / Presets");
+}
+
+TEST_F (PresetStoreTest, RandomSettingsTakeTheirDrawsInOrder)
+{
+    for (int style : { 0, 1, 2, 3 })
+    {
+        for (int seed = 0; seed < 25; ++seed)
+        {
+            MarivelAudioProcessor p;
+            auto& state = p.getParameterState();
+            setParameterById (state, "style", (float) style);
+            p.getPresetStore().setSeed (seed);
+            p.getPresetStore().randomisePreset();
+
+            juce::Random r (seed);
+            auto pick = [&r] (std::vector<int> list) { return (float) list[(size_t) r.nextInt ((int) list.size())]; };
+            auto chance = [&r] (float chanceOf) { return r.nextFloat() < chanceOf; };
+            auto range = [&r] (float lo, float hi) { return lo + (hi - lo) * r.nextFloat(); };
+
+            std::vector<std::pair<const char*, float>> expected;
+            const auto scales = styleScales (style);
+            expected.push_back ({ "scale", pick ({ scales.scales[0], scales.scales[1], scales.scales[2] }) });
+            const std::vector<int> types[] = { { 5, 6, 6, 8, 7 }, { 2, 3, 5, 6, 1 }, { 5, 5, 6, 1 }, { 1, 10, 11, 2, 0 } };
+            expected.push_back ({ "chordType", pick (types[style]) });
+            expected.push_back ({ "inversion", chance (0.75f) ? 4.0f : (float) r.nextInt (3) });
+            expected.push_back ({ "spread", pick ({ 0, 0, 1, 2, 4 }) });
+            expected.push_back ({ "maxVoices", (float) (4 + r.nextInt (3)) });
+            expected.push_back ({ "bass", chance (0.4f) ? 1.0f : 0.0f });
+            const int k = r.nextInt (10);
+            expected.push_back ({ "lowNote", (float) (45 + k) });
+            expected.push_back ({ "highNote", (float) (71 + k + r.nextInt (10)) });
+            const bool fixed = style == 2 || (style == 1 && chance (0.4f));
+            expected.push_back ({ "durMode", fixed ? 1.0f : 0.0f });
+            expected.push_back ({ "duration", pick ({ 2, 3, 5, 6 }) });
+            float strum = 0.0f;
+            if (! fixed && chance (0.6f))
+                strum = range (6.0f, 45.0f);
+            expected.push_back ({ "strum", strum });
+            expected.push_back ({ "strumDir", pick ({ 0, 0, 1, 2 }) });
+            expected.push_back ({ "humanTime", range (0.0f, 8.0f) });
+            expected.push_back ({ "humanVel", range (0.0f, 10.0f) });
+            expected.push_back ({ "velMode", fixed ? 2.0f : 0.0f });
+            expected.push_back ({ "velCurve", fixed ? range (0.2f, 0.6f) : 0.0f });
+
+            for (const auto& [id, v] : expected)
+            {
+                const auto& valueRange = state.getParameter (id)->getNormalisableRange();
+                EXPECT_NEAR (state.getRawParameterValue (id)->load(), valueRange.snapToLegalValue (v), 1e-4)
+                    << "style " << style << " seed " << seed << " " << id;
+            }
+            const int scale = (int) expected[0].second;
+            const auto pads = generateProgression (style, scale, (uint32_t) r.nextInt() | 1u);
+            EXPECT_TRUE (samePads (p.getCurrentPads(), pads)) << "style " << style << " seed " << seed;
+        }
+    }
 }
