@@ -1,7 +1,7 @@
 #include "ExportSequence.h"
 
 #include "ChordBuilder.h"
-#include "Progression.h"
+#include "Xorshift32.h"
 
 #include <algorithm>
 #include <cmath>

@@ -135,13 +135,6 @@ bool MarivelAudioProcessor::exportProgressionMidi (const juce::File& file, int b
     if (! isUsableDestination (file))
         return false;
 
-    PadSet pads;
-    LearnedShape learned;
-    {
-        const juce::ScopedLock lock (stateWriteLock);
-        pads = currentPads;
-        learned = currentLearned;
-    }
-    const auto midiFile = buildExportSequence (getChordSettings(), pads, learned, getExportTiming (bars));
+    const auto midiFile = buildExportSequence (getChordSettings(), getCurrentPads(), getCurrentLearned(), getExportTiming (bars));
     return writeExportFile (midiFile, file);
 }

@@ -1,5 +1,7 @@
 #include "NoteScheduler.h"
 
+#include "Xorshift32.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -536,10 +538,6 @@ bool NoteScheduler::sendAftertouchForKey (int channel, int note, int pressure, i
 
 uint32_t NoteScheduler::nextRandom()
 {
-    uint32_t x = randomState != 0 ? randomState : 0x2545f491u; // 0 would stick at 0 for ever
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    randomState = x;
-    return x;
+    randomState = xorshift32 (randomState != 0 ? randomState : 0x2545f491u); // 0 would stick at 0 for ever
+    return randomState;
 }

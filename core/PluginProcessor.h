@@ -124,7 +124,6 @@ public:
     void setRandomSeed (uint32_t seed) { scheduler.randomState = seed | 1u; }
 
 private:
-    friend struct ProcessorTestAccess;
     friend class PresetStore; // takes stateWriteLock around the preset name and bank
 
     // Audio thread.

@@ -65,11 +65,16 @@ std::initializer_list<int> chordTypesForStyle (int style)
 } // namespace
 
 //==============================================================================
+float defaultInOwnUnits (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()));
+}
+
 void setParameterWithGesture (juce::RangedAudioParameter& parameter, float value)
 {
     // Nothing a program computes may put a non-number into a parameter.
     if (! std::isfinite (value))
-        value = parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()));
+        value = defaultInOwnUnits (parameter);
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (value)));
     parameter.endChangeGesture();
@@ -264,7 +269,7 @@ void PresetStore::resetParameters()
     for (auto* parameter : processor->getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (! isKeptOnPresetLoad (ranged->paramID))
-                setParameterWithGesture (*ranged, ranged->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getDefaultValue())));
+                setParameterWithGesture (*ranged, defaultInOwnUnits (*ranged));
 }
 
 void PresetStore::syncFactoryIndexWithState()

@@ -6,6 +6,9 @@
 
 class MarivelAudioProcessor;
 
+// A parameter's default in its own units (a choice's index, a note number, milliseconds, ...).
+float defaultInOwnUnits (const juce::RangedAudioParameter& parameter);
+
 // Every parameter change made by program logic: inside a host gesture, clamped and snapped to the step.
 void setParameterWithGesture (juce::RangedAudioParameter& parameter, float value);
 void setParameterById (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);

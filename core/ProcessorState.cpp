@@ -15,11 +15,6 @@ constexpr int numPads = 8;
 constexpr int maxLearnedIntervals = 8;
 const char* const stateTreeType = "MARIVEL";
 
-float defaultInOwnUnits (const juce::RangedAudioParameter& parameter)
-{
-    return parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()));
-}
-
 // A stored value as the parameter may take it: not-a-number and infinities give the default,
 // anything else is clamped into the range (in double first, so a huge number cannot overflow a float).
 float sanitisedValue (const juce::var& stored, const juce::RangedAudioParameter& parameter)

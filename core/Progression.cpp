@@ -148,14 +148,6 @@ void applyStyle (float* w, int n, int style, bool heptatonic)
 }
 } // namespace
 
-uint32_t xorshift32 (uint32_t x)
-{
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-}
-
 PadSet generateProgression (int style, int scale, uint32_t seed)
 {
     style = clampStyle (style);

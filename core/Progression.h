@@ -4,11 +4,9 @@
 // Pure functions of their arguments: no state, callable from any thread.
 
 #include "HarmonyTypes.h"
+#include "Xorshift32.h"
 
 #include <cstdint>
-
-// One xorshift step (13, 17, 5) on 32 bits; other units reuse it with their own seeds.
-uint32_t xorshift32 (uint32_t x);
 
 // Eight pads from two four-chord phrases of the style's templates; the same seed gives the same pads.
 PadSet generateProgression (int style, int scale, uint32_t seed);
