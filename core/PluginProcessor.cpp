@@ -118,29 +118,16 @@ void MarivelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return stashZeroLengthBlock (midi);
 
     bool playing = false;
-    double bpm = 120.0;
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
-        {
-            playing = position->getIsPlaying();
-            if (const auto hostTempo = position->getBpm())
-                bpm = *hostTempo;
-        }
-    if (! std::isfinite (bpm) || bpm <= 0.0)
-        bpm = 120.0;
+    const double bpm = readTransport (playing);
     hostBpm.store (bpm, std::memory_order_relaxed);
 
     const auto settings = getChordSettings();
     const auto timing = getPlayTiming (bpm);
     beginBlock (n);
     handleRequests (playing, timing);
-    for (const auto event : pendingInput)
-        walkEvent (event, 1, settings, timing);
-    pendingInput.clear();
-    pendingInputBytes = 0;
+    takePendingInput (false, settings, timing);
     drainUiNotes (settings, timing, false);
-    for (const auto event : midi)
-        walkEvent (event, n, settings, timing);
+    walkMidi (midi, n, false, settings, timing);
     finishBlock (buffer, midi, n);
 }
 
@@ -158,14 +145,44 @@ void MarivelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
         stopAllNotes (false, timing.outChannel);
         wasBypassed = true;
     }
-    for (const auto event : pendingInput)
-        walkEventBypassed (event, 1, timing);
+    takePendingInput (true, ChordSettings {}, timing);
+    drainUiNotes (ChordSettings {}, timing, true);
+    walkMidi (midi, n, true, ChordSettings {}, timing);
+    finishBlock (buffer, midi, n);
+}
+
+double MarivelAudioProcessor::readTransport (bool& playing) const
+{
+    // No play head, no position or no tempo: stopped at 120 BPM, as is a tempo that makes no sense.
+    double bpm = 120.0;
+    playing = false;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+        {
+            playing = position->getIsPlaying();
+            if (const auto hostTempo = position->getBpm())
+                bpm = *hostTempo;
+        }
+    return std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0;
+}
+
+void MarivelAudioProcessor::walkMidi (const juce::MidiBuffer& events, int numSamples, bool bypassed,
+                                      const ChordSettings& settings, const PlayTiming& timing)
+{
+    for (const auto event : events)
+    {
+        if (bypassed)
+            walkEventBypassed (event, numSamples, timing);
+        else
+            walkEvent (event, numSamples, settings, timing);
+    }
+}
+
+void MarivelAudioProcessor::takePendingInput (bool bypassed, const ChordSettings& settings, const PlayTiming& timing)
+{
+    walkMidi (pendingInput, 1, bypassed, settings, timing); // all at the block's first sample
     pendingInput.clear();
     pendingInputBytes = 0;
-    drainUiNotes (ChordSettings {}, timing, true);
-    for (const auto event : midi)
-        walkEventBypassed (event, n, timing);
-    finishBlock (buffer, midi, n);
 }
 
 void MarivelAudioProcessor::stashZeroLengthBlock (juce::MidiBuffer& midi)

@@ -138,6 +138,9 @@ private:
     void beginBlock (int numSamples);
     void stopAllNotes (bool sendControllers, int outChannel);
     void handleRequests (bool playing, const PlayTiming& timing);
+    double readTransport (bool& playing) const;
+    void walkMidi (const juce::MidiBuffer& events, int numSamples, bool bypassed, const ChordSettings&, const PlayTiming&);
+    void takePendingInput (bool bypassed, const ChordSettings&, const PlayTiming&);
     void walkEvent (const juce::MidiMessageMetadata& event, int numSamples, const ChordSettings&, const PlayTiming&);
     void walkEventBypassed (const juce::MidiMessageMetadata& event, int numSamples, const PlayTiming&);
     void passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel);

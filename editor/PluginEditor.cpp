@@ -7,8 +7,8 @@ MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor&
 {
     setResizable (true, true);
     setResizeLimits (700, 329, 2000, 940);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (1000.0 / 470.0);
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio (1000.0 / 470.0);
     setSize (1000, 470);
 }
 
