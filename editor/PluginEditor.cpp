@@ -3,7 +3,7 @@
 #include "PluginProcessor.h"
 
 MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), audioProcessor (p)
 {
     setResizable (true, true);
     setResizeLimits (700, 329, 2000, 940);

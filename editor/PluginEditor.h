@@ -8,11 +8,11 @@ class MarivelAudioProcessor;
 class MarivelAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit MarivelAudioProcessorEditor (MarivelAudioProcessor& processor);
+    explicit MarivelAudioProcessorEditor (MarivelAudioProcessor& owner);
     void paint (juce::Graphics& g) override;
 
 private:
-    MarivelAudioProcessor& processor;
+    MarivelAudioProcessor& audioProcessor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarivelAudioProcessorEditor)
 };
