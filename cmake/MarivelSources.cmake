@@ -1,29 +1,22 @@
-# The plug-in's own code, compiled once into the plug-in's shared code library,
-# which the plug-in, the unit tests and the benchmarks all link.
+# The plug-in layer on the framework and the window, compiled once into the plug-in's shared-code
+# library, which the plug-in, the plug-in's unit tests, the editor tests and the benchmarks link.
 set(MARIVEL_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
-set(MARIVEL_SOURCES
-    ${MARIVEL_SOURCE_DIR}/core/HarmonyTables.cpp
-    ${MARIVEL_SOURCE_DIR}/core/TextNumbers.cpp
-    ${MARIVEL_SOURCE_DIR}/core/ValueTexts.cpp
-    ${MARIVEL_SOURCE_DIR}/core/ChordBuilder.cpp
-    ${MARIVEL_SOURCE_DIR}/core/ChordNaming.cpp
-    ${MARIVEL_SOURCE_DIR}/core/Progression.cpp
-    ${MARIVEL_SOURCE_DIR}/core/ScaleAnalysis.cpp
-    ${MARIVEL_SOURCE_DIR}/core/PresetTexts.cpp
-    ${MARIVEL_SOURCE_DIR}/core/FactoryPresets.cpp
-    ${MARIVEL_SOURCE_DIR}/core/ExportSequence.cpp
-    ${MARIVEL_SOURCE_DIR}/core/NoteScheduler.cpp
-    ${MARIVEL_SOURCE_DIR}/core/PreviewSynth.cpp
-    ${MARIVEL_SOURCE_DIR}/core/ParameterLayout.cpp
-    ${MARIVEL_SOURCE_DIR}/core/UiNoteFifo.cpp
-    ${MARIVEL_SOURCE_DIR}/core/PluginProcessor.cpp
-    ${MARIVEL_SOURCE_DIR}/core/NotePath.cpp
-    ${MARIVEL_SOURCE_DIR}/core/UserFolders.cpp
-    ${MARIVEL_SOURCE_DIR}/core/SafeFileWrite.cpp
-    ${MARIVEL_SOURCE_DIR}/core/StateXml.cpp
-    ${MARIVEL_SOURCE_DIR}/core/ProcessorState.cpp
-    ${MARIVEL_SOURCE_DIR}/core/PresetStore.cpp
-    ${MARIVEL_SOURCE_DIR}/core/MidiExport.cpp
-    ${MARIVEL_SOURCE_DIR}/editor/PluginEditor.cpp
+set(MARIVEL_PLUGIN_SOURCES
+    ${MARIVEL_SOURCE_DIR}/plugin/ParameterLayout.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/UiNoteFifo.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/PluginProcessor.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/NotePath.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/UserFolders.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/SafeFileWrite.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/StateXml.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/ProcessorState.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/PresetStore.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/MidiExport.cpp
 )
 
+# The window is many small components, one file pair each: new ones are picked up without a list.
+file(GLOB_RECURSE MARIVEL_EDITOR_SOURCES CONFIGURE_DEPENDS
+    ${MARIVEL_SOURCE_DIR}/editor/*.cpp
+    ${MARIVEL_SOURCE_DIR}/surfaces/*.cpp)
+
+set(MARIVEL_SOURCES ${MARIVEL_PLUGIN_SOURCES} ${MARIVEL_EDITOR_SOURCES})
