@@ -2,8 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "AnalysisStats.h"
 #include "ExportSequence.h"
 #include "HarmonyTypes.h"
+#include "LearnCapture.h"
 #include "NoteScheduler.h"
 #include "NoteValues.h"
 #include "ParameterIds.h"
@@ -13,27 +15,6 @@
 #include "UiNoteFifo.h"
 
 #include <atomic>
-
-// The learn capture's result: written by the audio thread, committed once by the message thread.
-struct LearnCapture
-{
-    std::atomic<int32_t> intervals[8] {};
-    std::atomic<int32_t> count { 0 };
-    std::atomic<int32_t> serial { 0 };
-    int32_t lastSeenSerial = 0; // message thread only
-};
-
-// Scale-analysis statistics and the held-key table. The published weights are read by the interface.
-struct AnalysisStats
-{
-    std::atomic<float> pcWeights[12] {};
-    std::atomic<float> bassWeights[12] {};
-    std::atomic<int32_t> changeCount { 0 };
-    float pcAccum[12] {};
-    float bassAccum[12] {};
-    int64_t noteOnTime[16][128] {};
-    int32_t heldKeys[128] {};
-};
 
 // Adapts the scheduler's plain output to the block's MIDI buffer without ever growing it.
 class BoundedMidiSink : public MidiSink

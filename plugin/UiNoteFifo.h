@@ -1,16 +1,8 @@
 #pragma once
 
+#include "UiNoteEvent.h"
+
 #include <juce_core/juce_core.h>
-
-#include <cstdint>
-
-// One on-screen press or release: a keyboard note or a pad index, velocity 0 releasing.
-struct UiNoteEvent
-{
-    int16_t number = 0;
-    int16_t velocity = 0;
-    uint8_t isPad = 0;
-};
 
 // Presses from the message thread (writer) to the audio thread (reader); 255 may wait, more are dropped.
 class UiNoteFifo

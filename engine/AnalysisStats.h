@@ -1,0 +1,16 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Scale-analysis statistics and the held-key table. The published weights are read by the interface.
+struct AnalysisStats
+{
+    std::atomic<float> pcWeights[12] {};
+    std::atomic<float> bassWeights[12] {};
+    std::atomic<int32_t> changeCount { 0 };
+    float pcAccum[12] {};
+    float bassAccum[12] {};
+    int64_t noteOnTime[16][128] {};
+    int32_t heldKeys[128] {};
+};
