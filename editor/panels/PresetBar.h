@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "panels/StatusCallback.h"
+#include "StatusCallback.h"
 
 #include <functional>
 #include <memory>
