@@ -9,7 +9,8 @@ const char* const usage =
     "  marivel_host info <plugin.vst3>\n"
     "      Prints the plug-in's identity, buses and every parameter.\n"
     "  marivel_host play <plugin.vst3> <in.mid> [--out-midi out.mid] [--out-wav out.wav]\n"
-    "                    [--block N] [--rate HZ] [--bpm BPM] [--set id=value ...] [--stopped]\n"
+    "                    [--out-state state.bin] [--block N] [--rate HZ] [--bpm BPM]\n"
+    "                    [--set id=value ...] [--stopped]\n"
     "      Plays a standard MIDI file through the plug-in and prints the chords that came out.\n"
     "      --block N      block size in samples (default 512)\n"
     "      --rate HZ      sample rate (default 48000)\n"
@@ -17,7 +18,8 @@ const char* const usage =
     "      --set id=value sets a parameter first: id is the plug-in's parameter id or name, value is\n"
     "                     in the parameter's own units (12.5, C3, Gamme, on) or, for choices, an\n"
     "                     index; repeat --set or list several assignments after one --set\n"
-    "      --stopped      the host transport is stopped (default: playing)\n";
+    "      --stopped      the host transport is stopped (default: playing)\n"
+    "      --out-state F  writes the plug-in's saved state (as a host saves it) after playing\n";
 }
 
 juce::File fileFromArgument (const juce::String& path)
