@@ -151,7 +151,7 @@ int SeaView::velocityAt (int note, juce::Point<float> point) const
     const auto key = keyBounds (note);
     const double span = juce::jmax (1.0, (double) key.getHeight() - 1.0);
     const double velocity = (point.y - key.getY()) * velocitySpan / span + topVelocity;
-    return juce::jlimit (30, 127, (int) std::floor (velocity + 1.0e-6));
+    return juce::jlimit (30, 127, (int) std::floor (velocity + 1.0e-3));
 }
 
 //==============================================================================
