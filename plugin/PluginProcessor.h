@@ -162,6 +162,7 @@ private:
     bool wasLatch = false;
     bool wasPreview = false;
     UiNoteFifo uiNotes;
+    int32_t padPressBase[8] { -1, -1, -1, -1, -1, -1, -1, -1 }; // audio thread: padBase each held pad was pressed with
     std::atomic<uint32_t> soundingNoteMask[4] {};
     std::atomic<uint32_t> heldNoteMask[4] {};
     double sampleRate = 48000.0;

@@ -25,7 +25,7 @@ public:
     explicit MidiDragPill (MarivelAudioProcessor& processor);
     ~MidiDragPill() override;
 
-    // ("EXPORTÉ", true), ("ERREUR", false) or ("DOSSIER ?", false); nothing for a drag that worked.
+    // ("EXPORTÉ", true), ("ERREUR", false) or ("DOSSIER ?", false); nothing for a drag that started.
     StatusCallback onStatus;
 
     static constexpr int dragThreshold = 5; // pixels from the press: less is a click
@@ -58,15 +58,18 @@ public:
 
 private:
     void beginDrag();
+    void showMenu();
+    void setBars (int newBars);
     void exportToMusicFolder (int numBars);
-    void openExportFolder();
-    void report (const juce::String& text, bool ok);
+    void showExportFolder();
+    void report (const char* utf8Text, bool ok);
 
     int bars = 4;
     MarivelAudioProcessor* processor;
     bool dragging = false;
     juce::Path outlinePath;
     juce::File temporaryFolder;
+    juce::String barsText; // "MIDI 4" or "MIDI 8"
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragPill)
 };

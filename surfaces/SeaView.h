@@ -18,6 +18,7 @@ public:
     static constexpr int maxBubbles = 96;
 
     explicit SeaView (MarivelAudioProcessor& owner);
+    // Releases a key still held by the mouse, so closing the window leaves nothing sounding.
     ~SeaView() override;
 
     // Once per interface tick: follows the key, the last chord and the note masks, moves the bubbles.
@@ -36,6 +37,8 @@ public:
     float keyX (int note) const;
     float whiteKeyWidth() const;
     juce::Rectangle<float> getKeyboardArea() const { return keyboardArea; }
+    // The velocity a press at this point of the key plays: 40 at its top edge, 127 on its bottom row.
+    int velocityAt (int note, juce::Point<float> point) const;
 
     // Starts one bubble at a key; notes off the keyboard and a full pool start none.
     void emitBubble (int note, bool isBass, float delay);
@@ -60,10 +63,33 @@ private:
         bool isBass = false;
     };
 
+    float advanceClock();
+    bool followKey();
+    bool followLastChord();
+    bool followMasks();
+    void emitPeriodicBubbles (float dt);
+    bool moveGlow (float dt, bool anySounding);
+    bool moveBubbles (float dt);
+    void releaseNote (int note);
+    void retryPendingReleases();
+
+    void prepareLayers (float scale);
+    void renderKeyLayers (float scale);
+    void renderWhiteKeys (juce::Graphics& g, uint16_t mask) const;
+    void renderBlackKeys (juce::Graphics& g, uint16_t mask) const;
+    void renderLabelLayer (float scale);
+    void paintBubbles (juce::Graphics& g) const;
+    void paintSoundingKeys (juce::Graphics& g, bool blackKeys) const;
+    void paintHeldMarks (juce::Graphics& g) const;
+    void paintWaterLines (juce::Graphics& g, float time) const;
+    void paintSurfaceLine (juce::Graphics& g, float time) const;
+    bool isSounding (int note) const;
+    bool isHeld (int note) const;
+
     MarivelAudioProcessor& processor;
     juce::Rectangle<float> keyboardArea;
     juce::Rectangle<float> labelArea;
-    int32_t lastSerial = 0;
+    uint32_t lastSerial = 0;
     ChordLabel label;
     int32_t chordNotes[16] {};
     int32_t chordNoteCount = 0;
@@ -83,6 +109,9 @@ private:
     bool labelDirty = true;
     bool keysDirty = true;
     int32_t heldNote = -1;
+    // Releases that found the note queue full (bit per note); sent again before any later press and on
+    // every tick, so no chord stays stuck.
+    uint32_t pendingReleases[4] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeaView)
 };

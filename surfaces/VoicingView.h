@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "HarmonyTypes.h"
+
 #include <cstdint>
 
 class MarivelAudioProcessor;
@@ -18,6 +20,9 @@ public:
     bool update();
 
     void paint (juce::Graphics& g) override;
+
+    // What the strip shows, as one wrapping 32-bit number: the range, the transposition and the chord.
+    static uint32_t hashOf (const ChordSettings& settings, uint32_t serial);
 
 private:
     MarivelAudioProcessor& processor;
