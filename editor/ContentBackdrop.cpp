@@ -163,12 +163,18 @@ void ContentBackdrop::renderWaveLayer (float scale)
 
 void ContentBackdrop::compose()
 {
+    // The waves, stretched bilinearly over the whole backdrop (the framework's medium quality).
+    const auto stretched = waveStretcher.stretch (waveImage, backgroundImage);
     juce::Graphics g (backgroundImage);
-    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    g.drawImageTransformed (waveImage, juce::AffineTransform::scale (
-                                           (float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
-                                           (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    if (! stretched)
+    {
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        g.drawImageTransformed (waveImage, juce::AffineTransform::scale (
+                                               (float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
+                                               (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    }
 
     {
         juce::Graphics::ScopedSaveState state (g);

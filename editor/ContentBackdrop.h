@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "BilinearStretcher.h"
+
 // The main content's backdrop: deep water with light bands and rising bubbles, the panels, the sea
 // panel, titles and captions, kept in three cached images and composed again only when asked (the
 // editor tick's slow refresh, a tab change, a new scale-panel header); the little title wave beside
@@ -52,6 +54,7 @@ private:
     static void paintTitleWave (juce::Graphics& g);
 
     juce::Image backgroundImage, waveImage, staticImage;
+    BilinearStretcher waveStretcher;
     float backgroundScale = 0.0f, staticScale = 0.0f;
     bool backgroundDirty = true, staticDirty = true;
     int staticRenderCount = 0;

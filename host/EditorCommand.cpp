@@ -94,12 +94,24 @@ void runFor (double seconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::roundToInt (seconds * 1000.0));
 }
 
-// CPU time of the whole process over wall time, in percent of one core.
+// CPU time of the whole process over wall time, in percent of one core. It runs the framework's
+// blocking event loop, as a DAW's would, rather than runFor's polling one (which wakes every
+// millisecond and would be measured too). The loop cannot be restarted afterwards: call it last.
 double measureCpuPercent (double seconds)
 {
+    struct Stopper : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    } stopper;
+
     const auto cpuStart = processCpuSeconds();
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    runFor (seconds);
+    stopper.startTimer (juce::roundToInt (seconds * 1000.0));
+    juce::MessageManager::getInstance()->runDispatchLoop();
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
     return wall > 0.0 ? 100.0 * (processCpuSeconds() - cpuStart) / wall : 0.0;
 }
