@@ -84,7 +84,7 @@ struct LastChordInfo
     int32_t padIndex = -1;
     int32_t inputNote = -1;
     uint8_t borrowed = 0;
-    int32_t serial = 0;
+    uint32_t serial = 0; // counts up and wraps; compare for equality only
 };
 
 // Per-block playing settings, turned into samples with the tempo and the sample rate.

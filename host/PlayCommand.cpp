@@ -11,7 +11,7 @@ namespace
 {
 struct PlayOptions
 {
-    juce::String pluginPath, midiPath, outMidiPath, outWavPath;
+    juce::String pluginPath, midiPath, outMidiPath, outWavPath, outStatePath;
     int blockSize = 512;
     double sampleRate = 48000.0;
     double bpm = 0.0;               // 0: the file's tempo
@@ -49,12 +49,15 @@ juce::String parseOptions (const juce::StringArray& args, PlayOptions& options)
             while (i + 1 < args.size() && args[i + 1].containsChar ('=') && ! args[i + 1].startsWith ("--"))
                 options.assignments.add (args[++i]);
         }
-        else if (arg == "--out-midi" || arg == "--out-wav")
+        else if (arg == "--out-midi" || arg == "--out-wav" || arg == "--out-state")
         {
             if (! hasValue)
                 return arg + " needs a file name";
 
-            (arg == "--out-midi" ? options.outMidiPath : options.outWavPath) = args[++i];
+            auto& path = arg == "--out-midi" ? options.outMidiPath
+                         : arg == "--out-wav" ? options.outWavPath
+                                              : options.outStatePath;
+            path = args[++i];
         }
         else if (arg == "--block" || arg == "--rate" || arg == "--bpm")
         {
@@ -154,6 +157,21 @@ juce::Result applyAssignments (HostSession& session, const juce::StringArray& as
     return juce::Result::ok();
 }
 
+juce::Result writeState (const PlayOptions& options, HostSession& session)
+{
+    if (options.outStatePath.isEmpty())
+        return juce::Result::ok();
+
+    const auto file = fileFromArgument (options.outStatePath);
+    const auto state = session.saveState();
+
+    if (! file.replaceWithData (state.getData(), state.getSize()))
+        return juce::Result::fail ("Could not write " + file.getFullPathName());
+
+    std::cout << "Wrote " << file.getFullPathName() << "\n";
+    return juce::Result::ok();
+}
+
 juce::Result writeOutputs (const PlayOptions& options, const RenderResult& result, double bpm)
 {
     if (options.outMidiPath.isNotEmpty())
@@ -227,5 +245,10 @@ int runPlayCommand (const juce::StringArray& args)
     printSummary (options, contents, input, result, bpm);
 
     const auto written = writeOutputs (options, result, bpm);
-    return written.wasOk() ? 0 : fail (written.getErrorMessage());
+
+    if (written.failed())
+        return fail (written.getErrorMessage());
+
+    const auto stateWritten = writeState (options, session);
+    return stateWritten.wasOk() ? 0 : fail (stateWritten.getErrorMessage());
 }

@@ -5,6 +5,7 @@
 #include "Progression.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -271,9 +272,15 @@ void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const P
         int note = event.number;
         if (event.isPad)
         {
+            const int pad = juce::jlimit (0, 7, (int) event.number);
             used.mode = 3;
             channel = padInputChannel;
-            note = used.padBase + juce::jlimit (0, 7, (int) event.number);
+            // A release ends the chord its press started, even when padBase moved while it was held.
+            if (velocity > 0)
+                padPressBase[pad] = used.padBase;
+            else if (padPressBase[pad] >= 0)
+                used.padBase = std::exchange (padPressBase[pad], -1);
+            note = used.padBase + pad;
         }
         if (velocity > 0)
             handleNoteOn (0, channel, note, velocity, used, timing);

@@ -99,7 +99,8 @@ public:
     double getHostBpm() const { return hostBpm.load (std::memory_order_relaxed); }
     void getAnalysisWeights (float pc[12], float bass[12]) const;
     int getAnalysisChangeCount() const { return analysis.changeCount.load (std::memory_order_relaxed); }
-    const LastChordInfo& readLastChord() { return lastChordBuffer.readLatest(); }
+    // A copy: the slot it comes from is handed back to the audio thread at a later read.
+    LastChordInfo readLastChord() { return lastChordBuffer.readLatest(); }
 
     // Tests make humanised output reproducible with this; the plug-in seeds itself from the clock.
     void setRandomSeed (uint32_t seed) { scheduler.randomState = seed | 1u; }
@@ -144,7 +145,7 @@ private:
     TripleBuffer<PadSet> padBuffer;
     TripleBuffer<LearnedShape> learnedBuffer;
     TripleBuffer<LastChordInfo> lastChordBuffer;
-    int32_t lastChordSerial = 0;
+    uint32_t lastChordSerial = 0;
     std::atomic<int32_t> learnRequest { 0 };
     std::atomic<uint8_t> learning { 0 };
     uint8_t learnHeld[128] {};
@@ -161,6 +162,7 @@ private:
     bool wasLatch = false;
     bool wasPreview = false;
     UiNoteFifo uiNotes;
+    int32_t padPressBase[8] { -1, -1, -1, -1, -1, -1, -1, -1 }; // audio thread: padBase each held pad was pressed with
     std::atomic<uint32_t> soundingNoteMask[4] {};
     std::atomic<uint32_t> heldNoteMask[4] {};
     double sampleRate = 48000.0;

@@ -447,7 +447,7 @@ TEST_F (NotePathTest, SilentNoteOnlyEndsThePreviousChordOfItsKey)
     h.set ("mode", 3); // pads: pad base 36, so note 50 is no pad
     h.noteOn (1, 50, 100);
     EXPECT_TRUE (h.run (64).empty());
-    EXPECT_EQ (h.processor.readLastChord().serial, 0);
+    EXPECT_EQ (h.processor.readLastChord().serial, 0u);
 }
 
 // Long random sessions never leave a note sounding once every key is up and time has run on,

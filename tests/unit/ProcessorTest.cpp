@@ -38,7 +38,23 @@ TEST_F (ProcessorTest, NoteBecomesChordAndNeverEchoes)
         EXPECT_EQ (e.offset, 10);
     }
     EXPECT_EQ (h.processor.readLastChord().inputNote, 57);
-    EXPECT_EQ (h.processor.readLastChord().serial, 1);
+    EXPECT_EQ (h.processor.readLastChord().serial, 1u);
+}
+
+// What a view read stays what it read, however many chords the audio thread publishes and
+// however often other views read after it.
+TEST_F (ProcessorTest, LastChordReadIsTheReadersOwnCopy)
+{
+    strikeChord (57);
+    const auto& first = h.processor.readLastChord();
+    ASSERT_EQ (first.serial, 1u);
+    for (int note : { 60, 62, 64, 65, 67 })
+    {
+        strikeChord (note);
+        h.processor.readLastChord();
+    }
+    EXPECT_EQ (first.serial, 1u);
+    EXPECT_EQ (first.inputNote, 57);
 }
 
 TEST_F (ProcessorTest, ChannelMessagesLeaveOnTheOutputChannel)
@@ -169,7 +185,7 @@ TEST_F (ProcessorTest, ThreeHundredPressesDeliverTwoHundredFiftyFive)
         accepted += h.processor.pushUiNote (40 + i % 40, 100, false) ? 1 : 0;
     EXPECT_EQ (accepted, 255);
     h.run (64);
-    EXPECT_EQ (h.processor.readLastChord().serial, 255);
+    EXPECT_EQ (h.processor.readLastChord().serial, 255u);
 }
 
 TEST_F (ProcessorTest, PolyAftertouchReachesTheChordsSoundingNotes)

@@ -1,0 +1,58 @@
+#include "controls/ChoiceControl.h"
+
+#include "controls/ControlCaption.h"
+
+namespace
+{
+constexpr float captionFontHeight = 8.6f;
+constexpr float captionKerning = 0.1f;
+constexpr int captionHeight = 12;
+constexpr int captionGap = 3;
+constexpr int boxHeight = 20;
+constexpr int boxInset = 2;
+} // namespace
+
+ChoiceControl::ChoiceControl (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                              const juce::String& captionText)
+{
+    setUpControlCaption (caption, captionText, captionFontHeight, captionKerning);
+    addAndMakeVisible (caption);
+
+    auto* parameter = state.getParameter (parameterId);
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+        box.addItemList (choice->choices, 1);
+
+    addAndMakeVisible (box);
+    box.addMouseListener (this, true);
+
+    if (parameter != nullptr)
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, parameterId, box);
+}
+
+ChoiceControl::~ChoiceControl()
+{
+    box.removeMouseListener (this);
+    attachment.reset();
+}
+
+void ChoiceControl::resized()
+{
+    const int width = getWidth();
+    const int height = juce::jmax (0, getHeight());
+    const int captionSpace = juce::jmin (captionHeight, height);
+    const int gap = juce::jmin (captionGap, height - captionSpace);
+    const int boxSpace = juce::jmin (boxHeight, height - captionSpace - gap);
+
+    caption.setBounds (0, 0, width, captionSpace);
+    box.setBounds (boxInset, captionSpace + gap, juce::jmax (0, width - 2 * boxInset), boxSpace);
+}
+
+void ChoiceControl::mouseEnter (const juce::MouseEvent&)
+{
+    box.repaint();
+}
+
+void ChoiceControl::mouseExit (const juce::MouseEvent&)
+{
+    box.repaint();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// Drawing helpers shared by every painted surface of the window: a font cache, eight reusable gradient
+// fills and scratch paths, the animation clock, the French upper-casing, and the panel, bubble, wave and
+// liquid routines. The caches are shared by every open editor of the process and freed with the last
+// one. Message thread only.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+// Size of the window's content in design units; everything is laid out in these and scaled as a whole.
+inline constexpr int designWidth = 1000;
+inline constexpr int designHeight = 470;
+
+inline constexpr int numGradientSlots = 8;
+inline constexpr int numScratchPaths = 8;
+
+// Seconds from the high-resolution counter, wrapping every 100000 s. Every animation reads it at paint time.
+float animationTime();
+
+// The one place fonts are made: the framework's default sans-serif at that height, style
+// (juce::Font::plain or juce::Font::bold) and extra kerning factor, built once and then shared.
+juce::Font getCachedFont (float height, juce::uint8 styleFlags = juce::Font::plain, float kerning = 0.0f);
+
+// Makes a two-stop gradient the current fill of g, reusing the fill kept in `slot` (0..7).
+// Slot owners: 0 waves and liquid, 1 panels, 2 knob body, 3 toggle pill, 4 whirlpool, 5-6 sea, 7 sea panel.
+void setCachedGradientFill (juce::Graphics& g, int slot,
+                            juce::Colour colour1, juce::Point<float> point1,
+                            juce::Colour colour2, juce::Point<float> point2,
+                            bool radial);
+
+// Eight paths reused from paint to paint; each user clears its own one before building it.
+// Owners: 0 liquid, 1 waves, 2 combo arrow and knob track, 3 knob value arc, 4 knob clip and pad tile,
+// 5 logo wave, preset bar and toggle, 6 preset bar, drag pill, toggle, sea and whirlpool, 7 sea.
+std::array<juce::Path, numScratchPaths>& scratchPaths();
+
+// Upper case that also knows the French accented capitals (é -> É, ç -> Ç, ...).
+juce::String toUpperFrench (const juce::String& text);
+
+// A faint rounded panel with a sheen over its top 40 units and a thin outline.
+void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
+
+// Forty faint bubbles rising through the area (the content's local bounds).
+void drawBubbles (juce::Graphics& g, juce::Rectangle<float> area);
+
+// The deep-water background: gradient, a slow glow and four travelling wave bands.
+void drawWaves (juce::Graphics& g, juce::Rectangle<float> area);
+
+// An animated liquid filling area from its bottom up to level (0..1); the caller clips.
+void drawLiquidFill (juce::Graphics& g, juce::Rectangle<float> area, float level, float time, float phase,
+                     juce::Colour topColour, juce::Colour bottomColour, float amplitude);
+
+// Open editors sharing the caches; only the message thread touches it.
+extern int openEditorCount;
+
+// Called once by every editor's destruction; the last one frees the fonts, paths and gradients.
+void releaseSharedPaintCaches();
+
+// Held by each editor ahead of its content: counts the editor in, and releases the caches on the way out
+// after the content and its children are gone.
+class SharedPaintCacheUser
+{
+public:
+    SharedPaintCacheUser();
+    ~SharedPaintCacheUser();
+
+    SharedPaintCacheUser (const SharedPaintCacheUser&) = delete;
+    SharedPaintCacheUser& operator= (const SharedPaintCacheUser&) = delete;
+};
+
+// What the shared caches hold now (for tests and memory figures).
+struct SharedPaintCacheSizes
+{
+    int fonts = 0;
+    int fontCapacity = 0;
+    int gradientSlotsInUse = 0;
+    int nonEmptyPaths = 0;
+};
+
+SharedPaintCacheSizes sharedPaintCacheSizes();
+
+// Pixel bounds (at the origin) of a cached image of `designArea` drawn at `scale`. This is the
+// framework's own rule for images of buffered components (the smallest integer rectangle holding the
+// scaled one, at least 1 x 1), so every layer of the window rounds a fractional scale the same way.
+juce::Rectangle<int> layerImageBounds (juce::Rectangle<int> designArea, float scale);

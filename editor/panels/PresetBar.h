@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "StatusCallback.h"
+
+#include <functional>
+#include <memory>
+
+class MarivelAudioProcessor;
+class SavePanel;
+
+// The strip at the top of the window: previous and next arrows, the preset name box with its bank
+// badge and menu, SAVE, the presets folder and the die. Its badge doubles as the window's status line.
+// Every preset action goes through the processor's preset store. Message thread only.
+class PresetBar : public juce::Component
+{
+public:
+    explicit PresetBar (MarivelAudioProcessor& owner);
+    ~PresetBar() override;
+
+    // Zones of the bar, as hitZone returns them.
+    enum Zone { none = 0, previous = 1, name = 2, next = 3, save = 4, folder = 5, dice = 6 };
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    int hitZone (juce::Point<int> position) const;
+    void stepPreset (int delta);
+    void showPresetMenu();
+    void openSavePanel();
+    void openPresetFolder();
+    void rollDice();
+
+    // Shows text in the badge for about 2.5 s: accent colour when ok, warm otherwise.
+    void showStatus (const juce::String& text, bool ok);
+
+    // Once per interface tick: follows the store's name and bank, runs down the die's spin and the status.
+    // True while something still animates.
+    bool tick();
+
+    // The preset menu as it would be shown now, and the user files its ids 2000 + i refer to.
+    juce::PopupMenu buildPresetMenu (juce::Array<juce::File>& userFiles) const;
+    // What a menu result does; userFiles is the list copied when the menu was built.
+    void handleMenuResult (int result, const juce::Array<juce::File>& userFiles);
+
+    // Opens a folder in the system's file browser; true when it could. Tests replace it.
+    std::function<bool (const juce::File&)> openFolderInBrowser;
+
+    // What the bar shows, for its owner and for tests.
+    const juce::String& getStatusText() const { return statusText; }
+    bool isStatusOk() const { return statusOk; }
+    float getStatusLife() const { return statusLife; }
+    const juce::String& getShownName() const { return shownName; }
+    const juce::String& getShownBank() const { return shownBank; }
+    SavePanel* getSavePanel() const { return savePanel.get(); }
+    int getDiceFace() const { return diceFace; }
+    float getDiceSpin() const { return diceSpin; }
+    juce::String defaultSaveName() const;
+
+private:
+    MarivelAudioProcessor& processor;
+    juce::Rectangle<int> prevArea, nameArea, nextArea, saveArea, folderArea, diceArea;
+    std::unique_ptr<SavePanel> savePanel;
+    juce::String statusText;
+    bool statusOk = true;
+    float statusLife = 0.0f;
+    int hoverZone = none;
+    juce::String shownName;
+    juce::String shownBank;
+    float diceSpin = 0.0f;
+    int diceFace = 5;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
+};

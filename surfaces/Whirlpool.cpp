@@ -1,0 +1,262 @@
+#include "Whirlpool.h"
+
+#include "ChordBuilder.h"
+#include "ChordNaming.h"
+#include "HarmonyTables.h"
+#include "NoteValues.h"
+#include "PluginProcessor.h"
+#include "Progression.h"
+#include "look/DrawingHelpers.h"
+#include "look/Palette.h"
+
+#include <cmath>
+
+namespace
+{
+bool hasPitchClass (uint16_t mask, int pc) { return ((mask >> pc) & 1) != 0; }
+
+// Geometry, from the view's size.
+constexpr float ringInset = 14.0f;       // circle radius = min(w, h) / 2 - this
+constexpr float arrowInset = 13.0f;      // arrows run on radius R - this
+constexpr float degreeLabelInset = 27.0f;
+constexpr float discRadiusFactor = 1.2f;
+constexpr int numPlaces = 12;
+constexpr int fixedChordMode = 2; // "Accord fixe": no suggestions
+
+// Swirl.
+constexpr int swirlArms = 4;
+constexpr int swirlPoints = 40;
+constexpr float swirlTurnRate = 0.35f;
+constexpr float swirlSweep = 4.2f;
+
+// Colours.
+const juce::Colour discCentre { 0xff0a2f3a };
+const juce::Colour discEdge { 0x00020a0e };
+const juce::Colour inScaleFill { 0xff1d5966 };
+const juce::Colour outOfScaleFill { 0xff0b1d24 };
+
+// Shared caches the whirlpool owns.
+constexpr int discGradientSlot = 4;
+constexpr int swirlPathIndex = 6;
+
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+// Place J of the circle holds pitch class 7 J mod 12; 7 is its own inverse modulo 12.
+float fifthsAngle (int pc) { return (float) pitchClass (7 * pc) * twoPi / (float) numPlaces; }
+
+juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius)
+{
+    return { centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius };
+}
+
+void prepareLayerImage (juce::Image& image, int width, int height)
+{
+    width = juce::jmax (1, width);
+    height = juce::jmax (1, height);
+    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (juce::Image::ARGB, width, height, true);
+}
+
+// Which suggestion names this degree (a later match wins), or -1.
+int pickOf (const int32_t suggestions[3], int degree)
+{
+    int pick = -1;
+    for (int i = 0; i < 3; ++i)
+        if (suggestions[i] >= 0 && suggestions[i] == degree)
+            pick = i;
+    return pick;
+}
+} // namespace
+
+Whirlpool::Whirlpool (MarivelAudioProcessor& owner)
+    : processor (owner),
+      styleValue (owner.getParameterState().getRawParameterValue (parameterIds[pStyle]))
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+Whirlpool::~Whirlpool() = default;
+
+bool Whirlpool::update()
+{
+    const auto settings = processor.getChordSettings();
+    const int newStyle = styleValue != nullptr ? roundHalfAway (styleValue->load (std::memory_order_relaxed)) : 0;
+    const LastChordInfo info = processor.readLastChord();
+    const int degree = info.count < 1 ? -1 : degreeOfNote (settings.scale, settings.root, info.rootPc);
+
+    if (settings.root == keyRoot && settings.scale == keyScale && newStyle == style && degree == currentDegree
+        && settings.mode == mode && settings.chordType == chordType && info.serial == lastSerial)
+        return false;
+
+    keyRoot = settings.root;
+    keyScale = settings.scale;
+    style = newStyle;
+    currentDegree = degree;
+    mode = settings.mode;
+    chordType = settings.chordType;
+    lastSerial = info.serial;
+
+    for (auto& s : suggestions)
+        s = -1;
+    if (degree >= 0 && mode != fixedChordMode)
+    {
+        const auto next = suggestNextDegrees (keyScale, degree, style);
+        for (int i = 0; i < 3; ++i)
+            suggestions[i] = next.degrees[i];
+    }
+    dirty = true;
+    return true;
+}
+
+void Whirlpool::resized() { dirty = true; }
+
+float Whirlpool::circleRadius() const
+{
+    return (float) juce::jmin (getWidth(), getHeight()) * 0.5f - ringInset;
+}
+
+void Whirlpool::paint (juce::Graphics& g)
+{
+    const float radius = circleRadius();
+    if (radius <= 0.0f)
+        return;
+    const float c = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
+        renderCircle (c);
+
+    const float time = animationTime();
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const float discRadius = discRadiusFactor * radius;
+    setCachedGradientFill (g, discGradientSlot, discCentre, centre, discEdge, centre.translated (0.0f, discRadius), true);
+    g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
+
+    paintSwirl (g, centre, radius, time);
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (circleImage, juce::AffineTransform::scale (1.0f / imageScale));
+}
+
+void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const
+{
+    auto& path = scratchPaths()[swirlPathIndex];
+    g.setColour (Palette::accent.withAlpha ((juce::uint8) 18));
+    const juce::PathStrokeType stroke (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    for (int arm = 0; arm < swirlArms; ++arm)
+    {
+        path.clear();
+        for (int j = 0; j <= swirlPoints; ++j)
+        {
+            const float along = (float) j / (float) swirlPoints;
+            const float angle = (float) arm * juce::MathConstants<float>::halfPi + swirlTurnRate * time + along * swirlSweep;
+            const auto point = pointAt (centre, angle, (1.02f - 0.88f * along) * radius);
+            if (j == 0)
+                path.startNewSubPath (point);
+            else
+                path.lineTo (point);
+        }
+        g.strokePath (path, stroke);
+    }
+}
+
+void Whirlpool::renderCircle (float c)
+{
+    prepareLayerImage (circleImage, juce::roundToInt ((float) getWidth() * c), juce::roundToInt ((float) getHeight() * c));
+    imageScale = c;
+    dirty = false;
+
+    const float radius = circleRadius();
+    if (radius <= 0.0f)
+        return;
+    juce::Graphics g (circleImage);
+    g.addTransform (juce::AffineTransform::scale (c));
+
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const int currentPc = currentDegree >= 0 ? pitchClass (keyRoot + degreeToSemitone (keyScale, currentDegree)) : -1;
+
+    g.setColour (Palette::accent.withAlpha ((juce::uint8) 31));
+    g.drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre), 1.0f);
+
+    if (currentPc >= 0)
+        for (int i = 2; i >= 0; --i)
+            if (suggestions[i] >= 0)
+                drawArrow (g, centre, radius - arrowInset, currentPc,
+                           pitchClass (keyRoot + degreeToSemitone (keyScale, suggestions[i])), i);
+
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    const bool flats = prefersFlats (keyScale, keyRoot);
+    for (int place = 0; place < numPlaces; ++place)
+        drawNode (g, { centre, radius, currentPc, mask, flats }, place);
+}
+
+void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank) const
+{
+    const auto from = pointAt (centre, fifthsAngle (fromPc), radius);
+    const auto to = pointAt (centre, fifthsAngle (toPc), radius);
+    const auto control = centre + ((from + to) * 0.5f - centre) * 0.15f;
+
+    juce::Path curve;
+    curve.startNewSubPath (from);
+    curve.quadraticTo (control, to);
+    juce::Path dashed;
+    const float dashes[] = { 5.0f, 4.0f };
+    juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createDashedStroke (dashed, curve, dashes, 2);
+
+    g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
+    g.fillPath (dashed);
+    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (to));
+}
+
+void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place) const
+{
+    const int pc = pitchClass (7 * place);
+    const float angle = (float) place * twoPi / (float) numPlaces;
+    const auto point = pointAt (context.centre, angle, context.radius);
+    const bool inScale = hasPitchClass (context.mask, pc);
+    const int degree = degreeOfNote (keyScale, keyRoot, pc);
+    const int pick = pickOf (suggestions, degree);
+    const bool isCurrent = pc == context.currentPc;
+
+    if (pick >= 0)
+    {
+        g.setColour (Palette::accent.withAlpha (0.24f - 0.05f * (float) pick));
+        g.fillEllipse (juce::Rectangle<float> (32.0f, 32.0f).withCentre (point));
+    }
+
+    const float size = isCurrent ? 24.0f : (inScale ? 21.0f : 15.0f);
+    const auto fill = isCurrent ? Palette::warm : (pick >= 0 ? Palette::accent : (inScale ? inScaleFill : outOfScaleFill));
+    const auto disc = juce::Rectangle<float> (size, size).withCentre (point);
+    g.setColour (fill);
+    g.fillEllipse (disc);
+    g.setColour (Palette::white.withAlpha (inScale ? 0.35f : 0.08f));
+    g.drawEllipse (disc, 1.0f);
+
+    g.setColour (inScale || isCurrent ? Palette::white : Palette::textDim.withAlpha ((juce::uint8) 153));
+    g.setFont (getCachedFont (isCurrent || pick >= 0 ? 10.0f : 8.5f, juce::Font::bold, 0.0f));
+    g.drawText (noteNameForPitchClass (pc, context.flats),
+                juce::Rectangle<float> (point.x - (size + 10.0f) * 0.5f, point.y - size * 0.5f, size + 10.0f, size),
+                juce::Justification::centred, true);
+
+    if ((pick >= 0 || isCurrent) && degree >= 0)
+        drawDegreeLabel (g, pointAt (context.centre, angle, context.radius - degreeLabelInset), degree, isCurrent);
+}
+
+void Whirlpool::drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const
+{
+    // "Quinte" chords are named as triads, every other chord type as seventh chords.
+    const int labelChordType = chordType == 0 ? 1 : 5;
+    const auto shape = chordFromDegree (keyScale, degree, labelChordType);
+    uint16_t intervals = 0;
+    for (int i = 0; i < juce::jlimit (0, (int) std::size (shape.semitones), shape.count); ++i)
+        intervals = (uint16_t) (intervals | (1u << pitchClass (shape.semitones[i])));
+    const int rootPc = pitchClass (keyRoot + degreeToSemitone (keyScale, degree));
+    char text[16] {};
+    degreeLabel (keyScale, keyRoot, rootPc, intervals, text, (int) sizeof (text));
+
+    g.setColour (isCurrent ? Palette::warm : Palette::accent);
+    g.setFont (getCachedFont (9.0f, juce::Font::bold, 0.0f));
+    g.drawText (juce::String::fromUTF8 (text), juce::Rectangle<float> (at.x - 18.0f, at.y - 6.0f, 36.0f, 12.0f),
+                juce::Justification::centred, true);
+}

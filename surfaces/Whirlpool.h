@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdint>
+
+class MarivelAudioProcessor;
+
+// The circle of fifths: the key's scale, the last chord's root and the three suggested next degrees.
+class Whirlpool : public juce::Component
+{
+public:
+    explicit Whirlpool (MarivelAudioProcessor& owner);
+    ~Whirlpool() override;
+
+    // Once per interface tick; true exactly when something the circle shows changed.
+    bool update();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Makes the cached circle layer at pixel scale c.
+    void renderCircle (float c);
+
+    int getCurrentDegree() const { return currentDegree; }
+    int getSuggestion (int index) const { return juce::isPositiveAndBelow (index, 3) ? suggestions[index] : -1; }
+
+private:
+    // What every node of one circle layer shares.
+    struct NodeContext
+    {
+        juce::Point<float> centre;
+        float radius;
+        int currentPc;
+        uint16_t mask;
+        bool flats;
+    };
+
+    float circleRadius() const;
+    void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const;
+    void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank) const;
+    void drawNode (juce::Graphics& g, const NodeContext& context, int place) const;
+    void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
+
+    MarivelAudioProcessor& processor;
+    std::atomic<float>* styleValue = nullptr;
+    juce::Image circleImage;
+    float imageScale = 0.0f;
+    bool dirty = true;
+    int32_t keyRoot = -1;
+    int32_t keyScale = -1;
+    int32_t style = -1;
+    int32_t currentDegree = -2;
+    int32_t mode = -1;
+    int32_t chordType = -1;
+    int32_t suggestions[3] { -1, -1, -1 };
+    uint32_t lastSerial = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Whirlpool)
+};

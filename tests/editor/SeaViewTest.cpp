@@ -1,0 +1,259 @@
+#include "SeaTestSupport.h"
+#include "SeaView.h"
+
+#include "HarmonyTables.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace seatest;
+
+namespace
+{
+// The sea at the content's layout: keyboard (12, 144, 540, 114), white slots 540 / 29 wide.
+constexpr float slot = 540.0f / 29.0f;
+constexpr float keyTop = 144.0f;
+constexpr float whiteBottomRow = keyTop + 113.0f;          // the last unit row of a white key
+constexpr float blackBottomRow = keyTop + 0.6f * 114.0f - 1.0f; // the last unit row of a black key
+
+struct SeaFixture : ::testing::Test
+{
+    SeaFixture()
+    {
+        view = std::make_unique<SeaView> (harness.processor);
+        view->setSize (564, 268);
+    }
+
+    void press (juce::Point<float> at) { view->mouseDown (mouseAt (*view, at)); }
+    void drag (juce::Point<float> at) { view->mouseDrag (mouseAt (*view, at, true)); }
+    void release (juce::Point<float> at) { view->mouseUp (mouseAt (*view, at)); }
+    juce::Point<float> centreOf (int note) const
+    {
+        const auto key = view->keyBounds (note);
+        return { key.getCentreX(), key.getY() + 0.5f * key.getHeight() };
+    }
+
+    ProcessorHarness harness;
+    std::unique_ptr<SeaView> view;
+};
+} // namespace
+
+TEST_F (SeaFixture, KeyboardGeometryFollowsTheViewSize)
+{
+    EXPECT_EQ (view->getKeyboardArea(), juce::Rectangle<float> (12.0f, 144.0f, 540.0f, 114.0f));
+    EXPECT_NEAR (view->whiteKeyWidth(), slot, 1.0e-4);
+    EXPECT_NEAR (view->keyX (36), 12.0f + 0.5f * slot, 1.0e-3);
+    EXPECT_NEAR (view->keyX (37), 12.0f + slot, 1.0e-3);
+    EXPECT_NEAR (view->keyX (84), 12.0f + 28.5f * slot, 1.0e-3);
+    const auto black = view->keyBounds (61);
+    EXPECT_NEAR (black.getWidth(), 0.64f * slot, 1.0e-3);
+    EXPECT_NEAR (black.getHeight(), 0.6f * 114.0f, 1.0e-3);
+    EXPECT_NEAR (view->keyBounds (60).getWidth(), slot - 2.0f, 1.0e-3);
+}
+
+TEST_F (SeaFixture, PointerPositionsMapToKeysAndVelocities)
+{
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        int note;
+        int velocity; // -1: not checked
+    };
+    const float c3 = 12.0f + 14.0f * slot;         // left border of C3's slot (note 60)
+    const float cs3 = c3 + slot;                   // C#3 sits on the C3 / D3 border
+    const float e2f2 = 12.0f + 10.0f * slot;       // E2 / F2 border (notes 52 / 53), no black key
+    const Case cases[] = {
+        { "white key, top edge", c3 + 0.5f * slot, keyTop, 60, 40 },
+        { "white key, bottom row", c3 + 0.5f * slot, whiteBottomRow, 60, 127 },
+        { "white key, very bottom edge", c3 + 0.5f * slot, keyTop + 113.99f, 60, 127 },
+        { "white key, middle", c3 + 0.5f * slot, keyTop + 56.5f, 60, 83 },
+        { "black key, top edge", cs3, keyTop, 61, 40 },
+        { "black key, bottom row", cs3, blackBottomRow, 61, 127 },
+        { "below a black key, left half", cs3 - 1.0f, blackBottomRow + 1.5f, 60, -1 },
+        { "below a black key, right half", cs3 + 1.0f, blackBottomRow + 1.5f, 62, -1 },
+        { "black key's left edge", cs3 - 0.32f * slot + 0.01f, keyTop + 10.0f, 61, -1 },
+        { "just left of a black key", cs3 - 0.32f * slot - 0.05f, keyTop + 10.0f, 60, -1 },
+        { "gap between white keys, left side", e2f2 - 0.5f, keyTop + 100.0f, 52, -1 },
+        { "gap between white keys, right side", e2f2 + 0.5f, keyTop + 100.0f, 53, -1 },
+        { "lowest key, left edge", 12.0f, keyTop + 100.0f, 36, -1 },
+        { "highest key, right edge", 551.99f, keyTop + 100.0f, 84, -1 },
+        { "highest black key", 12.0f + 27.0f * slot - 0.5f, keyTop + 5.0f, 82, -1 },
+        { "above the keyboard", c3, keyTop - 0.01f, -1, -1 },
+        { "left of the keyboard", 11.99f, keyTop + 100.0f, -1, -1 },
+        { "right of the keyboard", 552.0f, keyTop + 100.0f, -1, -1 },
+        { "below the keyboard", c3, keyTop + 114.0f, -1, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int note = view->noteAt ({ c.x, c.y });
+        EXPECT_EQ (note, c.note);
+        if (c.velocity >= 0 && note >= 0)
+            EXPECT_EQ (view->velocityAt (note, { c.x, c.y }), c.velocity);
+    }
+}
+
+TEST_F (SeaFixture, APressAndReleaseComeOutAsAChordAndItsRelease)
+{
+    press (centreOf (60));
+    EXPECT_EQ (view->getHeldNote(), 60);
+    const auto pressed = harness.runSamples (4800, 512);
+    const auto chord = soundingAfter (pressed);
+    EXPECT_GE (chord.size(), 3u);
+
+    release (centreOf (60));
+    EXPECT_EQ (view->getHeldNote(), -1);
+    const auto released = harness.runSamples (4800, 512);
+    EXPECT_TRUE (soundingAfter (released, chord).empty());
+}
+
+TEST_F (SeaFixture, AGlissandoReleasesEachKeyBeforePlayingTheNext)
+{
+    press (centreOf (60));
+    auto sounding = soundingAfter (harness.runSamples (2048, 512));
+    for (const int note : { 62, 64, 65 })
+    {
+        drag (centreOf (note));
+        EXPECT_EQ (view->getHeldNote(), note);
+        sounding = soundingAfter (harness.runSamples (2048, 512), sounding);
+    }
+    drag ({ 300.0f, 20.0f }); // off the keyboard: the last key keeps sounding
+    EXPECT_EQ (view->getHeldNote(), 65);
+    EXPECT_FALSE (sounding.empty());
+    release ({ 300.0f, 20.0f });
+    EXPECT_TRUE (soundingAfter (harness.runSamples (4800, 512), sounding).empty());
+}
+
+TEST_F (SeaFixture, DeletingTheViewWithAKeyHeldLeavesNothingSounding)
+{
+    press (centreOf (64));
+    const auto chord = soundingAfter (harness.runSamples (4800, 512));
+    ASSERT_FALSE (chord.empty());
+    view.reset();
+    EXPECT_TRUE (soundingAfter (harness.runSamples (4800, 512), chord).empty());
+}
+
+TEST_F (SeaFixture, AReleaseThatFindsTheQueueFullIsSentOnALaterTick)
+{
+    press (centreOf (60));
+    // Fill the interface note queue with harmless releases of a key nobody plays.
+    while (harness.processor.pushUiNote (0, 0, false)) {}
+    release (centreOf (60));
+    const auto chord = soundingAfter (harness.runSamples (4800, 512));
+    ASSERT_FALSE (chord.empty());
+
+    view->tick();
+    EXPECT_TRUE (soundingAfter (harness.runSamples (4800, 512), chord).empty());
+}
+
+TEST_F (SeaFixture, TheLastChordIsNamedAfterItIsPlayed)
+{
+    view->tick();
+    EXPECT_FALSE (view->getLabel().valid);
+
+    press (centreOf (57));
+    harness.runSamples (1024, 512);
+    view->tick();
+    EXPECT_TRUE (view->getLabel().valid);
+    EXPECT_FALSE (view->getLabel().symbol.empty());
+    EXPECT_FALSE (view->getLabel().notes.empty());
+    release (centreOf (57));
+}
+
+TEST_F (SeaFixture, BubblesStartOnlyFromKeysOfTheDrawnKeyboard)
+{
+    for (const int note : { 0, 35, 85, 127 })
+        view->emitBubble (note, false, 0.0f);
+    EXPECT_EQ (view->countActiveBubbles(), 0);
+    view->emitBubble (36, false, 0.0f);
+    view->emitBubble (84, true, 0.0f);
+    EXPECT_EQ (view->countActiveBubbles(), 2);
+    for (int i = 0; i < 200; ++i)
+        view->emitBubble (60, false, 0.0f);
+    EXPECT_EQ (view->countActiveBubbles(), SeaView::maxBubbles);
+}
+
+TEST_F (SeaFixture, AChordReachingPastTheKeyboardBubblesOnlyForItsNotesOnIt)
+{
+    // Two octaves up, the upper voices of the chord leave the drawn keyboard (36..84).
+    harness.set ("octave", 2.0f);
+    harness.set ("highNote", 127.0f);
+    harness.noteOn (1, 57, 100);
+    harness.run (512);
+    const auto info = harness.processor.readLastChord();
+    int onKeyboard = 0;
+    int offKeyboard = 0;
+    for (int i = 0; i < info.count; ++i)
+        (info.notes[i] >= SeaView::lowestKey && info.notes[i] <= SeaView::highestKey ? onKeyboard : offKeyboard)++;
+    ASSERT_GT (offKeyboard, 0);
+    ASSERT_GT (onKeyboard, 0);
+
+    view->tick();
+    EXPECT_EQ (view->countActiveBubbles(), 3 * onKeyboard);
+}
+
+TEST_F (SeaFixture, SoundingAndHeldKeysAreDrawn)
+{
+    view->tick();
+    const auto before = snapshot (*view);
+
+    press (centreOf (60));
+    harness.runSamples (4800, 512);
+    view->tick();
+    const auto after = snapshot (*view);
+
+    uint32_t sounding[4] {};
+    uint32_t held[4] {};
+    harness.processor.getSoundingNoteMask (sounding);
+    harness.processor.getHeldNoteMask (held);
+    ASSERT_TRUE (maskHas (held, 60));
+
+    int checkedSounding = 0;
+    for (int note = SeaView::lowestKey; note <= SeaView::highestKey; ++note)
+    {
+        SCOPED_TRACE (note);
+        const auto key = view->keyBounds (note);
+        const juce::Point<float> body (key.getCentreX(), key.getY() + 0.25f * key.getHeight());
+        const auto lit = pixel (after, body);
+        if (maskHas (sounding, note))
+        {
+            ++checkedSounding;
+            EXPECT_GT (lit.getGreen(), 150); // accent (4be3d6) or warm (ff8a65) body
+            EXPECT_LT (pixel (before, body).getGreen(), 100);
+        }
+        else if (! isBlackKey[note % 12])
+        {
+            EXPECT_LT (lit.getGreen(), 100); // dark blue-green key
+        }
+    }
+    EXPECT_GE (checkedSounding, 3);
+
+    const auto heldKey = view->keyBounds (60);
+    const auto mark = pixel (after, { heldKey.getCentreX(), heldKey.getBottom() - 20.0f });
+    EXPECT_GT (mark.getRed(), 200);
+    EXPECT_GT (mark.getGreen(), 200);
+    EXPECT_GT (mark.getBlue(), 200);
+    release (centreOf (60));
+}
+
+TEST_F (SeaFixture, InScaleKeysAreLighterThanTheOthers)
+{
+    harness.set ("root", 0.0f);  // C
+    harness.set ("scale", 0.0f); // major
+    view->tick();
+    const auto image = snapshot (*view);
+    const auto sample = [&] (int note)
+    {
+        const auto key = view->keyBounds (note);
+        return pixel (image, { key.getCentreX(), key.getY() + 0.3f * key.getHeight() });
+    };
+    EXPECT_GT (sample (62).getGreen(), sample (61).getGreen());
+    // Every white key of C major is in the scale; every black key out of it.
+    for (int note = SeaView::lowestKey; note <= SeaView::highestKey; ++note)
+        if (isBlackKey[note % 12])
+            EXPECT_LT (sample (note).getGreen(), 40) << note;
+        else
+            EXPECT_GT (sample (note).getGreen(), 50) << note;
+}

@@ -1,0 +1,117 @@
+#include "SeaTestSupport.h"
+#include "Whirlpool.h"
+
+#include "HarmonyTables.h"
+#include "NoteValues.h"
+#include "Progression.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace seatest;
+
+namespace
+{
+struct WhirlpoolFixture : ::testing::Test
+{
+    WhirlpoolFixture() { view.setSize (176, 180); }
+
+    void play (int note)
+    {
+        harness.noteOn (1, note, 100);
+        harness.run (512);
+        harness.noteOff (1, note);
+        harness.run (512);
+    }
+
+    int style()
+    {
+        return roundHalfAway (harness.processor.getParameterState().getRawParameterValue ("style")->load());
+    }
+
+    // A point of the node's disc beside its name: 8 units along the circle from the place's centre.
+    juce::Point<float> beside (int pc) const
+    {
+        const int place = (7 * pc) % 12;
+        const float angle = (float) place * juce::MathConstants<float>::twoPi / 12.0f;
+        const float radius = 90.0f - 14.0f; // min(176, 180) / 2 - 14
+        const juce::Point<float> centre (88.0f, 90.0f);
+        const juce::Point<float> point (centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius);
+        return point + juce::Point<float> (std::cos (angle), std::sin (angle)) * 8.0f;
+    }
+
+    ProcessorHarness harness;
+    Whirlpool view { harness.processor };
+};
+
+bool looksWarm (juce::Colour c) { return c.getRed() > 220 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 130; }
+bool looksAccent (juce::Colour c) { return c.getRed() < 110 && c.getGreen() > 190 && c.getBlue() > 170; }
+} // namespace
+
+TEST_F (WhirlpoolFixture, ReportsAChangeOnlyWhenWhatItShowsChanges)
+{
+    EXPECT_TRUE (view.update());
+    EXPECT_FALSE (view.update());
+    EXPECT_EQ (view.getCurrentDegree(), -1);
+    harness.set ("root", 4.0f);
+    EXPECT_TRUE (view.update());
+    EXPECT_FALSE (view.update());
+    harness.set ("spread", 2.0f); // the circle does not show the spread
+    EXPECT_FALSE (view.update());
+}
+
+TEST_F (WhirlpoolFixture, SuggestionsFollowThePlayedChord)
+{
+    view.update();
+    for (const int note : { 57, 62, 64 })
+    {
+        SCOPED_TRACE (note);
+        play (note);
+        EXPECT_TRUE (view.update());
+        const auto settings = harness.processor.getChordSettings();
+        const auto info = harness.processor.readLastChord();
+        const int degree = degreeOfNote (settings.scale, settings.root, info.rootPc);
+        ASSERT_GE (degree, 0);
+        EXPECT_EQ (view.getCurrentDegree(), degree);
+        const auto expected = suggestNextDegrees (settings.scale, degree, style());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (view.getSuggestion (i), expected.degrees[i]);
+        EXPECT_FALSE (view.update());
+    }
+}
+
+TEST_F (WhirlpoolFixture, AFixedChordIsMarkedButGetsNoSuggestions)
+{
+    harness.set ("mode", 2.0f);
+    play (60);
+    EXPECT_TRUE (view.update());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (view.getSuggestion (i), -1);
+}
+
+TEST_F (WhirlpoolFixture, TheCurrentChordIsWarmAndItsSuggestionsLit)
+{
+    harness.set ("root", 0.0f);
+    harness.set ("scale", 0.0f);
+    play (60); // C major on C: degree 0
+    view.update();
+    ASSERT_EQ (view.getCurrentDegree(), 0);
+    const auto image = snapshot (view);
+
+    EXPECT_TRUE (looksWarm (pixel (image, beside (0)))) << pixel (image, beside (0)).toDisplayString (true);
+    int lit = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int degree = view.getSuggestion (i);
+        if (degree <= 0)
+            continue;
+        const auto colour = pixel (image, beside (degreeToSemitone (0, degree) % 12));
+        EXPECT_TRUE (looksAccent (colour)) << degree << " " << colour.toDisplayString (true);
+        ++lit;
+    }
+    EXPECT_GT (lit, 0);
+    // A pitch class outside the scale stays dark.
+    const auto outside = pixel (image, beside (1));
+    EXPECT_LT (outside.getGreen(), 60);
+}
