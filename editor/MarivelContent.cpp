@@ -2,7 +2,6 @@
 
 #include "ContentLayout.h"
 #include "PluginProcessor.h"
-#include "PresetStore.h"
 #include "TickSources.h"
 #include "controls/ChoiceControl.h"
 #include "controls/Knob.h"
@@ -38,29 +37,43 @@ bool isBipolar (const juce::RangedAudioParameter& parameter)
 MarivelContent::MarivelContent (MarivelAudioProcessor& owner)
     : processor (owner),
       parameters (owner.getParameterState()),
+      presetBar (owner),
+      sea (owner),
+      whirlpool (owner),
+      pads (owner),
+      voicingView (owner),
+      learnBox (owner),
       tabSelector ({ "CHORD", "VOICING", "PLAY" }),
       panicButton ("PANIC"),
       analyseButton ("ANALYSER"),
+      scaleSuggestions (owner),
       tickSources (&SystemTickSources::instance())
 {
     setLookAndFeel (&look);
     setOpaque (true);
     versionText = version;
 
-    addAndMakeVisible (tabSelector);
-    addAndMakeVisible (panicButton);
-    addAndMakeVisible (analyseButton);
+    for (auto* view : std::initializer_list<juce::Component*> { &presetBar, &sea, &whirlpool, &pads, &tabSelector,
+                                                                &panicButton, &analyseButton })
+        addAndMakeVisible (view);
+
+    addChildComponent (voicingView);
+    addChildComponent (learnBox);
     tabSelector.onChange = [this] (int tab) { showTab (tab); };
 
     addControls (ContentLayout::headerTab);
     setUpScalePanel();
     setUpButtons();
+    pads.onStatus = [this] (const juce::String& text, bool ok) { presetBar.showStatus (text, ok); };
 
     addControls (ContentLayout::chordTab);
+    addTabMember (learnBox, ContentLayout::chordTab, ContentLayout::learnBox);
     addControls (ContentLayout::voicingTab);
+    addTabMember (voicingView, ContentLayout::voicingTab, ContentLayout::voicingView);
     addControls (ContentLayout::playTab);
 
-    for (auto* component : std::initializer_list<juce::Component*> { &tabSelector, &panicButton, &analyseButton })
+    for (auto* component : std::initializer_list<juce::Component*> { &presetBar, &tabSelector, &panicButton,
+                                                                     &analyseButton, &learnBox })
         component->setBufferedToImage (true);
 
     setSize (designWidth, designHeight);
@@ -79,7 +92,7 @@ void MarivelContent::setUpScalePanel()
     {
         auto* pill = scaleResultButtons.add (new PillButton ({}));
         pill->fontSize = scaleResultFontSize;
-        pill->onClick = [this, i] { onScaleResult (i); };
+        pill->onClick = [this, i] { applyScaleSuggestion (i); };
         pill->setBufferedToImage (true);
         addAndMakeVisible (pill);
     }
@@ -147,12 +160,13 @@ void MarivelContent::addTabMember (juce::Component& component, int tab, juce::Re
 
 void MarivelContent::paint (juce::Graphics& g)
 {
-    backdrop.paint (g, { versionText, scaleHeaderText, headerWarm, ContentLayout::sea });
+    backdrop.paint (g, { versionText, scaleHeaderText, headerWarm, sea.getBounds() });
 }
 
 void MarivelContent::resized()
 {
     backdrop.invalidateAll();
+    presetBar.setBounds (ContentLayout::presetBar);
     panicButton.setBounds (ContentLayout::panicButton);
     infoButton.setBounds (ContentLayout::infoButton);
 
@@ -164,7 +178,10 @@ void MarivelContent::resized()
     for (int i = 0; i < scaleResultButtons.size(); ++i)
         scaleResultButtons[i]->setBounds (ContentLayout::scaleResultButtons[(size_t) i]);
 
+    whirlpool.setBounds (ContentLayout::whirlpool);
     tabSelector.setBounds (ContentLayout::tabSelector);
+    sea.setBounds (ContentLayout::sea);
+    pads.setBounds (ContentLayout::pads);
 }
 
 void MarivelContent::showTab (int tab)
@@ -182,44 +199,46 @@ void MarivelContent::showTab (int tab)
 //==============================================================================
 void MarivelContent::onAnalyse()
 {
-    if (processor.isDetecting())
-    {
-        processor.setDetecting (false); // stops; its results stay shown
-    }
-    else if (resultsShown)
-    {
-        resultsShown = false; // back to the style's scales
-    }
-    else
-    {
-        processor.setDetecting (true); // resets the statistics first
-        resultsShown = true;
-        lastChangeCount = -1;
-    }
-
+    // Style scales -> listening (statistics reset) -> results kept -> style scales.
+    scaleSuggestions.pressAnalyse();
     refreshScaleSuggestions();
 }
 
 void MarivelContent::onPanic()
 {
     processor.requestPanic();
-    showStatus (utf8 (panicStatus), true);
+    presetBar.showStatus (utf8 (panicStatus), true);
 }
 
-void MarivelContent::onScaleResult (int index)
+void MarivelContent::applyScaleSuggestion (int index)
 {
-    if (candidateValid[(size_t) index])
-        applyScaleSuggestion (candidateRoots[(size_t) index], candidateScales[(size_t) index]);
-}
+    const auto status = scaleSuggestions.applySuggestion (index);
 
-void MarivelContent::showStatus (const juce::String&, bool)
-{
-    // The preset bar's status line shows it once the preset bar is placed here.
+    if (status.isEmpty())
+        return; // the pill holds no pair
+
+    presetBar.showStatus (status, true);
+    refreshScaleSuggestions();
 }
 
 void MarivelContent::openAboutPanel()
 {
-    // The about panel opens here once it lands.
+    if (aboutPanel != nullptr)
+        return;
+
+    // The panel reports its close from inside its own handlers: it is deleted later, from a message
+    // that finds nothing to do if the content has gone meanwhile.
+    aboutPanel = std::make_unique<AboutPanel> (versionText, [safeThis = juce::Component::SafePointer<MarivelContent> (this)]
+    {
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (auto* content = safeThis.getComponent())
+                content->closeAboutPanel();
+        });
+    });
+
+    addAndMakeVisible (*aboutPanel);
+    aboutPanel->setBounds (getLocalBounds());
 }
 
 void MarivelContent::closeAboutPanel()
@@ -230,29 +249,35 @@ void MarivelContent::closeAboutPanel()
 //==============================================================================
 void MarivelContent::refreshScaleSuggestions()
 {
-    lastStyle = roundedParameter ("style");
-    lastRoot = roundedParameter ("root");
-
-    if (resultsShown)
-        lastChangeCount = processor.getAnalysisChangeCount();
-
+    scaleSuggestions.refresh();
     ++scaleRefreshCount;
-    // The pills' texts and candidates and the header come with the scale panel.
 
-    const auto detecting = processor.isDetecting();
-    analyseButton.active = detecting;
-    analyseButton.setButtonText (detecting ? "STOP" : (resultsShown ? "GAMMES" : "ANALYSER"));
+    std::array<PillButton*, 3> pills {};
+
+    for (int i = 0; i < scaleResultButtons.size(); ++i)
+        pills[(size_t) i] = scaleResultButtons[i];
+
+    scaleSuggestions.writeTo (pills, analyseButton);
+
+    for (auto* pill : pills)
+        pill->repaint();
+
     analyseButton.repaint();
     repaint (ContentLayout::scalePanelRow);
+    updateScaleHeader();
 }
 
-void MarivelContent::applyScaleSuggestion (int root, int scale)
+// The header lives in the static layer: redraw that only when its text or colour changed.
+void MarivelContent::updateScaleHeader()
 {
-    setParameterById (parameters, "root", (float) root);
-    setParameterById (parameters, "scale", (float) scale);
+    const auto& text = scaleSuggestions.getHeaderText();
+    const auto warm = scaleSuggestions.isHeaderWarm();
 
-    if (resultsShown && ! processor.isDetecting())
-        resultsShown = false;
+    if (warm == headerWarm && backdrop.hasStaticLayer() && text == paintedHeaderText)
+        return;
 
-    refreshScaleSuggestions();
+    headerWarm = warm;
+    scaleHeaderText = paintedHeaderText = text;
+    backdrop.invalidateAll();
+    repaint (ContentLayout::scaleHeader);
 }

@@ -4,10 +4,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ContentBackdrop.h"
+#include "PadGrid.h"
+#include "SeaView.h"
+#include "VoicingView.h"
+#include "Whirlpool.h"
 #include "controls/InfoButton.h"
 #include "controls/PillButton.h"
 #include "controls/PillSelector.h"
 #include "look/LiquidLook.h"
+#include "panels/AboutPanel.h"
+#include "panels/LearnBox.h"
+#include "panels/PresetBar.h"
+#include "panels/ScaleSuggestions.h"
 
 #include <array>
 #include <vector>
@@ -40,7 +48,8 @@ public:
 
     // The scale panel: its pills, header and ANALYSER text from the parameters and the analysis.
     void refreshScaleSuggestions();
-    void applyScaleSuggestion (int root, int scale);
+    // A result pill's click: applies its key and scale when it holds a pair, shows the status, refreshes.
+    void applyScaleSuggestion (int index);
 
     // Tests drive the tick with their own clock and pointer.
     void setTickSources (TickSources& sources) noexcept { tickSources = &sources; }
@@ -61,14 +70,20 @@ public:
     int getMouseHoldTicks() const noexcept { return mouseHoldTicks; }
     Knob* getHoveredKnob() const noexcept { return hoveredKnob; }
     const ContentBackdrop& getBackdrop() const noexcept { return backdrop; }
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+    SeaView& getSea() noexcept { return sea; }
+    Whirlpool& getWhirlpool() noexcept { return whirlpool; }
+    PadGrid& getPads() noexcept { return pads; }
+    VoicingView& getVoicingView() noexcept { return voicingView; }
+    LearnBox& getLearnBox() noexcept { return learnBox; }
+    const ScaleSuggestions& getScaleSuggestions() const noexcept { return scaleSuggestions; }
     PillSelector& getTabSelector() noexcept { return tabSelector; }
     PillButton& getPanicButton() noexcept { return panicButton; }
     PillButton& getAnalyseButton() noexcept { return analyseButton; }
     PillButton& getScaleResultButton (int index) noexcept { return *scaleResultButtons[index]; }
     InfoButton& getInfoButton() noexcept { return infoButton; }
-    juce::Component* getAboutPanel() const noexcept { return aboutPanel.get(); }
+    AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     int getScaleRefreshCount() const noexcept { return scaleRefreshCount; }
-    bool areResultsShown() const noexcept { return resultsShown; }
 
 private:
     // What the views reported in one tick.
@@ -88,8 +103,7 @@ private:
 
     void onAnalyse();
     void onPanic();
-    void onScaleResult (int index);
-    void showStatus (const juce::String& text, bool ok);
+    void updateScaleHeader();
 
     ViewActivity tickViews();
     void refreshScalePanelIfNeeded();
@@ -97,27 +111,24 @@ private:
     void repaintForTick (bool busy, const ViewActivity& activity, bool pointerOver);
     void updateHoveredKnob (bool pointerOver);
     Knob* findKnobUnderPointer();
-    int roundedParameter (const char* parameterId) const;
 
     MarivelAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     LiquidLook look;
-    // Views of their own files, placed here as they land: PresetBar (300, 6, 420, 26), SeaView
-    // (196, 192, 564, 268), Whirlpool (12, 262, 176, 180), PadGrid (774, 196, 208, 258), VoicingView
-    // (VOICING tab, 600, 46, 381, 136), LearnBox (CHORD tab, 600, 48, 150, 64): see ContentLayout.
+    PresetBar presetBar;
+    SeaView sea;
+    Whirlpool whirlpool;
+    PadGrid pads;
+    VoicingView voicingView;
+    LearnBox learnBox;
     PillSelector tabSelector;
     PillButton panicButton;
     PillButton analyseButton;
     InfoButton infoButton;
-    std::unique_ptr<juce::Component> aboutPanel;
+    std::unique_ptr<AboutPanel> aboutPanel;
     juce::OwnedArray<PillButton> scaleResultButtons;
-
-    // The scale panel's state (what each pill applies, and what the last refresh saw).
-    std::array<int, 3> candidateRoots {};
-    std::array<int, 3> candidateScales {};
-    std::array<bool, 3> candidateValid {};
-    bool resultsShown = false;
-    int lastStyle = -1, lastRoot = -1, lastChangeCount = -1;
+    // What the scale panel's pills offer and what its last refresh saw.
+    ScaleSuggestions scaleSuggestions;
     int scaleRefreshCount = 0;
 
     juce::OwnedArray<juce::Component> controls;

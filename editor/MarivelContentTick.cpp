@@ -3,7 +3,6 @@
 #include "MarivelContent.h"
 
 #include "ContentLayout.h"
-#include "NoteValues.h"
 #include "PluginProcessor.h"
 #include "TickSources.h"
 #include "controls/Knob.h"
@@ -36,31 +35,28 @@ bool MarivelContent::update()
 MarivelContent::ViewActivity MarivelContent::tickViews()
 {
     ViewActivity activity;
-    // Each view, as it is placed here: presetBar.tick, sea.tick, whirlpool.update (repainted when it
-    // changed), pads.update, learnBox.update, and voicingView.update only while VOICING is shown.
+    activity.presetAnimating = presetBar.tick();
+    activity.seaActive = sea.tick();
+    activity.whirlpoolChanged = whirlpool.update();
+    activity.padsAnimating = pads.update();
+    learnBox.update();
+
+    // The voicing display follows played chords only while it is shown; it catches up when it returns.
+    if (currentTab == ContentLayout::voicingTab)
+        voicingView.update();
+
+    if (activity.whirlpoolChanged)
+        whirlpool.repaint();
+
     return activity;
 }
 
 void MarivelContent::refreshScalePanelIfNeeded()
 {
-    const auto style = roundedParameter ("style");
-
-    if (style != lastStyle)
-    {
-        // While a detection runs its results stay; otherwise the new style's scales replace them.
-        if (! processor.isDetecting())
-            resultsShown = false;
-
+    // Style, key or (while results show) the count of notes heard changed; a style change while no
+    // detection runs also drops the results.
+    if (scaleSuggestions.needsRefresh())
         refreshScaleSuggestions();
-    }
-    else if (roundedParameter ("root") != lastRoot)
-    {
-        refreshScaleSuggestions();
-    }
-    else if (resultsShown && processor.getAnalysisChangeCount() != lastChangeCount)
-    {
-        refreshScaleSuggestions();
-    }
 }
 
 bool MarivelContent::trackPointerHold()
@@ -90,7 +86,10 @@ void MarivelContent::repaintForTick (bool busy, const ViewActivity& activity, bo
     if (busy)
     {
         // Between full repaints only what animates: the sea, the whirlpool and the title wave.
-        juce::ignoreUnused (activity);
+        if (activity.seaActive)
+            sea.repaint();
+
+        whirlpool.repaint();
         repaint (ContentLayout::titleWave);
     }
 
@@ -128,12 +127,4 @@ Knob* MarivelContent::findKnobUnderPointer()
     }
 
     return nullptr;
-}
-
-int MarivelContent::roundedParameter (const char* parameterId) const
-{
-    if (auto* value = parameters.getRawParameterValue (parameterId))
-        return roundHalfAway (value->load (std::memory_order_relaxed));
-
-    return 0;
 }
