@@ -1,6 +1,7 @@
 #include "controls/ChoiceControl.h"
 
 #include "controls/ControlCaption.h"
+#include "look/LiquidLook.h"
 
 namespace
 {
@@ -47,12 +48,29 @@ void ChoiceControl::resized()
     box.setBounds (boxInset, captionSpace + gap, juce::jmax (0, width - 2 * boxInset), boxSpace);
 }
 
-void ChoiceControl::mouseEnter (const juce::MouseEvent&)
+bool ChoiceControl::isBoxOrInside (const juce::Component* component) const
 {
+    return component == &box || box.isParentOf (component);
+}
+
+void ChoiceControl::setPointerOverBox (bool isOver)
+{
+    auto& properties = box.getProperties();
+    if ((bool) properties.getWithDefault (LiquidLook::pointerOverProperty, false) == isOver)
+        return;
+
+    properties.set (LiquidLook::pointerOverProperty, isOver);
     box.repaint();
 }
 
-void ChoiceControl::mouseExit (const juce::MouseEvent&)
+// Moving between the box and its text sends the exit of one before the enter of the other.
+void ChoiceControl::mouseEnter (const juce::MouseEvent& event)
 {
-    box.repaint();
+    setPointerOverBox (isBoxOrInside (event.eventComponent));
+}
+
+void ChoiceControl::mouseExit (const juce::MouseEvent& event)
+{
+    if (isBoxOrInside (event.eventComponent))
+        setPointerOverBox (false);
 }

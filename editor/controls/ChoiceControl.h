@@ -15,7 +15,8 @@ public:
 
     void resized() override;
 
-    // The box lights while the pointer is anywhere over it, its text included: repaint it on the way in and out.
+    // The box lights while the pointer is anywhere over it, its text included: these follow the pointer
+    // over the box and its children too, and repaint the box when that changes.
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
 
@@ -24,6 +25,9 @@ public:
     bool isBound() const noexcept { return attachment != nullptr; }
 
 private:
+    bool isBoxOrInside (const juce::Component* component) const;
+    void setPointerOverBox (bool isOver);
+
     juce::Label caption;
     juce::ComboBox box;
     // Declared after the box: it must never outlive the box it is bound to.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 const juce::Identifier LiquidLook::bipolarProperty { "bipolar" };
+const juce::Identifier LiquidLook::pointerOverProperty { "pointerOver" };
 
 namespace
 {
@@ -114,8 +115,10 @@ void LiquidLook::drawComboBox (juce::Graphics& g, int width, int height, bool, i
 
     const juce::Rectangle<float> body (0.5f, 0.5f, w, h);
 
-    // The text label covers most of the box; hovering it counts as hovering the box.
-    g.setColour (box.isMouseOver (true) ? comboFillHover : comboFill);
+    // The text label covers most of the box, so hovering it counts as hovering the box. The owner's
+    // flag follows the pointer's enter and exit events over the box and its text.
+    const bool lit = box.isMouseOver (true) || (bool) box.getProperties().getWithDefault (pointerOverProperty, false);
+    g.setColour (lit ? comboFillHover : comboFill);
     g.fillRoundedRectangle (body, h * 0.5f);
     g.setColour (comboOutline);
     g.drawRoundedRectangle (body, h * 0.5f, 1.0f);

@@ -30,6 +30,9 @@ public:
     // Slider property that makes the value arc start from the middle of the travel.
     static const juce::Identifier bipolarProperty;
 
+    // Combo box property that its owner keeps true while the pointer is over the box or its text.
+    static const juce::Identifier pointerOverProperty;
+
     // Largest square a knob is drawn in, whatever its cell.
     static constexpr float maxKnobSize = 46.0f;
 
