@@ -25,9 +25,12 @@ struct SeaFixture : ::testing::Test
         view->setSize (564, 268);
     }
 
-    void press (juce::Point<float> at) { view->mouseDown (mouseAt (*view, at)); }
-    void drag (juce::Point<float> at) { view->mouseDrag (mouseAt (*view, at, true)); }
-    void release (juce::Point<float> at) { view->mouseUp (mouseAt (*view, at)); }
+    void press (juce::Point<float> at) { view->mouseDown (syntheticMouseEvent (*view, at)); downAt = at; }
+    void drag (juce::Point<float> at) { view->mouseDrag (syntheticMouseEvent (*view, at, downAt)); }
+    void release (juce::Point<float> at) { view->mouseUp (syntheticMouseEvent (*view, at, downAt)); }
+
+    // Runs blocks of output into `out`.
+    void runInto (SoundingNotes& out, int64_t samples) { out.follow (harness.runSamples (samples, 512)); }
     juce::Point<float> centreOf (int note) const
     {
         const auto key = view->keyBounds (note);
@@ -36,6 +39,7 @@ struct SeaFixture : ::testing::Test
 
     ProcessorHarness harness;
     std::unique_ptr<SeaView> view;
+    juce::Point<float> downAt;
 };
 } // namespace
 
@@ -97,42 +101,46 @@ TEST_F (SeaFixture, PointerPositionsMapToKeysAndVelocities)
 
 TEST_F (SeaFixture, APressAndReleaseComeOutAsAChordAndItsRelease)
 {
+    SoundingNotes output;
     press (centreOf (60));
     EXPECT_EQ (view->getHeldNote(), 60);
-    const auto pressed = harness.runSamples (4800, 512);
-    const auto chord = soundingAfter (pressed);
-    EXPECT_GE (chord.size(), 3u);
+    runInto (output, 4800);
+    EXPECT_GE (output.notes().size(), 3u);
 
     release (centreOf (60));
     EXPECT_EQ (view->getHeldNote(), -1);
-    const auto released = harness.runSamples (4800, 512);
-    EXPECT_TRUE (soundingAfter (released, chord).empty());
+    runInto (output, 4800);
+    EXPECT_TRUE (output.silent());
 }
 
 TEST_F (SeaFixture, AGlissandoReleasesEachKeyBeforePlayingTheNext)
 {
+    SoundingNotes output;
     press (centreOf (60));
-    auto sounding = soundingAfter (harness.runSamples (2048, 512));
+    runInto (output, 2048);
     for (const int note : { 62, 64, 65 })
     {
         drag (centreOf (note));
         EXPECT_EQ (view->getHeldNote(), note);
-        sounding = soundingAfter (harness.runSamples (2048, 512), sounding);
+        runInto (output, 2048);
     }
     drag ({ 300.0f, 20.0f }); // off the keyboard: the last key keeps sounding
     EXPECT_EQ (view->getHeldNote(), 65);
-    EXPECT_FALSE (sounding.empty());
+    EXPECT_FALSE (output.silent());
     release ({ 300.0f, 20.0f });
-    EXPECT_TRUE (soundingAfter (harness.runSamples (4800, 512), sounding).empty());
+    runInto (output, 4800);
+    EXPECT_TRUE (output.silent());
 }
 
 TEST_F (SeaFixture, DeletingTheViewWithAKeyHeldLeavesNothingSounding)
 {
+    SoundingNotes output;
     press (centreOf (64));
-    const auto chord = soundingAfter (harness.runSamples (4800, 512));
-    ASSERT_FALSE (chord.empty());
+    runInto (output, 4800);
+    ASSERT_FALSE (output.silent());
     view.reset();
-    EXPECT_TRUE (soundingAfter (harness.runSamples (4800, 512), chord).empty());
+    runInto (output, 4800);
+    EXPECT_TRUE (output.silent());
 }
 
 TEST_F (SeaFixture, AReleaseThatFindsTheQueueFullIsSentOnALaterTick)
@@ -141,11 +149,13 @@ TEST_F (SeaFixture, AReleaseThatFindsTheQueueFullIsSentOnALaterTick)
     // Fill the interface note queue with harmless releases of a key nobody plays.
     while (harness.processor.pushUiNote (0, 0, false)) {}
     release (centreOf (60));
-    const auto chord = soundingAfter (harness.runSamples (4800, 512));
-    ASSERT_FALSE (chord.empty());
+    SoundingNotes output;
+    runInto (output, 4800);
+    ASSERT_FALSE (output.silent());
 
     view->tick();
-    EXPECT_TRUE (soundingAfter (harness.runSamples (4800, 512), chord).empty());
+    runInto (output, 4800);
+    EXPECT_TRUE (output.silent());
 }
 
 TEST_F (SeaFixture, TheLastChordIsNamedAfterItIsPlayed)
