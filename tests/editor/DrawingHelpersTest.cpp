@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ControlTestSupport.h"
 
 #include "look/DrawingHelpers.h"
@@ -65,6 +66,22 @@ TEST_F (DrawingHelpersTest, FontsDifferingInStyleOrKerningAreSeparateEntries)
     EXPECT_FLOAT_EQ (bold.getExtraKerningFactor(), 0.1f);
     EXPECT_FLOAT_EQ (kerned.getExtraKerningFactor(), 0.16f);
     EXPECT_GE (sharedPaintCacheSizes().fontCapacity, 64);
+}
+
+TEST_F (DrawingHelpersTest, CachedFontsAndRebuiltPathsAllocateNothing)
+{
+    getCachedFont (10.5f, juce::Font::bold);
+    auto image = transparentImage (40, 40);
+    juce::Graphics g (image);
+    g.reduceClipRegion (juce::Rectangle<int>());  // builds the liquid's paths without filling them
+    const juce::Rectangle<float> area { 0.0f, 0.0f, 40.0f, 40.0f };
+    drawLiquidFill (g, area, 0.5f, 1.0f, 0.3f, Palette::accent, Palette::teal, 2.2f);
+
+    AllocationScope scope;
+    const auto font = getCachedFont (10.5f, juce::Font::bold);
+    drawLiquidFill (g, area, 0.7f, 2.0f, 0.3f, Palette::accent, Palette::teal, 1.2f);
+    EXPECT_EQ (scope.count(), 0);
+    EXPECT_FALSE (scratchPaths()[0].isEmpty());
 }
 
 TEST_F (DrawingHelpersTest, ToUpperFrenchKeepsAccentedCapitals)
