@@ -143,7 +143,10 @@ juce::PopupMenu MidiDragPill::buildMenu() const
 void MidiDragPill::showMenu()
 {
     juce::Component::SafePointer<MidiDragPill> safeThis (this);
-    launchMenu (buildMenu(), juce::PopupMenu::Options().withTargetComponent (this), [safeThis] (int result)
+    // The menu window has no parent to inherit the window's look from.
+    auto menu = buildMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    launchMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (this), [safeThis] (int result)
     {
         if (safeThis != nullptr)
             safeThis->handleMenuChoice (result);

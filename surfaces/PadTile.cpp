@@ -268,7 +268,10 @@ juce::PopupMenu PadTile::buildMenu() const
 void PadTile::showMenu()
 {
     juce::Component::SafePointer<PadTile> safeThis (this);
-    launchMenu (buildMenu(), juce::PopupMenu::Options().withTargetComponent (this),
+    // The menu window has no parent to inherit the window's look from.
+    auto menu = buildMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    launchMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (this),
                 [safeThis] (int result)
                 {
                     if (safeThis != nullptr)

@@ -39,7 +39,15 @@ public:
     // Opens an address in the default web browser; true when it could. Tests replace it.
     std::function<bool (const juce::URL&)> openInBrowser;
 
+    // The GNU GPL v3 text, the licence this build is under.
     static const char* const licenceAddress;
+
+    // The paragraphs for a version text and a source address (empty as built), in display order.
+    static std::vector<AboutLine> makeLines (const juce::String& version, const juce::String& sourceAddress);
+    // Decodes the logo; an invalid image when the data is not an image the framework reads.
+    static juce::Image loadLogo (const void* data, int size);
+    // Replaces the logo (an invalid image draws the panel without one).
+    void setLogo (const juce::Image& image);
 
     const std::vector<AboutLine>& getLines() const { return lines; }
     juce::Rectangle<int> getBoxArea() const { return boxArea; }
@@ -51,6 +59,9 @@ public:
     bool hasLogo() const { return logo.isValid(); }
 
 private:
+    int buttonAt (juce::Point<int> position) const;
+    void launch (const juce::String& address);
+
     juce::String versionText;
     std::function<void()> onClose;
     juce::String sourceAddress;

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "HarmonyTypes.h"
+#include "controls/PillButton.h"
+
 class MarivelAudioProcessor;
 
 // The CHORD tab's small box that teaches the plug-in a chord shape: its LEARN pill asks the processor
@@ -22,12 +25,21 @@ public:
     void onLearnClicked();
 
     const juce::String& getShapeText() const { return shapeText; }
+    const juce::String& getIntervalText() const { return intervalText; }
     bool isListening() const { return listening; }
+    PillButton& getLearnButton() { return learnButton; }
+
+    // The quality of a learned shape as the box names it ("m", "7", "maj" for a plain major triad), or an
+    // empty text when its notes make no chord (fewer than two pitch classes).
+    static juce::String qualityOf (const LearnedShape& shape);
 
 private:
     MarivelAudioProcessor& processor;
+    PillButton learnButton;
     juce::String shapeText;
+    juce::String intervalText; // shown only when a shape of two or more notes is learned and not listening
     bool listening = false;
+    LearnedShape shownShape;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LearnBox)
 };

@@ -10,6 +10,10 @@
 class MarivelAudioProcessor;
 class SavePanel;
 
+// A user preset's name: its file name without the extension, by the platform's rules (as the store names
+// a loaded preset).
+juce::String userPresetName (const juce::File& file);
+
 // The strip at the top of the window: previous and next arrows, the preset name box with its bank
 // badge and menu, SAVE, the presets folder and the die. Its badge doubles as the window's status line.
 // Every preset action goes through the processor's preset store. Message thread only.
@@ -20,7 +24,7 @@ public:
     ~PresetBar() override;
 
     // Zones of the bar, as hitZone returns them.
-    enum Zone { none = 0, previous = 1, name = 2, next = 3, save = 4, folder = 5, dice = 6 };
+    enum Zone { noZone = 0, previousZone = 1, nameZone = 2, nextZone = 3, saveZone = 4, folderZone = 5, diceZone = 6 };
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -62,17 +66,25 @@ public:
     juce::String defaultSaveName() const;
 
 private:
+    void savePanelDone (bool ok, const juce::String& savedName);
+    void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, float direction, bool hovered);
+    void paintNameBox (juce::Graphics& g);
+    void paintFolder (juce::Graphics& g);
+    void paintDice (juce::Graphics& g);
+
     MarivelAudioProcessor& processor;
     juce::Rectangle<int> prevArea, nameArea, nextArea, saveArea, folderArea, diceArea;
     std::unique_ptr<SavePanel> savePanel;
     juce::String statusText;
     bool statusOk = true;
     float statusLife = 0.0f;
-    int hoverZone = none;
+    int hoverZone = noZone;
     juce::String shownName;
     juce::String shownBank;
     float diceSpin = 0.0f;
     int diceFace = 5;
+    juce::String measuredBadgeText; // the badge's width is measured once per text
+    int measuredBadgeWidth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

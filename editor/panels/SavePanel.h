@@ -38,6 +38,8 @@ public:
     juce::Rectangle<int> getCancelButtonArea() const { return cancelButtonArea; }
 
 private:
+    bool presetFileExists (const juce::String& cleaned) const;
+
     PresetStore& store;
     DoneCallback onDone;
     juce::TextEditor nameEditor;

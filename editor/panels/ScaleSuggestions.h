@@ -47,11 +47,15 @@ public:
     bool isAnalyseActive() const;
 
 private:
+    void fillWithRanking (int root, int scale);
+    void fillWithStyleScales (int style, int root, int scale);
+
     MarivelAudioProcessor& processor;
     std::array<Pill, 3> pills;
     bool resultsShown = false;
     int lastStyle = -1;
     int lastRoot = -1;
+    int lastScale = -1;
     int lastChangeCount = -1;
     juce::String headerText;
 
