@@ -2,17 +2,48 @@
 
 #include "PluginProcessor.h"
 
-MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), audioProcessor (p)
+MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner),
+      content (owner),
+      tooltipWindow (this, tooltipDelayMs)
 {
+    // The tooltip window is not inside the content, so it is given the content's look explicitly.
+    tooltipWindow.setLookAndFeel (&content.getLook());
+    addAndMakeVisible (content);
+
     setResizable (true, true);
-    setResizeLimits (700, 329, 2000, 940);
-    if (auto* limits = getConstrainer())
-        limits->setFixedAspectRatio (1000.0 / 470.0);
-    setSize (1000, 470);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+
+    setSize (designWidth, designHeight);
+    startTimer (timerIntervalMs);
 }
 
-void MarivelAudioProcessorEditor::paint (juce::Graphics& g)
+MarivelAudioProcessorEditor::~MarivelAudioProcessorEditor()
 {
-    g.fillAll (juce::Colour (0xff04121a));
+    stopTimer();
+    tooltipWindow.setLookAndFeel (nullptr);
+}
+
+void MarivelAudioProcessorEditor::paint (juce::Graphics&)
+{
+    // The content covers the whole window.
+}
+
+void MarivelAudioProcessorEditor::resized()
+{
+    // A window with no area has nothing to scale to (and a zero scale would be singular).
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto scale = (float) getWidth() / (float) designWidth;
+    content.setTransform (juce::AffineTransform::scale (scale));
+    content.setBounds (0, 0, designWidth, designHeight);
+}
+
+void MarivelAudioProcessorEditor::timerCallback()
+{
+    content.update();
 }

@@ -1,18 +1,42 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "MarivelContent.h"
+#include "look/DrawingHelpers.h"
 
 class MarivelAudioProcessor;
 
-// The plug-in window: 1000 x 470 design units, resizable at a fixed aspect ratio.
-class MarivelAudioProcessorEditor : public juce::AudioProcessorEditor
+// The plug-in window. It holds the one content, laid out in design units (1000 x 470) and scaled as a
+// whole to the window's width, and runs the interface's only clock: a 16 ms timer that ticks the content.
+class MarivelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::DragAndDropContainer,
+                                    private juce::Timer
 {
 public:
     explicit MarivelAudioProcessorEditor (MarivelAudioProcessor& owner);
+    ~MarivelAudioProcessorEditor() override;
+
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    MarivelContent& getContent() noexcept { return content; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+
+    static constexpr int minimumWidth = 700, minimumHeight = 329;
+    static constexpr int maximumWidth = 2000, maximumHeight = 940;
+    static constexpr int timerIntervalMs = 16;
+    static constexpr int tooltipDelayMs = 700;
 
 private:
-    MarivelAudioProcessor& audioProcessor;
+    void timerCallback() override;
+
+    // Declared first: the shared drawing caches are released after the content and its children are gone.
+    SharedPaintCacheUser paintCacheUser;
+    MarivelContent content;
+    // Beside the content, not in it, so tips are not scaled with the content.
+    juce::TooltipWindow tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarivelAudioProcessorEditor)
 };

@@ -19,7 +19,17 @@ const char* const usage =
     "                     in the parameter's own units (12.5, C3, Gamme, on) or, for choices, an\n"
     "                     index; repeat --set or list several assignments after one --set\n"
     "      --stopped      the host transport is stopped (default: playing)\n"
-    "      --out-state F  writes the plug-in's saved state (as a host saves it) after playing\n";
+    "      --out-state F  writes the plug-in's saved state (as a host saves it) after playing\n"
+    "  marivel_host editor <plugin.vst3> [--width W] [--seconds S] [--png out.png] [--cpu S]\n"
+    "                      [--set id=value ...]\n"
+    "      Opens the plug-in's editor in a top-level window (needs an X display: run it under\n"
+    "      xvfb-run), lets it run, and saves a picture of it.\n"
+    "      --width W      asks for this width; the plug-in keeps its aspect ratio (default: its own)\n"
+    "      --seconds S    how long the window runs before the picture (default 1.5)\n"
+    "      --png FILE     saves the window's pixels as a PNG\n"
+    "      --cpu S        then measures the process's CPU time over S seconds of an idle window\n"
+    "                     (pointer moved to the screen's bottom-right corner)\n"
+    "      --set id=value as for play\n";
 }
 
 juce::File fileFromArgument (const juce::String& path)
@@ -58,6 +68,9 @@ int main (int argc, char* argv[])
 
     if (command == "play")
         return runPlayCommand (args);
+
+    if (command == "editor")
+        return runEditorCommand (args);
 
     return fail ("unknown command \"" + command + "\"", 2);
 }

@@ -1,6 +1,7 @@
 #include "panels/PresetBar.h"
 
 #include "FactoryPresets.h"
+#include "FolderOpener.h"
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
@@ -106,7 +107,7 @@ PresetBar::PresetBar (MarivelAudioProcessor& owner) : processor (owner)
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     shownName = processor.getPresetStore().getPresetName();
     shownBank = processor.getPresetStore().getPresetBank();
-    openFolderInBrowser = [] (const juce::File& folder) { return folder.startAsProcess(); };
+    openFolderInBrowser = openFolderInFileBrowser;
 }
 
 PresetBar::~PresetBar() = default;

@@ -1,0 +1,221 @@
+#include "ContentBackdrop.h"
+
+#include "look/DrawingHelpers.h"
+#include "look/Palette.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Rectangle<int> designBounds { 0, 0, designWidth, designHeight };
+const juce::Rectangle<float> designArea = designBounds.toFloat();
+
+// A scale change smaller than this does not remake the layers.
+constexpr float scaleTolerance = 0.01f;
+// The wave layer is drawn at this fraction of the backdrop's resolution, then stretched.
+constexpr float waveResolution = 0.25f;
+
+constexpr float panelCorner = 8.0f;
+const juce::Rectangle<float> panels[] = { { 10, 40, 180, 420 },   // left column
+                                          { 196, 40, 794, 146 },  // control area
+                                          { 766, 192, 224, 268 } }; // pads
+
+constexpr float seaPanelCorner = 10.0f;
+constexpr int seaPanelGradientSlot = 7;
+const juce::Colour seaPanelTop { 0x40061a22 };
+const juce::Colour seaPanelBottom { 0xd0010608 };
+const juce::Colour seaPanelOutline = Palette::white.withAlpha ((juce::uint8) 13);
+
+// The line between the tab selector and the grid of tab controls.
+const juce::Rectangle<float> divider { 286, 50, 1, 126 };
+const juce::Colour dividerColour = Palette::white.withAlpha ((juce::uint8) 13);
+
+struct Caption
+{
+    const char* text; // UTF-8; empty for the texts that change (version, scale header)
+    juce::Colour colour;
+    float height;
+    bool bold;
+    float kerning;
+    juce::Rectangle<int> area;
+    juce::Justification justification;
+};
+
+const Caption fixedCaptions[] = {
+    { "marivel", Palette::white, 18.0f, true, -0.02f, { 52, 8, 110, 24 }, juce::Justification::centredLeft },
+    { "CHORDS", Palette::accent, 7.5f, true, 0.45f, { 142, 8, 80, 14 }, juce::Justification::centredLeft },
+    { "KESTROV Rizovuz", Palette::textDim, 6.5f, true, 0.3f, { 142, 20, 120, 12 }, juce::Justification::centredLeft },
+    { u8"ENCHAÎNEMENTS", Palette::textDim, 8.0f, true, 0.2f, { 10, 442, 180, 14 }, juce::Justification::centred },
+    { "PADS", Palette::textDim, 8.5f, true, 0.2f, { 776, 197, 40, 18 }, juce::Justification::centredLeft },
+};
+
+const Caption versionCaption { "", Palette::textDim.withAlpha ((juce::uint8) 178), 8.5f, false, 0.05f,
+                               { 908, 9, 54, 20 }, juce::Justification::centredRight };
+const Caption headerCaption { "", Palette::textDim, 8.0f, true, 0.16f, { 20, 176, 104, 14 },
+                              juce::Justification::centredLeft };
+
+// The title wave: 25 points from x 20 to 44 around y 20.
+constexpr int titleWavePath = 5;
+constexpr int titleWavePoints = 25;
+
+void drawCaption (juce::Graphics& g, const Caption& caption, const juce::String& text, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.setFont (getCachedFont (caption.height, caption.bold ? juce::Font::bold : juce::Font::plain, caption.kerning));
+    g.drawText (text, caption.area, caption.justification, true);
+}
+
+void drawSeaPanel (juce::Graphics& g, juce::Rectangle<float> sea)
+{
+    setCachedGradientFill (g, seaPanelGradientSlot, seaPanelTop, { 0.0f, sea.getY() }, seaPanelBottom,
+                           { 0.0f, sea.getBottom() }, false);
+    g.fillRoundedRectangle (sea, seaPanelCorner);
+    g.setColour (seaPanelOutline);
+    g.drawRoundedRectangle (sea.getX() + 0.5f, sea.getY() + 0.5f, juce::jmax (0.0f, sea.getWidth() - 1.0f),
+                            juce::jmax (0.0f, sea.getHeight() - 1.0f), seaPanelCorner, 1.0f);
+}
+
+// Maps design units onto exactly the whole image, whatever rounding made its size.
+juce::AffineTransform designToImage (const juce::Image& image)
+{
+    return juce::AffineTransform::scale ((float) image.getWidth() / (float) designWidth,
+                                         (float) image.getHeight() / (float) designHeight);
+}
+
+bool sameSize (const juce::Image& image, juce::Rectangle<int> size)
+{
+    return image.isValid() && image.getBounds() == size;
+}
+} // namespace
+
+void ContentBackdrop::paint (juce::Graphics& g, const Texts& texts)
+{
+    // Never below 1: a shrunk window shows the design-size layers scaled down.
+    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto scale = juce::jmax (1.0f, std::isfinite (physical) ? physical : 1.0f);
+
+    if (backgroundDirty || ! backgroundImage.isValid() || std::abs (scale - backgroundScale) > scaleTolerance)
+        renderLayers (scale, texts);
+
+    // The layer covers exactly the design rectangle, so a rounded image size leaves no seam.
+    g.drawImageTransformed (backgroundImage, designToImage (backgroundImage).inverted());
+    paintTitleWave (g);
+}
+
+void ContentBackdrop::renderLayers (float scale, const Texts& texts)
+{
+    const auto size = layerImageBounds (designBounds, scale);
+
+    if (! sameSize (backgroundImage, size))
+        backgroundImage = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
+
+    if (staticDirty || ! staticImage.isValid() || std::abs (scale - staticScale) > scaleTolerance)
+    {
+        if (sameSize (staticImage, size))
+            staticImage.clear (size);
+        else
+            staticImage = juce::Image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+
+        renderStaticLayer (scale, texts);
+    }
+
+    renderWaveLayer (scale);
+    compose();
+    backgroundScale = scale;
+    backgroundDirty = false;
+}
+
+void ContentBackdrop::renderStaticLayer (float scale, const Texts& texts)
+{
+    juce::Graphics g (staticImage);
+    g.addTransform (designToImage (staticImage));
+
+    for (const auto& panel : panels)
+        drawPanel (g, panel, panelCorner);
+
+    drawSeaPanel (g, texts.seaBounds.toFloat());
+
+    for (const auto& caption : fixedCaptions)
+        drawCaption (g, caption, juce::String::fromUTF8 (caption.text), caption.colour);
+
+    drawCaption (g, versionCaption, texts.version, versionCaption.colour);
+    drawCaption (g, headerCaption, texts.scaleHeader, texts.headerWarm ? Palette::warm : headerCaption.colour);
+
+    g.setColour (dividerColour);
+    g.fillRect (divider);
+
+    staticScale = scale;
+    staticDirty = false;
+    ++staticRenderCount;
+}
+
+void ContentBackdrop::renderWaveLayer (float scale)
+{
+    const auto size = layerImageBounds (designBounds, scale * waveResolution);
+
+    if (! sameSize (waveImage, size))
+        waveImage = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
+
+    juce::Graphics g (waveImage);
+    g.addTransform (designToImage (waveImage));
+    drawWaves (g, designArea);
+}
+
+void ContentBackdrop::compose()
+{
+    // The waves, stretched bilinearly over the whole backdrop (the framework's medium quality).
+    const auto stretched = waveStretcher.stretch (waveImage, backgroundImage);
+    juce::Graphics g (backgroundImage);
+
+    if (! stretched)
+    {
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        g.drawImageTransformed (waveImage, juce::AffineTransform::scale (
+                                               (float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
+                                               (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    }
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (designToImage (backgroundImage));
+        drawBubbles (g, designArea);
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (staticImage, 0, 0);
+}
+
+void ContentBackdrop::paintTitleWave (juce::Graphics& g)
+{
+    const auto t = animationTime();
+    auto& path = scratchPaths()[titleWavePath];
+    path.clear();
+
+    for (int i = 0; i < titleWavePoints; ++i)
+    {
+        const juce::Point<float> point { 20.0f + (float) i, 20.0f + 3.5f * std::sin (0.42f * (float) i + 2.0f * t) };
+
+        if (i == 0)
+            path.startNewSubPath (point);
+        else
+            path.lineTo (point);
+    }
+
+    g.setColour (Palette::accent);
+    g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+size_t ContentBackdrop::imageBytes() const noexcept
+{
+    const auto bytes = [] (const juce::Image& image) -> size_t
+    {
+        if (! image.isValid())
+            return 0;
+
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        return (size_t) data.lineStride * (size_t) image.getHeight();
+    };
+
+    return bytes (backgroundImage) + bytes (staticImage) + bytes (waveImage);
+}

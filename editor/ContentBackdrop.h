@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "BilinearStretcher.h"
+
+// The main content's backdrop: deep water with light bands and rising bubbles, the panels, the sea
+// panel, titles and captions, kept in three cached images and composed again only when asked (the
+// editor tick's slow refresh, a tab change, a new scale-panel header); the little title wave beside
+// the logo is the only part drawn live on every paint.
+//
+// Layers, each made at the physical pixel scale c (at least 1):
+// - waves: opaque, a quarter of the resolution, stretched over the backdrop;
+// - static: transparent, panels and texts, redrawn only when its inputs or the scale change;
+// - background: opaque, waves + bubbles + static, what every paint blits.
+class ContentBackdrop
+{
+public:
+    // What the static layer draws besides the fixed captions.
+    struct Texts
+    {
+        juce::String version;
+        juce::String scaleHeader;
+        bool headerWarm = false;
+        juce::Rectangle<int> seaBounds;
+    };
+
+    // The next paint composes the backdrop again (waves and bubbles move on).
+    void invalidateBackground() noexcept { backgroundDirty = true; }
+    // The next paint also redraws the static layer (its texts or placement changed).
+    void invalidateAll() noexcept { backgroundDirty = staticDirty = true; }
+
+    // Paints the backdrop over the content's design bounds (1000 x 470).
+    void paint (juce::Graphics& g, const Texts& texts);
+
+    bool hasStaticLayer() const noexcept { return staticImage.isValid(); }
+    bool isBackgroundDirty() const noexcept { return backgroundDirty; }
+    float getBackgroundScale() const noexcept { return backgroundScale; }
+    juce::Image getBackgroundImage() const { return backgroundImage; }
+    juce::Image getStaticImage() const { return staticImage; }
+    juce::Image getWaveImage() const { return waveImage; }
+
+    // Pixel memory of the three layers, for the memory figures.
+    size_t imageBytes() const noexcept;
+
+    // Times the static layer was drawn, so tests can tell a recompose from a full redraw.
+    int getStaticRenderCount() const noexcept { return staticRenderCount; }
+
+private:
+    void renderLayers (float scale, const Texts& texts);
+    void renderStaticLayer (float scale, const Texts& texts);
+    void renderWaveLayer (float scale);
+    void compose();
+    static void paintTitleWave (juce::Graphics& g);
+
+    juce::Image backgroundImage, waveImage, staticImage;
+    BilinearStretcher waveStretcher;
+    float backgroundScale = 0.0f, staticScale = 0.0f;
+    bool backgroundDirty = true, staticDirty = true;
+    int staticRenderCount = 0;
+};

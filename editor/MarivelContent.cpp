@@ -1,0 +1,283 @@
+#include "MarivelContent.h"
+
+#include "ContentLayout.h"
+#include "PluginProcessor.h"
+#include "TickSources.h"
+#include "controls/ChoiceControl.h"
+#include "controls/Knob.h"
+#include "controls/PillToggle.h"
+#include "look/DrawingHelpers.h"
+#include "look/Palette.h"
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+const char* const analyseTooltip = "Joue quelques mesures (ou lance le clip) : les 3 gammes les plus compatibles "
+                                   "s'affichent, un clic applique";
+const char* const panicTooltip = "Coupe toutes les notes (et le sustain)";
+const char* const panicStatus = u8"NOTES COUPÉES";
+const char* const version = "v1.0.4";
+
+constexpr float scaleResultFontSize = 8.5f;
+constexpr float analyseFontSize = 8.0f;
+constexpr float panicFontSize = 8.5f;
+
+// A knob's value arc starts mid-travel when its range runs from below zero to above zero.
+bool isBipolar (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return range.start < 0.0f && range.end > 0.0f;
+}
+} // namespace
+
+MarivelContent::MarivelContent (MarivelAudioProcessor& owner)
+    : processor (owner),
+      parameters (owner.getParameterState()),
+      presetBar (owner),
+      sea (owner),
+      whirlpool (owner),
+      pads (owner),
+      voicingView (owner),
+      learnBox (owner),
+      tabSelector ({ "CHORD", "VOICING", "PLAY" }),
+      panicButton ("PANIC"),
+      analyseButton ("ANALYSER"),
+      scaleSuggestions (owner),
+      tickSources (&SystemTickSources::instance())
+{
+    setLookAndFeel (&look);
+    setOpaque (true);
+    versionText = version;
+
+    for (auto* view : std::initializer_list<juce::Component*> { &presetBar, &sea, &whirlpool, &pads, &tabSelector,
+                                                                &panicButton, &analyseButton })
+        addAndMakeVisible (view);
+
+    addChildComponent (voicingView);
+    addChildComponent (learnBox);
+    tabSelector.onChange = [this] (int tab) { showTab (tab); };
+
+    addControls (ContentLayout::headerTab);
+    setUpScalePanel();
+    setUpButtons();
+    pads.onStatus = [this] (const juce::String& text, bool ok) { presetBar.showStatus (text, ok); };
+
+    addControls (ContentLayout::chordTab);
+    addTabMember (learnBox, ContentLayout::chordTab, ContentLayout::learnBox);
+    addControls (ContentLayout::voicingTab);
+    addTabMember (voicingView, ContentLayout::voicingTab, ContentLayout::voicingView);
+    addControls (ContentLayout::playTab);
+
+    for (auto* component : std::initializer_list<juce::Component*> { &presetBar, &tabSelector, &panicButton,
+                                                                     &analyseButton, &learnBox })
+        component->setBufferedToImage (true);
+
+    setSize (designWidth, designHeight);
+    showTab (ContentLayout::chordTab);
+    refreshScaleSuggestions();
+}
+
+MarivelContent::~MarivelContent()
+{
+    setLookAndFeel (nullptr);
+}
+
+void MarivelContent::setUpScalePanel()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* pill = scaleResultButtons.add (new PillButton ({}));
+        pill->fontSize = scaleResultFontSize;
+        pill->onClick = [this, i] { applyScaleSuggestion (i); };
+        pill->setBufferedToImage (true);
+        addAndMakeVisible (pill);
+    }
+
+    analyseButton.fontSize = analyseFontSize;
+    analyseButton.setTooltip (utf8 (analyseTooltip));
+    analyseButton.onClick = [this] { onAnalyse(); };
+}
+
+void MarivelContent::setUpButtons()
+{
+    panicButton.colour = Palette::warm;
+    panicButton.fontSize = panicFontSize;
+    panicButton.setTooltip (utf8 (panicTooltip));
+    panicButton.onClick = [this] { onPanic(); };
+
+    infoButton.onClick = [this] { openAboutPanel(); };
+    infoButton.setBufferedToImage (true);
+    addAndMakeVisible (infoButton);
+}
+
+void MarivelContent::addControls (int tab)
+{
+    for (const auto& spec : ContentLayout::controlTable())
+        if (spec.tab == tab)
+            addControl (spec.tab, spec.parameterId, utf8 (spec.caption), spec.cell);
+}
+
+void MarivelContent::addControl (int tab, const juce::String& parameterId, const juce::String& caption,
+                                 juce::Rectangle<int> bounds)
+{
+    auto* parameter = parameters.getParameter (parameterId);
+    juce::Component* control = nullptr;
+
+    if (dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr)
+    {
+        control = new ChoiceControl (parameters, parameterId, caption);
+        bounds = ContentLayout::choiceBounds (bounds);
+    }
+    else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+    {
+        control = new PillToggle (parameters, parameterId, caption);
+        bounds = ContentLayout::toggleBounds (bounds);
+    }
+    else
+    {
+        // An id the state does not hold gets an unbound knob.
+        control = new Knob (parameters, parameterId, caption, parameter != nullptr && isBipolar (*parameter));
+    }
+
+    controls.add (control);
+    control->setBufferedToImage (true);
+    addTabMember (*control, tab, bounds);
+}
+
+void MarivelContent::addTabMember (juce::Component& component, int tab, juce::Rectangle<int> bounds)
+{
+    if (tab == ContentLayout::headerTab)
+        component.setVisible (true);
+
+    addChildComponent (component);
+    component.setBounds (bounds);
+    tabMembers.push_back ({ &component, tab });
+}
+
+void MarivelContent::paint (juce::Graphics& g)
+{
+    backdrop.paint (g, { versionText, scaleHeaderText, headerWarm, sea.getBounds() });
+}
+
+void MarivelContent::resized()
+{
+    backdrop.invalidateAll();
+    presetBar.setBounds (ContentLayout::presetBar);
+    panicButton.setBounds (ContentLayout::panicButton);
+    infoButton.setBounds (ContentLayout::infoButton);
+
+    if (aboutPanel != nullptr)
+        aboutPanel->setBounds (getLocalBounds());
+
+    analyseButton.setBounds (ContentLayout::analyseButton);
+
+    for (int i = 0; i < scaleResultButtons.size(); ++i)
+        scaleResultButtons[i]->setBounds (ContentLayout::scaleResultButtons[(size_t) i]);
+
+    whirlpool.setBounds (ContentLayout::whirlpool);
+    tabSelector.setBounds (ContentLayout::tabSelector);
+    sea.setBounds (ContentLayout::sea);
+    pads.setBounds (ContentLayout::pads);
+}
+
+void MarivelContent::showTab (int tab)
+{
+    currentTab = tab;
+
+    for (const auto& member : tabMembers)
+        if (member.tab >= 0)
+            member.component->setVisible (member.tab == tab);
+
+    backdrop.invalidateBackground();
+    repaint();
+}
+
+//==============================================================================
+void MarivelContent::onAnalyse()
+{
+    // Style scales -> listening (statistics reset) -> results kept -> style scales.
+    scaleSuggestions.pressAnalyse();
+    refreshScaleSuggestions();
+}
+
+void MarivelContent::onPanic()
+{
+    processor.requestPanic();
+    presetBar.showStatus (utf8 (panicStatus), true);
+}
+
+void MarivelContent::applyScaleSuggestion (int index)
+{
+    const auto status = scaleSuggestions.applySuggestion (index);
+
+    if (status.isEmpty())
+        return; // the pill holds no pair
+
+    presetBar.showStatus (status, true);
+    refreshScaleSuggestions();
+}
+
+void MarivelContent::openAboutPanel()
+{
+    if (aboutPanel != nullptr)
+        return;
+
+    // The panel reports its close from inside its own handlers: it is deleted later, from a message
+    // that finds nothing to do if the content has gone meanwhile.
+    aboutPanel = std::make_unique<AboutPanel> (versionText, [safeThis = juce::Component::SafePointer<MarivelContent> (this)]
+    {
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (auto* content = safeThis.getComponent())
+                content->closeAboutPanel();
+        });
+    });
+
+    addAndMakeVisible (*aboutPanel);
+    aboutPanel->setBounds (getLocalBounds());
+}
+
+void MarivelContent::closeAboutPanel()
+{
+    aboutPanel.reset();
+}
+
+//==============================================================================
+void MarivelContent::refreshScaleSuggestions()
+{
+    scaleSuggestions.refresh();
+    ++scaleRefreshCount;
+
+    std::array<PillButton*, 3> pills {};
+
+    for (int i = 0; i < scaleResultButtons.size(); ++i)
+        pills[(size_t) i] = scaleResultButtons[i];
+
+    scaleSuggestions.writeTo (pills, analyseButton);
+
+    for (auto* pill : pills)
+        pill->repaint();
+
+    analyseButton.repaint();
+    repaint (ContentLayout::scalePanelRow);
+    updateScaleHeader();
+}
+
+// The header lives in the static layer: redraw that only when its text or colour changed.
+void MarivelContent::updateScaleHeader()
+{
+    const auto& text = scaleSuggestions.getHeaderText();
+    const auto warm = scaleSuggestions.isHeaderWarm();
+
+    if (warm == headerWarm && backdrop.hasStaticLayer() && text == paintedHeaderText)
+        return;
+
+    headerWarm = warm;
+    scaleHeaderText = paintedHeaderText = text;
+    backdrop.invalidateAll();
+    repaint (ContentLayout::scaleHeader);
+}

@@ -1,0 +1,189 @@
+#include "Commands.h"
+#include "EditorWindow.h"
+#include "HostSession.h"
+#include "WindowCapture.h"
+
+#include <sys/resource.h>
+
+#include <iostream>
+
+namespace
+{
+struct EditorOptions
+{
+    juce::String pluginPath, pngPath;
+    int width = 0;                  // 0: the size the editor opens at
+    double seconds = 1.5;           // how long the window runs (ticks) before the picture
+    double cpuSeconds = 0.0;        // 0: no CPU measurement
+    juce::StringArray assignments;
+};
+
+bool readPositiveNumber (const juce::String& text, double& value)
+{
+    if (text.isEmpty() || ! text.containsOnly ("0123456789."))
+        return false;
+
+    value = text.getDoubleValue();
+    return value > 0.0;
+}
+
+// Returns an empty string when the options parse, else what is wrong.
+juce::String parseOptions (const juce::StringArray& args, EditorOptions& options)
+{
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto hasValue = i + 1 < args.size();
+        double number = 0.0;
+
+        if (arg == "--png")
+        {
+            if (! hasValue)
+                return "--png needs a file name";
+
+            options.pngPath = args[++i];
+        }
+        else if (arg == "--set")
+        {
+            if (! hasValue || ! args[i + 1].containsChar ('='))
+                return "--set needs id=value";
+
+            while (i + 1 < args.size() && args[i + 1].containsChar ('=') && ! args[i + 1].startsWith ("--"))
+                options.assignments.add (args[++i]);
+        }
+        else if (arg == "--width" || arg == "--seconds" || arg == "--cpu")
+        {
+            if (! hasValue || ! readPositiveNumber (args[i + 1], number))
+                return arg + " needs a positive number";
+
+            ++i;
+
+            if (arg == "--width")
+                options.width = (int) number;
+            else if (arg == "--seconds")
+                options.seconds = number;
+            else
+                options.cpuSeconds = number;
+        }
+        else if (arg.startsWith ("--"))
+            return "unknown option " + arg;
+        else
+            positional.add (arg);
+    }
+
+    if (positional.size() != 1)
+        return "editor needs one plug-in path";
+
+    options.pluginPath = positional[0];
+    return {};
+}
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
+         + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
+}
+
+// Lets the window live (ticks, repaints, host messages) for the given time.
+void runFor (double seconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::roundToInt (seconds * 1000.0));
+}
+
+// CPU time of the whole process over wall time, in percent of one core. It runs the framework's
+// blocking event loop, as a DAW's would, rather than runFor's polling one (which wakes every
+// millisecond and would be measured too). The loop cannot be restarted afterwards: call it last.
+double measureCpuPercent (double seconds)
+{
+    struct Stopper : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    } stopper;
+
+    const auto cpuStart = processCpuSeconds();
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+    stopper.startTimer (juce::roundToInt (seconds * 1000.0));
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
+    return wall > 0.0 ? 100.0 * (processCpuSeconds() - cpuStart) / wall : 0.0;
+}
+
+int saveCapture (const EditorWindow& window, const juce::String& path)
+{
+    const auto image = captureXWindow (window.getNativeWindow());
+
+    if (! image.isValid())
+        return fail ("could not grab the window's pixels (is there an X display?)");
+
+    const auto file = fileFromArgument (path);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        return fail ("could not write " + file.getFullPathName());
+
+    std::cout << "PNG: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
+    return 0;
+}
+
+int runWindow (HostSession& session, const EditorOptions& options)
+{
+    installQuietXErrorHandler();
+    movePointerToScreenCorner();
+    EditorWindow window (*session.getInstance());
+    installQuietXErrorHandler();
+
+    if (! window.isOpen())
+        return fail ("the plug-in gave no editor");
+
+    if (options.width > 0)
+        window.requestWidth (options.width);
+
+    runFor (options.seconds);
+    const auto bounds = window.getEditorBounds();
+    std::cout << "Editor: " << bounds.getWidth() << " x " << bounds.getHeight() << "\n";
+    int result = options.pngPath.isNotEmpty() ? saveCapture (window, options.pngPath) : 0;
+
+    if (result == 0 && options.cpuSeconds > 0.0)
+        std::cout << "CPU: " << juce::String (measureCpuPercent (options.cpuSeconds), 2) << " % of one core over "
+                  << juce::String (options.cpuSeconds, 1) << " s (idle window, pointer away)\n";
+
+    return result;
+}
+} // namespace
+
+int runEditorCommand (const juce::StringArray& args)
+{
+    EditorOptions options;
+    const auto problem = parseOptions (args, options);
+
+    if (problem.isNotEmpty())
+        return fail (problem, 2);
+
+    HostSession session;
+    const auto loaded = session.load (fileFromArgument (options.pluginPath));
+
+    if (loaded.failed())
+        return fail (loaded.getErrorMessage());
+
+    for (const auto& assignment : options.assignments)
+    {
+        const auto set = session.setParameterFromAssignment (assignment);
+
+        if (set.failed())
+            return fail (set.getErrorMessage(), 2);
+    }
+
+    const auto result = runWindow (session, options);
+    installQuietXErrorHandler();
+    return result;
+}
