@@ -468,3 +468,32 @@ TEST (PadGrid, TilesDrawTheirBodyLiquidAndLitOutline)
     EXPECT_EQ (doubled.getWidth(), 2 * tile.getWidth());
     EXPECT_LT (doubled.getPixelAt (100, 8).getBrightness(), 0.15f);
 }
+
+TEST (PadGrid, ClosingTheWindowWithAPadHeldLeavesNothingSounding)
+{
+    ProcessorHarness harness;
+    SoundingNotes sounding;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+
+    std::function<PadGrid* (juce::Component&)> findGrid = [&] (juce::Component& c) -> PadGrid*
+    {
+        if (auto* grid = dynamic_cast<PadGrid*> (&c))
+            return grid;
+        for (auto* child : c.getChildren())
+            if (auto* grid = findGrid (*child))
+                return grid;
+        return nullptr;
+    };
+    auto* grid = findGrid (*editor);
+    ASSERT_NE (grid, nullptr);
+
+    auto& tile = grid->getTile (3);
+    tile.mouseDown (syntheticMouseEvent (tile, { 20.0f, 20.0f }));
+    sounding.follow (harness.run (blockSize));
+    ASSERT_FALSE (sounding.silent());
+
+    editor.reset();
+    sounding.follow (harness.run (blockSize));
+    EXPECT_TRUE (sounding.silent());
+}
