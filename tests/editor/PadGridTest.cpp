@@ -1,5 +1,6 @@
 #include "PadGrid.h"
 
+#include "AllocationCounter.h"
 #include "ChordBuilder.h"
 #include "ProcessorHarness.h"
 #include "SoundingNotes.h"
@@ -496,4 +497,30 @@ TEST (PadGrid, ClosingTheWindowWithAPadHeldLeavesNothingSounding)
     editor.reset();
     sounding.follow (harness.run (blockSize));
     EXPECT_TRUE (sounding.silent());
+}
+
+TEST (PadGrid, ASteadyTickAllocatesNothing)
+{
+    PadRig rig;
+    for (int i = 0; i < 30; ++i)
+        rig.grid->update(); // labels made, glows settled
+    {
+        AllocationScope scope;
+        for (int i = 0; i < 10; ++i)
+            rig.grid->update();
+        EXPECT_EQ (scope.count(), 0) << "idle";
+    }
+
+    rig.press (5);
+    rig.block();
+    for (int i = 0; i < 30; ++i)
+        rig.grid->update();
+    {
+        AllocationScope scope;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE (rig.grid->update());
+        EXPECT_EQ (scope.count(), 0) << "a lit pad";
+    }
+    rig.release (5);
+    rig.block();
 }
