@@ -332,6 +332,6 @@ juce::Rectangle<int> layerImageBounds (juce::Rectangle<int> designArea, float sc
     if (! std::isfinite (scale) || scale <= 0.0f)
         return { 1, 1 };
 
-    const auto scaled = designArea.withZeroOrigin() * scale;
-    return { juce::jmax (1, scaled.getWidth()), juce::jmax (1, scaled.getHeight()) };
+    return { juce::jmax (1, juce::roundToInt (scale * (float) designArea.getWidth())),
+             juce::jmax (1, juce::roundToInt (scale * (float) designArea.getHeight())) };
 }

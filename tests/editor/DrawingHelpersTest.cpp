@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ControlTestSupport.h"
 
 #include "look/DrawingHelpers.h"
@@ -65,6 +66,22 @@ TEST_F (DrawingHelpersTest, FontsDifferingInStyleOrKerningAreSeparateEntries)
     EXPECT_FLOAT_EQ (bold.getExtraKerningFactor(), 0.1f);
     EXPECT_FLOAT_EQ (kerned.getExtraKerningFactor(), 0.16f);
     EXPECT_GE (sharedPaintCacheSizes().fontCapacity, 64);
+}
+
+TEST_F (DrawingHelpersTest, CachedFontsAndRebuiltPathsAllocateNothing)
+{
+    getCachedFont (10.5f, juce::Font::bold);
+    auto image = transparentImage (40, 40);
+    juce::Graphics g (image);
+    g.reduceClipRegion (juce::Rectangle<int>());  // builds the liquid's paths without filling them
+    const juce::Rectangle<float> area { 0.0f, 0.0f, 40.0f, 40.0f };
+    drawLiquidFill (g, area, 0.5f, 1.0f, 0.3f, Palette::accent, Palette::teal, 2.2f);
+
+    AllocationScope scope;
+    const auto font = getCachedFont (10.5f, juce::Font::bold);
+    drawLiquidFill (g, area, 0.7f, 2.0f, 0.3f, Palette::accent, Palette::teal, 1.2f);
+    EXPECT_EQ (scope.count(), 0);
+    EXPECT_FALSE (scratchPaths()[0].isEmpty());
 }
 
 TEST_F (DrawingHelpersTest, ToUpperFrenchKeepsAccentedCapitals)
@@ -248,13 +265,14 @@ TEST (AnimationTimeTest, IsTheCounterInSecondsBelowItsWrap)
     EXPECT_NEAR (t, expected, 0.5);
 }
 
-TEST (LayerImageBoundsTest, RoundsAsTheFrameworkDoesForBufferedComponents)
+TEST (LayerImageBoundsTest, RoundsAsTheFrameworksSnapshotsDo)
 {
     const struct { int w, h; float scale; int pw, ph; } cases[] = {
         { 1000, 470, 1.0f, 1000, 470 },
         { 1000, 470, 2.0f, 2000, 940 },
-        { 73, 66, 1.5f, 110, 99 },     // 109.5 and 99: partial pixels are kept
-        { 73, 66, 0.7f, 52, 47 },      // 51.1 and 46.2
+        { 1000, 470, 0.7f, 700, 329 },
+        { 564, 268, 1.37f, 773, 367 },  // 772.68 and 367.16
+        { 73, 66, 0.7f, 51, 46 },       // 51.1 and 46.2
         { 10, 10, 0.0f, 1, 1 },
         { 0, 0, 2.0f, 1, 1 },
     };
@@ -266,4 +284,19 @@ TEST (LayerImageBoundsTest, RoundsAsTheFrameworkDoesForBufferedComponents)
     }
 
     EXPECT_EQ (layerImageBounds ({ 0, 0, 10, 10 }, std::numeric_limits<float>::quiet_NaN()), juce::Rectangle<int> (1, 1));
+}
+
+TEST (LayerImageBoundsTest, MatchesTheSizeOfAComponentSnapshot)
+{
+    juce::Component component;
+    for (auto size : { juce::Point<int> (1000, 470), juce::Point<int> (73, 66), juce::Point<int> (151, 37) })
+    {
+        component.setSize (size.x, size.y);
+        for (float scale : { 0.7f, 1.0f, 1.25f, 1.37f, 1.5f, 2.0f })
+        {
+            const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+            EXPECT_EQ (layerImageBounds (component.getLocalBounds(), scale), image.getBounds())
+                << size.toString() << " at " << scale;
+        }
+    }
 }
