@@ -46,6 +46,8 @@ void drawBubbles (juce::Graphics& g, juce::Rectangle<float> area);
 
 // The deep-water background: gradient, a slow glow and four travelling wave bands.
 void drawWaves (juce::Graphics& g, juce::Rectangle<float> area);
+// The same at a given animation time, for a layer that must be drawn reproducibly.
+void drawWaves (juce::Graphics& g, juce::Rectangle<float> area, float time);
 
 // An animated liquid filling area from its bottom up to level (0..1); the caller clips.
 void drawLiquidFill (juce::Graphics& g, juce::Rectangle<float> area, float level, float time, float phase,

@@ -256,6 +256,60 @@ TEST_F (DrawingHelpersTest, WavesCoverTheWholeClipWithTheirBackground)
     }
 }
 
+TEST_F (DrawingHelpersTest, WavesMatchTheirPlainDrawing)
+{
+    // The waves as their description reads: background, the glow over the whole area, four bands.
+    const auto reference = [] (juce::Graphics& g, float width, float height, float t)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff08202b), 0.0f, 0.0f, juce::Colour (0xff02080c), 0.0f, height, false));
+        g.fillAll();
+        const float gx = (0.35f * std::sin (0.07f * t) + 0.5f) * width;
+        g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha ((juce::uint8) 26), gx, -40.0f,
+                                                 Palette::accent.withAlpha ((juce::uint8) 0), gx + 320.0f, 140.0f, true));
+        g.fillRect (0.0f, 0.0f, width, height);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto fi = (float) i;
+            const float y0 = (0.38f + 0.15f * fi) * height, a = 10.0f + 6.0f * fi;
+            const float k = 0.0065f + 0.0022f * fi, s = (0.18f + 0.07f * fi) * t;
+            juce::Path band;
+            band.startNewSubPath (0.0f, height);
+            for (float x = 0.0f; x <= width + 8.0f; x += 8.0f)
+                band.lineTo (x, y0 + a * std::sin (s + k * x + 1.9f * fi) + 0.4f * a * std::sin (2.7f * k * x - 1.6f * s + fi));
+            band.lineTo (width + 8.0f, height);
+            band.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha ((juce::uint8) 11), 0.0f, y0 - a,
+                                                     Palette::teal.withAlpha ((juce::uint8) 0), 0.0f, height, false));
+            g.fillPath (band);
+        }
+    };
+
+    for (float t : { 0.0f, 13.0f, 40.0f, 2000.0f })
+    {
+        for (float scale : { 1.0f, 1.5f })
+        {
+            juce::Image expected (juce::Image::RGB, (int) (400 * scale), (int) (200 * scale), true);
+            juce::Image actual (expected.getFormat(), expected.getWidth(), expected.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                reference (g, 400.0f, 200.0f, t);
+            }
+            {
+                juce::Graphics g (actual);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                drawWaves (g, { 0.0f, 0.0f, 400.0f, 200.0f }, t);
+            }
+
+            for (int y = 0; y < actual.getHeight(); y += 3)
+                for (int x = 0; x < actual.getWidth(); x += 3)
+                    ASSERT_TRUE (pixelNear (actual, x, y, juce::Colour (pixelAt (expected, x, y).getNativeARGB()), 1))
+                        << t << " at " << x << ", " << y << ": " << controltest::describePixel (actual, x, y)
+                        << " instead of " << controltest::describePixel (expected, x, y);
+        }
+    }
+}
+
 TEST (AnimationTimeTest, IsTheCounterInSecondsBelowItsWrap)
 {
     const double expected = std::fmod (juce::Time::getMillisecondCounterHiRes() * 0.001, 100000.0);
