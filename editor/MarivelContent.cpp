@@ -20,7 +20,7 @@ const char* const analyseTooltip = "Joue quelques mesures (ou lance le clip) : l
                                    "s'affichent, un clic applique";
 const char* const panicTooltip = "Coupe toutes les notes (et le sustain)";
 const char* const panicStatus = u8"NOTES COUPÉES";
-const char* const version = "v1.0.4";
+const char* const version = "v" JucePlugin_VersionString; // the one version, from project() in CMakeLists.txt
 
 constexpr float scaleResultFontSize = 8.5f;
 constexpr float analyseFontSize = 8.0f;

@@ -8,7 +8,7 @@ struct AnalysisStats
 {
     std::atomic<float> pcWeights[12] {};
     std::atomic<float> bassWeights[12] {};
-    std::atomic<int32_t> changeCount { 0 };
+    std::atomic<uint32_t> changeCount { 0 }; // counts up and wraps; compare for equality only
     float pcAccum[12] {};
     float bassAccum[12] {};
     int64_t noteOnTime[16][128] {};

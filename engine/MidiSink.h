@@ -13,4 +13,15 @@ public:
     // One complete MIDI message of `size` bytes at `sampleOffset` within the current block.
     // Called on the audio thread: an implementation must not allocate, lock or block.
     virtual void addEvent (const uint8_t* data, int size, int sampleOffset) = 0;
+
+    // Whether `messages` more messages that may be left out (note-ons, pass-through, pressure) of
+    // `bytes` bytes in all still fit while room stays for a whole stop afterwards: a note-off for
+    // every channel and note plus two controllers. Note-offs are never asked about: with that room
+    // kept they always fit. A sink without a limit always has room.
+    virtual bool hasRoomFor (int messages, int bytes) const
+    {
+        (void) messages;
+        (void) bytes;
+        return true;
+    }
 };

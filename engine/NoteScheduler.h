@@ -13,8 +13,9 @@
 //
 // Output sizing: one allNotesOff emits at most 16 x 128 note-offs (one per output channel
 // and note, since each count reaches 0 once) plus 2 controllers, that is
-// maxAllNotesOffEvents = 2050 three-byte messages. The sink must hold that on top of the
-// block's other traffic without growing.
+// maxAllNotesOffEvents = 2050 three-byte messages, which is also the most note-offs ever owed
+// at once. A sink with a limit keeps that much room free (MidiSink::hasRoomFor): a note-on that
+// would eat into it is left out, its note ends unheard and uncounted, and every note-off fits.
 
 #include "HarmonyTypes.h"
 #include "MidiSink.h"

@@ -146,7 +146,7 @@ PreviewVoice& PreviewSynth::voiceForNoteOn (int note)
 
     PreviewVoice* oldest = &voices[0];
     for (auto& v : voices)
-        if (v.age < oldest->age)
+        if (voiceCounter - v.age > voiceCounter - oldest->age) // unsigned: right across the counter's wrap
             oldest = &v;
     return *oldest;
 }

@@ -16,7 +16,20 @@ struct EditorOptions
     double seconds = 1.5;           // how long the window runs (ticks) before the picture
     double cpuSeconds = 0.0;        // 0: no CPU measurement
     juce::StringArray assignments;
+    juce::Array<int> heldNotes;     // note-ons on channel 1 played before the window opens, never released
 };
+
+// "38,41" -> { 38, 41 }; false unless every item is a note number 0..127.
+bool readNoteList (const juce::String& text, juce::Array<int>& notes)
+{
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+    {
+        if (item.isEmpty() || ! item.containsOnly ("0123456789") || item.getIntValue() > 127)
+            return false;
+        notes.add (item.getIntValue());
+    }
+    return ! notes.isEmpty();
+}
 
 bool readPositiveNumber (const juce::String& text, double& value)
 {
@@ -44,6 +57,11 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
                 return "--png needs a file name";
 
             options.pngPath = args[++i];
+        }
+        else if (arg == "--hold")
+        {
+            if (! hasValue || ! readNoteList (args[++i], options.heldNotes))
+                return "--hold needs note numbers such as 38,41";
         }
         else if (arg == "--set")
         {
@@ -181,6 +199,15 @@ int runEditorCommand (const juce::StringArray& args)
 
         if (set.failed())
             return fail (set.getErrorMessage(), 2);
+    }
+
+    if (! options.heldNotes.isEmpty())
+    {
+        // Played and held, so the window opens on a chord that sounds (and a lit pad in "Pads" mode).
+        juce::MidiBuffer midi;
+        for (const auto note : options.heldNotes)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        session.processBlock (session.getMaxBlockSize(), midi, false);
     }
 
     const auto result = runWindow (session, options);

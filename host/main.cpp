@@ -21,7 +21,7 @@ const char* const usage =
     "      --stopped      the host transport is stopped (default: playing)\n"
     "      --out-state F  writes the plug-in's saved state (as a host saves it) after playing\n"
     "  marivel_host editor <plugin.vst3> [--width W] [--seconds S] [--png out.png] [--cpu S]\n"
-    "                      [--set id=value ...]\n"
+    "                      [--set id=value ...] [--hold N,N,...]\n"
     "      Opens the plug-in's editor in a top-level window (needs an X display: run it under\n"
     "      xvfb-run), lets it run, and saves a picture of it.\n"
     "      --width W      asks for this width; the plug-in keeps its aspect ratio (default: its own)\n"
@@ -29,7 +29,9 @@ const char* const usage =
     "      --png FILE     saves the window's pixels as a PNG\n"
     "      --cpu S        then measures the process's CPU time over S seconds of an idle window\n"
     "                     (pointer moved to the screen's bottom-right corner)\n"
-    "      --set id=value as for play\n";
+    "      --set id=value as for play\n"
+    "      --hold N,N,... plays these note numbers on channel 1 before the window opens and holds\n"
+    "                     them (with --set mode=Pads, note padBase + i lights pad i + 1)\n";
 }
 
 juce::File fileFromArgument (const juce::String& path)

@@ -121,12 +121,13 @@ ExportTiming MarivelAudioProcessor::getExportTiming (int bars) const
     // The same tempo goes into the file's tempo event and into the strum's conversion to beats.
     timing.bpm = validExportTempo (hostBpm.load (std::memory_order_relaxed));
     timing.bars = bars;
-    timing.strumBeats = rawValue (pStrumSync) > 0.5f ? strumSyncBeats (intValue (pStrumSyncRate))
-                                                      : rawValue (pStrum) * 0.001 * timing.bpm / 60.0;
-    timing.strumDir = intValue (pStrumDir);
-    timing.velocity = intValue (pVelMode) == 1 ? intValue (pVelFixed) : 100;
-    timing.fixedDuration = intValue (pDurMode) == 1;
-    timing.durationBeats = durationBeats (intValue (pDuration));
+    const auto p = readParameters();
+    timing.strumBeats = p.isOn (pStrumSync) ? strumSyncBeats (p.rounded (pStrumSyncRate))
+                                            : p.get (pStrum) * 0.001 * timing.bpm / 60.0;
+    timing.strumDir = p.rounded (pStrumDir);
+    timing.velocity = p.rounded (pVelMode) == 1 ? p.rounded (pVelFixed) : 100;
+    timing.fixedDuration = p.rounded (pDurMode) == 1;
+    timing.durationBeats = durationBeats (p.rounded (pDuration));
     return timing;
 }
 

@@ -24,44 +24,49 @@ int clampChannel (int channel) { return juce::jlimit (1, 16, channel); }
 
 ChordSettings MarivelAudioProcessor::getChordSettings() const
 {
+    return getChordSettings (readParameters());
+}
+
+ChordSettings MarivelAudioProcessor::getChordSettings (const ParameterSnapshot& p)
+{
     ChordSettings s;
-    s.mode = intValue (pMode);
-    s.root = intValue (pRoot);
-    s.scale = intValue (pScale);
-    s.outOfScale = intValue (pOutOfScale);
-    s.chordType = intValue (pChordType);
-    s.blackKeys = intValue (pBlackKeys);
-    s.fixedShape = intValue (pFixedShape);
-    s.padBase = intValue (pPadBase);
-    s.inversion = intValue (pInversion);
-    s.spread = intValue (pSpread);
-    s.maxVoices = intValue (pMaxVoices);
-    s.lowNote = intValue (pLowNote);
-    s.highNote = intValue (pHighNote);
-    s.bass = intValue (pBass);
-    s.transposition = intValue (pOctave) * 12 + intValue (pTranspose);
+    s.mode = p.rounded (pMode);
+    s.root = p.rounded (pRoot);
+    s.scale = p.rounded (pScale);
+    s.outOfScale = p.rounded (pOutOfScale);
+    s.chordType = p.rounded (pChordType);
+    s.blackKeys = p.rounded (pBlackKeys);
+    s.fixedShape = p.rounded (pFixedShape);
+    s.padBase = p.rounded (pPadBase);
+    s.inversion = p.rounded (pInversion);
+    s.spread = p.rounded (pSpread);
+    s.maxVoices = p.rounded (pMaxVoices);
+    s.lowNote = p.rounded (pLowNote);
+    s.highNote = p.rounded (pHighNote);
+    s.bass = p.rounded (pBass);
+    s.transposition = p.rounded (pOctave) * 12 + p.rounded (pTranspose);
     return s;
 }
 
-PlayTiming MarivelAudioProcessor::getPlayTiming (double bpm) const
+PlayTiming MarivelAudioProcessor::getPlayTiming (const ParameterSnapshot& p, double bpm) const
 {
     const double samplesPerBeat = 60.0 / std::max (bpm, 20.0) * sampleRate;
     PlayTiming t;
-    t.outChannel = clampChannel (intValue (pOutChannel));
-    t.strumSamples = rawValue (pStrumSync) > 0.5f ? samplesPerBeat * strumSyncBeats (intValue (pStrumSyncRate))
-                                                  : rawValue (pStrum) * 0.001 * sampleRate;
-    t.strumDir = intValue (pStrumDir);
-    t.humanTimeSamples = rawValue (pHumanTime) * 0.001 * sampleRate;
-    t.humanVel = rawValue (pHumanVel);
-    t.velMode = intValue (pVelMode);
-    t.velFixed = intValue (pVelFixed);
-    t.velCurve = rawValue (pVelCurve);
-    t.balBass = rawValue (pBalBass);
-    t.balMid = rawValue (pBalMid);
-    t.balTop = rawValue (pBalTop);
-    t.fixedDuration = intValue (pDurMode) == 1;
-    t.durationSamples = samplesPerBeat * durationBeats (intValue (pDuration));
-    t.latch = rawValue (pLatch) > 0.5f;
+    t.outChannel = clampChannel (p.rounded (pOutChannel));
+    t.strumSamples = p.isOn (pStrumSync) ? samplesPerBeat * strumSyncBeats (p.rounded (pStrumSyncRate))
+                                         : p.get (pStrum) * 0.001 * sampleRate;
+    t.strumDir = p.rounded (pStrumDir);
+    t.humanTimeSamples = p.get (pHumanTime) * 0.001 * sampleRate;
+    t.humanVel = p.get (pHumanVel);
+    t.velMode = p.rounded (pVelMode);
+    t.velFixed = p.rounded (pVelFixed);
+    t.velCurve = p.get (pVelCurve);
+    t.balBass = p.get (pBalBass);
+    t.balMid = p.get (pBalMid);
+    t.balTop = p.get (pBalTop);
+    t.fixedDuration = p.rounded (pDurMode) == 1;
+    t.durationSamples = samplesPerBeat * durationBeats (p.rounded (pDuration));
+    t.latch = p.isOn (pLatch);
     return t;
 }
 
@@ -245,10 +250,10 @@ void MarivelAudioProcessor::releaseLearnKey (int note)
         return; // a single note is no chord: the capture starts afresh
 
     count = std::min (count, 8);
+    int32_t intervals[8];
     for (int i = 0; i < count; ++i)
-        learnCapture.intervals[i].store (captured[i] - captured[0], std::memory_order_relaxed);
-    learnCapture.count.store (count, std::memory_order_relaxed);
-    learnCapture.serial.fetch_add (1);
+        intervals[i] = captured[i] - captured[0];
+    learnCapture.store (intervals, count);
     learning.exchange (0);
 }
 
@@ -287,15 +292,10 @@ void MarivelAudioProcessor::recordNoteForAnalysis (bool isOn, int channel, int n
 
 void MarivelAudioProcessor::commitLearnedChord()
 {
-    const int serial = learnCapture.serial.load();
-    if (serial == learnCapture.lastSeenSerial)
-        return;
-    learnCapture.lastSeenSerial = serial;
-
     LearnedShape shape;
-    shape.count = juce::jlimit (0, 8, (int) learnCapture.count.load (std::memory_order_relaxed));
-    for (int i = 0; i < shape.count; ++i)
-        shape.intervals[i] = static_cast<uint8_t> (juce::jlimit (0, 127, (int) learnCapture.intervals[i].load (std::memory_order_relaxed)));
+    if (! learnCapture.takeNew (shape))
+        return;
+    const juce::ScopedLock lock (stateWriteLock);
     setLearnedShape (shape);
     setParameterById (parameters, "fixedShape", 22.0f);
     setParameterById (parameters, "mode", 2.0f);

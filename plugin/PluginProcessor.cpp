@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ParameterLayout.h"
+#include "PassThroughMessage.h"
 #include "PluginEditor.h"
 #include "Progression.h"
 
@@ -28,9 +29,16 @@ void BoundedMidiSink::attach (juce::MidiBuffer& buffer, int capacityBytes)
     lastOffset = 0;
 }
 
+bool BoundedMidiSink::hasRoomFor (int messages, int bytes) const
+{
+    constexpr int wholeStopBytes = NoteScheduler::maxAllNotesOffEvents * (3 + midiEventOverheadBytes);
+    return target != nullptr && used + bytes + messages * midiEventOverheadBytes + wholeStopBytes <= capacity;
+}
+
 void BoundedMidiSink::addEvent (const uint8_t* data, int size, int sampleOffset)
 {
-    // Past the reservation the event is dropped rather than growing the buffer on the audio thread.
+    // Callers keep room for every note-off (hasRoomFor), so this guard never drops one; it only
+    // makes sure the buffer cannot grow on the audio thread.
     if (target == nullptr || size <= 0 || used + size + midiEventOverheadBytes > capacity)
         return;
     used += size + midiEventOverheadBytes;
@@ -62,7 +70,13 @@ MarivelAudioProcessor::MarivelAudioProcessor()
     LastChordInfo empty;
     lastChordBuffer.resetAll (empty);
     for (int i = 0; i < numParameters; ++i)
+    {
         rawParams[i] = parameters.getRawParameterValue (parameterIds[i]);
+        const auto& parameter = *parameters.getParameter (parameterIds[i]);
+        parameterDefault[i] = defaultInOwnUnits (parameter);
+        parameterLow[i] = parameter.getNormalisableRange().start;
+        parameterHigh[i] = parameter.getNormalisableRange().end;
+    }
     currentPads = generateProgression (1, 1, 7);
     padBuffer.resetAll (currentPads);
     learnedBuffer.resetAll (currentLearned);
@@ -72,6 +86,7 @@ MarivelAudioProcessor::MarivelAudioProcessor()
     scheduler.randomState = clockSeededOddDraw();
     outputMidi.ensureSize (outputMidiReserveBytes);
     pendingInput.ensureSize (outputMidiReserveBytes);
+    reserveSpareHostMidi();
 }
 
 MarivelAudioProcessor::~MarivelAudioProcessor()
@@ -85,6 +100,15 @@ void MarivelAudioProcessor::prepareToPlay (double newSampleRate, int)
     previewSynth.prepare (sampleRate);
     outputMidi.ensureSize (outputMidiReserveBytes);
     pendingInput.ensureSize (outputMidiReserveBytes);
+    reserveSpareHostMidi();
+}
+
+void MarivelAudioProcessor::reserveSpareHostMidi()
+{
+    // Called while no block runs. After a trade the spare holds the host's old storage: grow it back.
+    spareHostMidi.clear();
+    spareHostMidi.ensureSize (outputMidiReserveBytes);
+    spareHostMidiReady = true;
 }
 
 void MarivelAudioProcessor::releaseResources()
@@ -104,9 +128,17 @@ juce::AudioProcessorEditor* MarivelAudioProcessor::createEditor()
     return new MarivelAudioProcessorEditor (*this);
 }
 
-int MarivelAudioProcessor::intValue (ParamIndex index) const
+ParameterSnapshot MarivelAudioProcessor::readParameters() const
 {
-    return roundHalfAway (rawValue (index));
+    // A host can hand a parameter a not-a-number, which the framework keeps as the value.
+    ParameterSnapshot snapshot;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const float value = rawParams[i]->load (std::memory_order_relaxed);
+        snapshot.values[i] = std::isfinite (value) ? juce::jlimit (parameterLow[i], parameterHigh[i], value)
+                                                   : parameterDefault[i];
+    }
+    return snapshot;
 }
 
 //==============================================================================
@@ -122,8 +154,9 @@ void MarivelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const double bpm = readTransport (playing);
     hostBpm.store (bpm, std::memory_order_relaxed);
 
-    const auto settings = getChordSettings();
-    const auto timing = getPlayTiming (bpm);
+    blockParameters = readParameters();
+    const auto settings = getChordSettings (blockParameters);
+    const auto timing = getPlayTiming (blockParameters, bpm);
     beginBlock (n);
     handleRequests (playing, timing);
     takePendingInput (false, settings, timing);
@@ -139,7 +172,8 @@ void MarivelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
     if (n <= 0)
         return stashZeroLengthBlock (midi);
 
-    const auto timing = getPlayTiming (hostBpm.load (std::memory_order_relaxed));
+    blockParameters = readParameters();
+    const auto timing = getPlayTiming (blockParameters, hostBpm.load (std::memory_order_relaxed));
     beginBlock (n);
     if (! wasBypassed)
     {
@@ -368,16 +402,11 @@ void MarivelAudioProcessor::walkEventBypassed (const juce::MidiMessageMetadata& 
 
 void MarivelAudioProcessor::passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel)
 {
-    const int status = event.data[0];
-    if (status >= 0x80 && status <= 0xef && event.numBytes <= 3)
-    {
-        const uint8_t bytes[3] = { static_cast<uint8_t> ((status & 0xf0) | (juce::jlimit (1, 16, outChannel) - 1)),
-                                   static_cast<uint8_t> (event.numBytes > 1 ? event.data[1] : 0),
-                                   static_cast<uint8_t> (event.numBytes > 2 ? event.data[2] : 0) };
-        outputSink.addEvent (bytes, 3, offset);
-        return;
-    }
-    outputSink.addEvent (event.data, event.numBytes, offset);
+    const auto message = shapePassThrough (event.data, event.numBytes, outChannel);
+    if (message.kind == PassThroughMessage::Kind::shortMessage && outputSink.hasRoomFor (1, message.size))
+        outputSink.addEvent (message.bytes, message.size, offset);
+    else if (message.kind == PassThroughMessage::Kind::systemExclusive && outputSink.hasRoomFor (1, event.numBytes))
+        outputSink.addEvent (event.data, event.numBytes, offset);
 }
 
 //==============================================================================
@@ -399,11 +428,9 @@ void MarivelAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, juce:
         heldNoteMask[w].store (held[w], std::memory_order_relaxed);
     }
 
-    // Every output event already lies inside the block, so the host gets the bytes as they are.
-    midi.clear();
-    midi.data.addArray (outputMidi.data.begin(), outputMidi.data.size());
+    deliverToHost (midi);
 
-    const bool preview = rawValue (pPreview) > 0.5f;
+    const bool preview = blockParameters.isOn (pPreview);
     if (preview)
         renderPreview (buffer, numSamples);
     else if (wasPreview)
@@ -412,13 +439,33 @@ void MarivelAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, juce:
     wasPreview = preview;
 }
 
+void MarivelAudioProcessor::deliverToHost (juce::MidiBuffer& midi)
+{
+    // A host's buffer may be far smaller than a block's output (the VST3 wrapper reserves 2 KiB). The
+    // first time a buffer shows up that is not one this processor has grown, it trades storage with
+    // the spare reserved in prepareToPlay; a host that keeps its buffer, as the wrapper does, keeps
+    // the room from then on, and the copy below never grows it.
+    const bool grown = grantedHostStorage != nullptr && midi.data.begin() == grantedHostStorage;
+    if (! grown && spareHostMidiReady)
+    {
+        midi.swapWith (spareHostMidi);
+        spareHostMidiReady = false;
+        grantedHostStorage = midi.data.begin();
+    }
+    spareHostMidi.clear();
+
+    // Every output event already lies inside the block, so the host gets the bytes as they are.
+    midi.clear();
+    midi.data.addArray (outputMidi.data.begin(), outputMidi.data.size());
+}
+
 void MarivelAudioProcessor::renderPreview (juce::AudioBuffer<float>& buffer, int numSamples)
 {
     if (buffer.getNumChannels() < 1)
         return;
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
-    previewSynth.setLevel (rawValue (pPreviewLevel));
+    previewSynth.setLevel (blockParameters.get (pPreviewLevel));
     int position = 0;
     for (const auto event : outputMidi)
     {

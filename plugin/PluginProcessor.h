@@ -8,6 +8,7 @@
 #include "LearnCapture.h"
 #include "NoteScheduler.h"
 #include "NoteValues.h"
+#include "ParameterSnapshot.h"
 #include "ParameterIds.h"
 #include "PresetStore.h"
 #include "PreviewSynth.h"
@@ -22,6 +23,7 @@ class BoundedMidiSink : public MidiSink
 public:
     void attach (juce::MidiBuffer& buffer, int capacityBytes);
     void addEvent (const uint8_t* data, int size, int sampleOffset) override;
+    bool hasRoomFor (int messages, int bytes) const override;
 
 private:
     juce::MidiBuffer* target = nullptr;
@@ -70,6 +72,10 @@ public:
     void markStateChanged();
     void commitLearnedChord();
     ChordSettings getChordSettings() const;
+    static ChordSettings getChordSettings (const ParameterSnapshot&);
+    // The one way any parameter is read: a value that is not finite gives the parameter's default,
+    // any other is held within the parameter's range. Any thread; reads only atomic values.
+    ParameterSnapshot readParameters() const;
 
     // Saved state.
     juce::ValueTree createStateTree();
@@ -98,7 +104,7 @@ public:
     bool isDetecting() const { return detecting.load (std::memory_order_relaxed) != 0; }
     double getHostBpm() const { return hostBpm.load (std::memory_order_relaxed); }
     void getAnalysisWeights (float pc[12], float bass[12]) const;
-    int getAnalysisChangeCount() const { return analysis.changeCount.load (std::memory_order_relaxed); }
+    uint32_t getAnalysisChangeCount() const { return analysis.changeCount.load (std::memory_order_relaxed); }
     // A copy: the slot it comes from is handed back to the audio thread at a later read.
     LastChordInfo readLastChord() { return lastChordBuffer.readLatest(); }
 
@@ -109,7 +115,7 @@ private:
     friend class PresetStore; // takes stateWriteLock around the preset name and bank
 
     // Audio thread.
-    PlayTiming getPlayTiming (double bpm) const;
+    PlayTiming getPlayTiming (const ParameterSnapshot&, double bpm) const;
     void handleNoteOn (int offset, int channel, int note, int velocity, const ChordSettings&, const PlayTiming&);
     void handleNoteOff (int offset, int channel, int note, const ChordSettings&, const PlayTiming&);
     void recordNoteForAnalysis (bool isOn, int channel, int note, int offset);
@@ -128,8 +134,8 @@ private:
     void passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel);
     void stashZeroLengthBlock (juce::MidiBuffer& midi);
     void renderPreview (juce::AudioBuffer<float>& buffer, int numSamples);
-    float rawValue (ParamIndex index) const { return rawParams[index]->load (std::memory_order_relaxed); }
-    int intValue (ParamIndex index) const;
+    void deliverToHost (juce::MidiBuffer& midi);
+    void reserveSpareHostMidi();
 
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<int32_t> lastPadIndex { -1 };
@@ -138,6 +144,9 @@ private:
     PreviewSynth previewSynth;
     juce::MidiBuffer outputMidi;
     BoundedMidiSink outputSink;
+    juce::MidiBuffer spareHostMidi;               // storage traded to a host whose buffer is too small
+    bool spareHostMidiReady = false;
+    const juce::uint8* grantedHostStorage = nullptr; // the storage the host's buffer got in that trade
     juce::MidiBuffer pendingInput; // events of a zero-length block, replayed at the next block's start
     int pendingInputBytes = 0;
     PadSet currentPads;
@@ -169,9 +178,15 @@ private:
     int64_t samplePosition = 0;
     std::atomic<double> hostBpm { 120.0 };
     std::atomic<float>* rawParams[numParameters] {};
+    float parameterDefault[numParameters] {};
+    float parameterLow[numParameters] {};
+    float parameterHigh[numParameters] {};
+    ParameterSnapshot blockParameters; // audio thread: what this block plays with
 
-    // One writer at a time for the pads, the learned shape and the tree's own properties, whichever
-    // thread the host restores state on. The audio thread never takes it.
+    // The state lock. Each whole state operation (host restore, preset load, random settings, save,
+    // new pads) holds it from start to end, so the result is always one of them, whole; the copy
+    // getters take it too. It is recursive, the audio thread never takes it, and it is taken before
+    // the parameter state's own lock, never after.
     mutable juce::CriticalSection stateWriteLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarivelAudioProcessor)

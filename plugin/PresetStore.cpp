@@ -36,11 +36,6 @@ bool isWindowsDeviceName (const juce::String& name)
     return numbered && stem.getLastCharacter() >= '1' && stem.getLastCharacter() <= '9';
 }
 
-float parameterValue (MarivelAudioProcessor& processor, const char* id)
-{
-    const auto* value = processor.getParameterState().getRawParameterValue (id);
-    return value == nullptr ? 0.0f : value->load();
-}
 
 // The store's draws, in the forms the random settings use.
 struct Draws
@@ -135,9 +130,10 @@ void PresetStore::rerollPads()
 
 void PresetStore::randomisePreset()
 {
+    const juce::ScopedLock lock (processor->stateWriteLock);
     auto& state = processor->getParameterState();
     Draws draw { random };
-    const int style = roundHalfAway (parameterValue (*processor, "style"));
+    const int style = processor->readParameters().rounded (pStyle);
     const auto scales = styleScales (style);
 
     setParameterById (state, "scale", draw.pick ({ scales.scales[0], scales.scales[1], scales.scales[2] }));
@@ -159,7 +155,7 @@ void PresetStore::randomisePreset()
     setParameterById (state, "velMode", fixed ? 2.0f : 0.0f);
     setParameterById (state, "velCurve", fixed ? draw.range (0.2f, 0.6f) : 0.0f);
 
-    const int scale = roundHalfAway (parameterValue (*processor, "scale"));
+    const int scale = processor->readParameters().rounded (pScale);
     processor->setPads (generateProgression (style, scale, draw.seed()));
 
     factoryIndex = -1;
@@ -175,6 +171,7 @@ void PresetStore::loadFactoryPreset (int index)
         return;
     const auto& preset = presets[static_cast<size_t> (index)];
 
+    const juce::ScopedLock lock (processor->stateWriteLock);
     resetParameters();
     for (const auto& value : preset.values)
         setParameterById (processor->getParameterState(), value.id, value.value);
@@ -197,6 +194,7 @@ bool PresetStore::loadUserPreset (const juce::File& file)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("MARIVEL"))
         return false;
 
+    const juce::ScopedLock lock (processor->stateWriteLock);
     processor->applyStateTree (treeFromXml (*xml), true);
     factoryIndex = -1;
     setPresetNameAndBank (file.getFileNameWithoutExtension(), userBank);
@@ -212,7 +210,8 @@ bool PresetStore::saveUserPreset (const juce::String& name)
         return false;
 
     // The name and bank go into the saved tree first and into the instance only once the file is
-    // safely on disk, so a failed save changes nothing.
+    // safely on disk, so a failed save changes nothing. A restore cannot slip in between.
+    const juce::ScopedLock lock (processor->stateWriteLock);
     auto tree = processor->createStateTree();
     tree.setProperty ("presetName", legal, nullptr);
     tree.setProperty ("presetBank", userBank, nullptr);

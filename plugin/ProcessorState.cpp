@@ -154,13 +154,15 @@ void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool is
     if (! tree.isValid())
         return;
 
+    // One unit: a host restoring on its own thread never interleaves with a preset load.
+    const juce::ScopedLock lock (stateWriteLock);
     auto copy = tree.createCopy();
     const auto ranged = rangedParameters (*this);
     sanitiseParameterValues (copy, ranged);
 
     if (isUserPreset)
     {
-        // Set one by one inside host gestures; no lock is held while the host hears of each change.
+        // Set one by one inside host gestures.
         for (auto* parameter : ranged)
         {
             if (isKeptOnPresetLoad (parameter->paramID))
@@ -173,7 +175,6 @@ void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool is
     }
     else
     {
-        const juce::ScopedLock lock (stateWriteLock);
         parameters.replaceState (withOwnRootType (copy));
     }
 
@@ -213,6 +214,7 @@ void MarivelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTreeType))
         return;
 
+    const juce::ScopedLock lock (stateWriteLock);
     applyStateTree (treeFromXml (*xml), false);
     presetStore.syncFactoryIndexWithState();
     markStateChanged();
@@ -258,5 +260,7 @@ void MarivelAudioProcessor::setLearnedShape (const LearnedShape& shape)
 
 void MarivelAudioProcessor::regeneratePads (uint32_t seed)
 {
-    setPads (generateProgression (intValue (pStyle), getChordSettings().scale, seed));
+    const juce::ScopedLock lock (stateWriteLock);
+    const auto p = readParameters();
+    setPads (generateProgression (p.rounded (pStyle), getChordSettings (p).scale, seed));
 }

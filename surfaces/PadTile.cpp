@@ -350,15 +350,16 @@ void PadTile::paintAnimatedLayer (juce::Graphics& g, float time, bool withTexts)
     const float e = juce::jmax (0.0f, (float) getHeight() - 2.0f);
     const juce::Rectangle<float> body (1.0f, 1.0f, d, e);
 
+    // One reused path is both the body's fill and the liquid's clip.
+    auto& bodyPath = scratchPaths()[(size_t) clipScratchPath];
+    bodyPath.clear();
+    bodyPath.addRoundedRectangle (body, cornerSize);
     g.setColour (Palette::background);
-    g.fillRoundedRectangle (body, cornerSize);
+    g.fillPath (bodyPath);
 
     {
         juce::Graphics::ScopedSaveState saved (g);
-        auto& clip = scratchPaths()[(size_t) clipScratchPath];
-        clip.clear();
-        clip.addRoundedRectangle (body, cornerSize);
-        g.reduceClipRegion (clip);
+        g.reduceClipRegion (bodyPath);
 
         const auto top = active ? Palette::accent.withAlpha (litTopAlpha) : Palette::teal.withAlpha (restTopAlpha);
         drawLiquidFill (g, body, glow, time, (float) index * phasePerPad, top, Palette::teal.withAlpha (bottomAlpha),

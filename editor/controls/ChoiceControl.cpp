@@ -55,11 +55,11 @@ bool ChoiceControl::isBoxOrInside (const juce::Component* component) const
 
 void ChoiceControl::setPointerOverBox (bool isOver)
 {
-    auto& properties = box.getProperties();
-    if ((bool) properties.getWithDefault (LiquidLook::pointerOverProperty, false) == isOver)
+    auto& boxProperties = box.getProperties();
+    if ((bool) boxProperties.getWithDefault (LiquidLook::pointerOverProperty, false) == isOver)
         return;
 
-    properties.set (LiquidLook::pointerOverProperty, isOver);
+    boxProperties.set (LiquidLook::pointerOverProperty, isOver);
     box.repaint();
 }
 

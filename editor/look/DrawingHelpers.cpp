@@ -53,8 +53,8 @@ const juce::Colour panelSheenBottom { 0x00ffffff };
 const juce::Colour panelOutline = Palette::white.withAlpha ((juce::uint8) 20);
 const juce::Colour wavesTop { 0xff08202b };
 const juce::Colour wavesBottom { 0xff02080c };
-const juce::Colour glowCentre = Palette::accent.withAlpha ((juce::uint8) 26);
-const juce::Colour glowEdge = Palette::accent.withAlpha ((juce::uint8) 0);
+const juce::Colour glowInner = Palette::accent.withAlpha ((juce::uint8) 26);
+const juce::Colour glowOuter = Palette::accent.withAlpha ((juce::uint8) 0);
 const juce::Colour bandTop = Palette::accent.withAlpha ((juce::uint8) 11);
 const juce::Colour bandBottom = Palette::teal.withAlpha ((juce::uint8) 0);
 
@@ -251,10 +251,14 @@ void drawBubbles (juce::Graphics& g, juce::Rectangle<float> area)
 
 void drawWaves (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    if (! isDrawableArea (area))
+    drawWaves (g, area, animationTime());
+}
+
+void drawWaves (juce::Graphics& g, juce::Rectangle<float> area, float t)
+{
+    if (! isDrawableArea (area) || ! std::isfinite (t))
         return;
 
-    const float t = animationTime();
     const float width = area.getWidth();
     const float height = area.getHeight();
     const float bottom = area.getBottom();
@@ -262,9 +266,17 @@ void drawWaves (juce::Graphics& g, juce::Rectangle<float> area)
     setCachedGradientFill (g, 0, wavesTop, { 0.0f, 0.0f }, wavesBottom, { 0.0f, bottom }, false);
     g.fillAll();
 
-    const float glowX = (0.35f * std::sin (0.07f * t) + 0.5f) * width;
-    setCachedGradientFill (g, 0, glowCentre, { glowX, -40.0f }, glowEdge, { glowX + 320.0f, 140.0f }, true);
-    g.fillRect (area);
+    // The glow is transparent beyond its radius, so filling only its circle (inside the area) leaves
+    // the same pixels as filling the whole area, at a fraction of the cost.
+    const juce::Point<float> glowCentrePoint ((0.35f * std::sin (0.07f * t) + 0.5f) * width, -40.0f);
+    const juce::Point<float> glowEdgePoint (glowCentrePoint.x + 320.0f, 140.0f);
+    const float glowRadius = glowCentrePoint.getDistanceFrom (glowEdgePoint);
+    setCachedGradientFill (g, 0, glowInner, glowCentrePoint, glowOuter, glowEdgePoint, true);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area.getSmallestIntegerContainer());
+        g.fillEllipse (juce::Rectangle<float> (2.0f * glowRadius, 2.0f * glowRadius).withCentre (glowCentrePoint));
+    }
 
     for (int band = 0; band < numWaveBands; ++band)
         fillWaveBand (g, band, width, height, bottom, t);
@@ -332,6 +344,6 @@ juce::Rectangle<int> layerImageBounds (juce::Rectangle<int> designArea, float sc
     if (! std::isfinite (scale) || scale <= 0.0f)
         return { 1, 1 };
 
-    const auto scaled = designArea.withZeroOrigin() * scale;
-    return { juce::jmax (1, scaled.getWidth()), juce::jmax (1, scaled.getHeight()) };
+    return { juce::jmax (1, juce::roundToInt (scale * (float) designArea.getWidth())),
+             juce::jmax (1, juce::roundToInt (scale * (float) designArea.getHeight())) };
 }

@@ -46,6 +46,8 @@ void drawBubbles (juce::Graphics& g, juce::Rectangle<float> area);
 
 // The deep-water background: gradient, a slow glow and four travelling wave bands.
 void drawWaves (juce::Graphics& g, juce::Rectangle<float> area);
+// The same at a given animation time, for a layer that must be drawn reproducibly.
+void drawWaves (juce::Graphics& g, juce::Rectangle<float> area, float time);
 
 // An animated liquid filling area from its bottom up to level (0..1); the caller clips.
 void drawLiquidFill (juce::Graphics& g, juce::Rectangle<float> area, float level, float time, float phase,
@@ -80,7 +82,9 @@ struct SharedPaintCacheSizes
 
 SharedPaintCacheSizes sharedPaintCacheSizes();
 
-// Pixel bounds (at the origin) of a cached image of `designArea` drawn at `scale`. This is the
-// framework's own rule for images of buffered components (the smallest integer rectangle holding the
-// scaled one, at least 1 x 1), so every layer of the window rounds a fractional scale the same way.
+// Pixel bounds (at the origin) of a cached image of `designArea` drawn at `scale`: each side times the
+// scale, rounded to the nearest integer with the framework's roundToInt, at least 1. This is the rule
+// Component::createComponentSnapshot uses, and every cached layer of the window sizes its image with it,
+// so all of them round a fractional scale the same way. Layers are drawn back into their exact design
+// rectangle, so the rounding never leaves a seam.
 juce::Rectangle<int> layerImageBounds (juce::Rectangle<int> designArea, float scale);

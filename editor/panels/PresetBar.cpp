@@ -255,6 +255,7 @@ void PresetBar::showPresetMenu()
 {
     juce::Array<juce::File> userFiles;
     auto menu = buildPresetMenu (userFiles);
+    menu.setLookAndFeel (&getLookAndFeel()); // the menu window is not our child: it takes the content's look from here
     const auto options = juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (nameArea.getWidth());
     menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<PresetBar> (this), userFiles] (int result)
     {

@@ -58,6 +58,7 @@ void ScaleSuggestions::fillWithRanking (int root, int scale)
     processor.getAnalysisWeights (pc, bass);
     const auto candidates = analyseScales (pc, bass);
     lastChangeCount = processor.getAnalysisChangeCount();
+    rankingPending = false;
     headerText = utf8 (u8"DÉTECTION (") + juce::String (lastChangeCount) + ")";
 
     for (size_t j = 0; j < pills.size(); ++j)
@@ -106,7 +107,7 @@ bool ScaleSuggestions::needsRefresh()
     // The scale too: otherwise the lit pill would stay on the old pair.
     return roundedParameter (processor, "root") != lastRoot
         || roundedParameter (processor, "scale") != lastScale
-        || (resultsShown && processor.getAnalysisChangeCount() != lastChangeCount);
+        || (resultsShown && (rankingPending || processor.getAnalysisChangeCount() != lastChangeCount));
 }
 
 void ScaleSuggestions::pressAnalyse()
@@ -123,7 +124,7 @@ void ScaleSuggestions::pressAnalyse()
     {
         processor.setDetecting (true);
         resultsShown = true;
-        lastChangeCount = -1;
+        rankingPending = true;
     }
 }
 

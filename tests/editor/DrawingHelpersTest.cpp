@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ControlTestSupport.h"
 
 #include "look/DrawingHelpers.h"
@@ -65,6 +66,22 @@ TEST_F (DrawingHelpersTest, FontsDifferingInStyleOrKerningAreSeparateEntries)
     EXPECT_FLOAT_EQ (bold.getExtraKerningFactor(), 0.1f);
     EXPECT_FLOAT_EQ (kerned.getExtraKerningFactor(), 0.16f);
     EXPECT_GE (sharedPaintCacheSizes().fontCapacity, 64);
+}
+
+TEST_F (DrawingHelpersTest, CachedFontsAndRebuiltPathsAllocateNothing)
+{
+    getCachedFont (10.5f, juce::Font::bold);
+    auto image = transparentImage (40, 40);
+    juce::Graphics g (image);
+    g.reduceClipRegion (juce::Rectangle<int>());  // builds the liquid's paths without filling them
+    const juce::Rectangle<float> area { 0.0f, 0.0f, 40.0f, 40.0f };
+    drawLiquidFill (g, area, 0.5f, 1.0f, 0.3f, Palette::accent, Palette::teal, 2.2f);
+
+    AllocationScope scope;
+    const auto font = getCachedFont (10.5f, juce::Font::bold);
+    drawLiquidFill (g, area, 0.7f, 2.0f, 0.3f, Palette::accent, Palette::teal, 1.2f);
+    EXPECT_EQ (scope.count(), 0);
+    EXPECT_FALSE (scratchPaths()[0].isEmpty());
 }
 
 TEST_F (DrawingHelpersTest, ToUpperFrenchKeepsAccentedCapitals)
@@ -239,6 +256,60 @@ TEST_F (DrawingHelpersTest, WavesCoverTheWholeClipWithTheirBackground)
     }
 }
 
+TEST_F (DrawingHelpersTest, WavesMatchTheirPlainDrawing)
+{
+    // The waves as their description reads: background, the glow over the whole area, four bands.
+    const auto reference = [] (juce::Graphics& g, float width, float height, float t)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff08202b), 0.0f, 0.0f, juce::Colour (0xff02080c), 0.0f, height, false));
+        g.fillAll();
+        const float gx = (0.35f * std::sin (0.07f * t) + 0.5f) * width;
+        g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha ((juce::uint8) 26), gx, -40.0f,
+                                                 Palette::accent.withAlpha ((juce::uint8) 0), gx + 320.0f, 140.0f, true));
+        g.fillRect (0.0f, 0.0f, width, height);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto fi = (float) i;
+            const float y0 = (0.38f + 0.15f * fi) * height, a = 10.0f + 6.0f * fi;
+            const float k = 0.0065f + 0.0022f * fi, s = (0.18f + 0.07f * fi) * t;
+            juce::Path band;
+            band.startNewSubPath (0.0f, height);
+            for (float x = 0.0f; x <= width + 8.0f; x += 8.0f)
+                band.lineTo (x, y0 + a * std::sin (s + k * x + 1.9f * fi) + 0.4f * a * std::sin (2.7f * k * x - 1.6f * s + fi));
+            band.lineTo (width + 8.0f, height);
+            band.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha ((juce::uint8) 11), 0.0f, y0 - a,
+                                                     Palette::teal.withAlpha ((juce::uint8) 0), 0.0f, height, false));
+            g.fillPath (band);
+        }
+    };
+
+    for (float t : { 0.0f, 13.0f, 40.0f, 2000.0f })
+    {
+        for (float scale : { 1.0f, 1.5f })
+        {
+            juce::Image expected (juce::Image::RGB, (int) (400 * scale), (int) (200 * scale), true);
+            juce::Image actual (expected.getFormat(), expected.getWidth(), expected.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                reference (g, 400.0f, 200.0f, t);
+            }
+            {
+                juce::Graphics g (actual);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                drawWaves (g, { 0.0f, 0.0f, 400.0f, 200.0f }, t);
+            }
+
+            for (int y = 0; y < actual.getHeight(); y += 3)
+                for (int x = 0; x < actual.getWidth(); x += 3)
+                    ASSERT_TRUE (pixelNear (actual, x, y, juce::Colour (pixelAt (expected, x, y).getNativeARGB()), 1))
+                        << t << " at " << x << ", " << y << ": " << controltest::describePixel (actual, x, y)
+                        << " instead of " << controltest::describePixel (expected, x, y);
+        }
+    }
+}
+
 TEST (AnimationTimeTest, IsTheCounterInSecondsBelowItsWrap)
 {
     const double expected = std::fmod (juce::Time::getMillisecondCounterHiRes() * 0.001, 100000.0);
@@ -248,13 +319,14 @@ TEST (AnimationTimeTest, IsTheCounterInSecondsBelowItsWrap)
     EXPECT_NEAR (t, expected, 0.5);
 }
 
-TEST (LayerImageBoundsTest, RoundsAsTheFrameworkDoesForBufferedComponents)
+TEST (LayerImageBoundsTest, RoundsAsTheFrameworksSnapshotsDo)
 {
     const struct { int w, h; float scale; int pw, ph; } cases[] = {
         { 1000, 470, 1.0f, 1000, 470 },
         { 1000, 470, 2.0f, 2000, 940 },
-        { 73, 66, 1.5f, 110, 99 },     // 109.5 and 99: partial pixels are kept
-        { 73, 66, 0.7f, 52, 47 },      // 51.1 and 46.2
+        { 1000, 470, 0.7f, 700, 329 },
+        { 564, 268, 1.37f, 773, 367 },  // 772.68 and 367.16
+        { 73, 66, 0.7f, 51, 46 },       // 51.1 and 46.2
         { 10, 10, 0.0f, 1, 1 },
         { 0, 0, 2.0f, 1, 1 },
     };
@@ -266,4 +338,19 @@ TEST (LayerImageBoundsTest, RoundsAsTheFrameworkDoesForBufferedComponents)
     }
 
     EXPECT_EQ (layerImageBounds ({ 0, 0, 10, 10 }, std::numeric_limits<float>::quiet_NaN()), juce::Rectangle<int> (1, 1));
+}
+
+TEST (LayerImageBoundsTest, MatchesTheSizeOfAComponentSnapshot)
+{
+    juce::Component component;
+    for (auto size : { juce::Point<int> (1000, 470), juce::Point<int> (73, 66), juce::Point<int> (151, 37) })
+    {
+        component.setSize (size.x, size.y);
+        for (float scale : { 0.7f, 1.0f, 1.25f, 1.37f, 1.5f, 2.0f })
+        {
+            const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+            EXPECT_EQ (layerImageBounds (component.getLocalBounds(), scale), image.getBounds())
+                << size.toString() << " at " << scale;
+        }
+    }
 }

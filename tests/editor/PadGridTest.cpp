@@ -1,5 +1,6 @@
 #include "PadGrid.h"
 
+#include "AllocationCounter.h"
 #include "ChordBuilder.h"
 #include "ProcessorHarness.h"
 #include "SoundingNotes.h"
@@ -467,4 +468,59 @@ TEST (PadGrid, TilesDrawTheirBodyLiquidAndLitOutline)
     const auto doubled = tile.createComponentSnapshot (tile.getLocalBounds(), true, 2.0f);
     EXPECT_EQ (doubled.getWidth(), 2 * tile.getWidth());
     EXPECT_LT (doubled.getPixelAt (100, 8).getBrightness(), 0.15f);
+}
+
+TEST (PadGrid, ClosingTheWindowWithAPadHeldLeavesNothingSounding)
+{
+    ProcessorHarness harness;
+    SoundingNotes sounding;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+
+    std::function<PadGrid* (juce::Component&)> findGrid = [&] (juce::Component& c) -> PadGrid*
+    {
+        if (auto* grid = dynamic_cast<PadGrid*> (&c))
+            return grid;
+        for (auto* child : c.getChildren())
+            if (auto* grid = findGrid (*child))
+                return grid;
+        return nullptr;
+    };
+    auto* grid = findGrid (*editor);
+    ASSERT_NE (grid, nullptr);
+
+    auto& tile = grid->getTile (3);
+    tile.mouseDown (syntheticMouseEvent (tile, { 20.0f, 20.0f }));
+    sounding.follow (harness.run (blockSize));
+    ASSERT_FALSE (sounding.silent());
+
+    editor.reset();
+    sounding.follow (harness.run (blockSize));
+    EXPECT_TRUE (sounding.silent());
+}
+
+TEST (PadGrid, ASteadyTickAllocatesNothing)
+{
+    PadRig rig;
+    for (int i = 0; i < 30; ++i)
+        rig.grid->update(); // labels made, glows settled
+    {
+        AllocationScope scope;
+        for (int i = 0; i < 10; ++i)
+            rig.grid->update();
+        EXPECT_EQ (scope.count(), 0) << "idle";
+    }
+
+    rig.press (5);
+    rig.block();
+    for (int i = 0; i < 30; ++i)
+        rig.grid->update();
+    {
+        AllocationScope scope;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE (rig.grid->update());
+        EXPECT_EQ (scope.count(), 0) << "a lit pad";
+    }
+    rig.release (5);
+    rig.block();
 }

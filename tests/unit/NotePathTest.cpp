@@ -429,7 +429,7 @@ TEST_F (NotePathTest, AnalysisCountsNoteOnsHoldTimeAndBass)
     EXPECT_FLOAT_EQ (pc[4], 3.0f);
     EXPECT_FLOAT_EQ (bass[9], 1.0f);
     EXPECT_FLOAT_EQ (bass[4], 0.0f);
-    EXPECT_EQ (h.processor.getAnalysisChangeCount(), 2);
+    EXPECT_EQ (h.processor.getAnalysisChangeCount(), 2u);
 
     h.processor.setDetecting (false);
     h.noteOn (1, 60, 100);
@@ -464,7 +464,7 @@ TEST (NotePathProperty, RandomStreamsLeaveNoNoteStuck)
         std::map<int, bool> keysDown;
         long allocations = 0;
         juce::MidiBuffer midi;
-        midi.ensureSize (MarivelAudioProcessor::outputMidiReserveBytes);
+        midi.ensureSize (vst3WrapperMidiBytes);
         juce::AudioBuffer<float> audio (2, 1024);
         bool bypassed = false;
 

@@ -7,6 +7,11 @@
 
 #include <vector>
 
+// The MIDI buffer a host hands the processor is only as large as the host made it: JUCE 7.0.5's VST3
+// wrapper reserves it with MidiBuffer::ensureSize (2048) when it prepares the plug-in and passes that
+// same buffer to every block. Tests that check the audio thread's allocations use this capacity.
+inline constexpr int vst3WrapperMidiBytes = 2048;
+
 struct TestPlayHead : juce::AudioPlayHead
 {
     double bpm = 120.0;
@@ -37,6 +42,16 @@ struct OutEvent
     bool isController (int number) const { return bytes.size() >= 3 && type() == 0xb0 && bytes[1] == number; }
 };
 
+// The events of one block's MIDI buffer; `clock` is the block's start time.
+inline std::vector<OutEvent> toEvents (const juce::MidiBuffer& midi, int64_t clock = 0)
+{
+    std::vector<OutEvent> out;
+    for (const auto event : midi)
+        out.push_back ({ clock + event.samplePosition, event.samplePosition,
+                         std::vector<uint8_t> (event.data, event.data + event.numBytes) });
+    return out;
+}
+
 class ProcessorHarness
 {
 public:
@@ -45,7 +60,7 @@ public:
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (rate, maxBlock);
         processor.setRandomSeed (12345);
-        input.ensureSize (65536);
+        input.ensureSize (vst3WrapperMidiBytes);
         audio.setSize (2, maxBlock);
     }
 
@@ -67,10 +82,7 @@ public:
             processor.processBlockBypassed (audio, input);
         else
             processor.processBlock (audio, input);
-        std::vector<OutEvent> out;
-        for (const auto event : input)
-            out.push_back ({ clock + event.samplePosition, event.samplePosition,
-                             std::vector<uint8_t> (event.data, event.data + event.numBytes) });
+        auto out = toEvents (input, clock);
         input.clear();
         clock += numSamples;
         return out;

@@ -278,7 +278,6 @@ TEST_F (ProcessorTest, AudioThreadAllocatesNothing)
     std::mt19937 rng (7);
     for (int b = 0; b < blocks; ++b)
     {
-        inputs[(size_t) b].ensureSize (65536);
         for (int k = 0; k < 8; ++k)
         {
             const int note = 30 + (int) (rng() % 70);
@@ -287,22 +286,64 @@ TEST_F (ProcessorTest, AudioThreadAllocatesNothing)
         }
         inputs[(size_t) b].addEvent (juce::MidiMessage::controllerEvent (1, 1, 5), 3);
     }
+    // Like the VST3 wrapper: one buffer of the wrapper's size, refilled with each block's input.
+    juce::MidiBuffer host;
+    host.ensureSize (vst3WrapperMidiBytes);
     juce::AudioBuffer<float> audio (2, 256);
+    long count = 0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        host.clear();
+        host.addEvents (inputs[(size_t) b], 0, -1, 0);
+        if (b % 97 == 0)
+            h.processor.requestPanic();
+        AllocationScope scope;
+        if (b % 50 == 25)
+            h.processor.processBlockBypassed (audio, host);
+        else
+            h.processor.processBlock (audio, host);
+        count += scope.count();
+    }
+    EXPECT_EQ (count, 0);
+}
+
+// 16 chords released and 24 new 9-note chords struck in one block: far more output than the
+// wrapper's buffer holds.
+TEST_F (ProcessorTest, DenseBlockFitsTheHostsBufferWithoutAllocating)
+{
+    h.set ("chordType", 9);
+    h.set ("maxVoices", 8);
+    h.set ("bass", 1);
+    h.set ("lowNote", 24);
+    h.set ("highNote", 108);
+    juce::MidiBuffer host;
+    host.ensureSize (vst3WrapperMidiBytes);
+    juce::AudioBuffer<float> audio (2, 512);
+    for (int k = 0; k < 16; ++k)
+        host.addEvent (juce::MidiMessage::noteOn (1 + k, 40 + k, (juce::uint8) 100), k);
     long count = 0;
     {
         AllocationScope scope;
-        for (int b = 0; b < blocks; ++b)
-        {
-            if (b % 97 == 0)
-                h.processor.requestPanic();
-            if (b % 50 == 25)
-                h.processor.processBlockBypassed (audio, inputs[(size_t) b]);
-            else
-                h.processor.processBlock (audio, inputs[(size_t) b]);
-        }
-        count = scope.count();
+        h.processor.processBlock (audio, host);
+        count += scope.count();
+    }
+    ASSERT_GE (countIf (toEvents (host), &OutEvent::isNoteOn), 16 * 8);
+
+    host.clear();
+    for (int k = 0; k < 16; ++k)
+        host.addEvent (juce::MidiMessage::noteOff (1 + k, 40 + k), 2 * k);
+    for (int k = 0; k < 24; ++k)
+        host.addEvent (juce::MidiMessage::noteOn (1 + k % 16, 60 + k, (juce::uint8) 100), 40 + k);
+    {
+        AllocationScope scope;
+        h.processor.processBlock (audio, host);
+        count += scope.count();
     }
     EXPECT_EQ (count, 0);
+    const auto out = toEvents (host);
+    EXPECT_GE (countIf (out, &OutEvent::isNoteOn), 24 * 8);
+    EXPECT_GE (countIf (out, &OutEvent::isNoteOff), 16 * 8);
+    EXPECT_GT (host.data.size(), vst3WrapperMidiBytes);
 }
 
 TEST_F (ProcessorTest, WorstCaseBlockFitsTheReservedOutput)
@@ -322,8 +363,10 @@ TEST_F (ProcessorTest, WorstCaseBlockFitsTheReservedOutput)
             h.noteOn (1 + (block * 8 + k) % 16, 30 + (block * 8 + k) % 60, 100, k);
         h.run (64);
     }
+    // A host prepares the processor again and hands it a buffer of the wrapper's size.
+    h.processor.prepareToPlay (48000.0, 4096);
     juce::MidiBuffer midi;
-    midi.ensureSize (MarivelAudioProcessor::outputMidiReserveBytes);
+    midi.ensureSize (vst3WrapperMidiBytes);
     juce::AudioBuffer<float> audio (2, 64);
     h.processor.requestPanic();
     long count = 0;

@@ -1,0 +1,80 @@
+#include "PluginProcessor.h"
+#include "controls/Knob.h"
+#include "look/DrawingHelpers.h"
+#include "look/LiquidLook.h"
+#include "look/Palette.h"
+
+#include <benchmark/benchmark.h>
+
+// The shared drawing helpers and the knob, painted with the software renderer into images of the
+// given scale (1 = design size). The background waves are remade at every full repaint; the hovered
+// knob is repainted every interface tick.
+
+static void BM_WavesAndBubbles (benchmark::State& state)
+{
+    SharedPaintCacheUser user;
+    const float scale = (float) state.range (0);
+    const auto size = layerImageBounds ({ 0, 0, designWidth, designHeight }, scale);
+    juce::Image image (juce::Image::RGB, size.getWidth(), size.getHeight(), true);
+    const juce::Rectangle<float> area (0.0f, 0.0f, (float) designWidth, (float) designHeight);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        drawWaves (g, area);
+        drawBubbles (g, area);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+BENCHMARK (BM_WavesAndBubbles)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
+static void BM_Panel (benchmark::State& state)
+{
+    SharedPaintCacheUser user;
+    juce::Image image (juce::Image::ARGB, 600, 300, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        drawPanel (g, { 10.0f, 10.0f, 564.0f, 268.0f }, 8.0f);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+BENCHMARK (BM_Panel)->Unit (benchmark::kMicrosecond);
+
+static void BM_KnobRepaint (benchmark::State& state)
+{
+    SharedPaintCacheUser user;
+    MarivelAudioProcessor processor;
+    LiquidLook look;
+    Knob knob (processor.getParameterState(), "velCurve", "Courbe", true);
+    knob.setLookAndFeel (&look);
+    knob.setBounds (0, 0, 73, 66);
+    const float scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, 73 * (int) scale, 66 * (int) scale, true);
+
+    for (auto _ : state)
+    {
+        image.clear (image.getBounds());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        knob.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+
+    knob.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_KnobRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
+static void BM_CachedFontHit (benchmark::State& state)
+{
+    SharedPaintCacheUser user;
+    for (float h : { 8.0f, 8.5f, 8.6f, 8.8f, 9.0f, 9.5f, 10.0f, 10.5f, 12.5f, 13.0f })
+        getCachedFont (h, juce::Font::bold, 0.1f);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (getCachedFont (13.0f, juce::Font::bold, 0.1f));
+}
+BENCHMARK (BM_CachedFontHit);
+

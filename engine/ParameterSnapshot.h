@@ -1,0 +1,16 @@
+#pragma once
+
+// Every parameter's value at one moment, in the parameter's own units, already checked: finite and
+// within its range. The audio thread takes one per block and plays the whole block with it.
+
+#include "NoteValues.h"
+#include "ParameterIds.h"
+
+struct ParameterSnapshot
+{
+    float values[numParameters] {};
+
+    float get (ParamIndex index) const { return values[index]; }
+    int rounded (ParamIndex index) const { return roundHalfAway (values[index]); }
+    bool isOn (ParamIndex index) const { return values[index] > 0.5f; }
+};

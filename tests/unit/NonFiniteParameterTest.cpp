@@ -1,0 +1,148 @@
+// A host may hand a parameter a value that is not a number (the framework passes it straight through
+// to the parameter's value) and the value slot can hold an infinity: the processor plays as if the
+// parameter were at its default.
+
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+
+namespace
+{
+using Settings = std::vector<std::pair<const char*, float>>;
+
+// Two settings that between them put every parameter to work.
+const Settings plainSettings = { { "strum", 30.0f }, { "humanTime", 5.0f }, { "humanVel", 8.0f },
+                                 { "velMode", 2.0f }, { "velCurve", 0.4f }, { "balBass", 0.8f },
+                                 { "balMid", 1.2f }, { "balTop", 0.9f }, { "preview", 1.0f },
+                                 { "previewLevel", -6.0f } };
+const Settings syncedSettings = { { "strumSync", 1.0f }, { "strumSyncRate", 6.0f }, { "strumDir", 2.0f },
+                                  { "durMode", 1.0f }, { "duration", 5.0f }, { "velMode", 1.0f },
+                                  { "velFixed", 90.0f }, { "bass", 1.0f }, { "mode", 2.0f },
+                                  { "latch", 1.0f }, { "outChannel", 5.0f }, { "octave", 1.0f },
+                                  { "transpose", -3.0f }, { "spread", 2.0f }, { "inversion", 1.0f } };
+
+struct Played
+{
+    std::vector<OutEvent> midi;
+    std::vector<float> audio; // each block's sum of absolute sample values, left channel
+
+    bool operator== (const Played& other) const
+    {
+        if (midi.size() != other.midi.size() || audio != other.audio)
+            return false;
+        for (size_t i = 0; i < midi.size(); ++i)
+            if (midi[i].time != other.midi[i].time || midi[i].bytes != other.midi[i].bytes)
+                return false;
+        return true;
+    }
+};
+
+void apply (ProcessorHarness& h, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+        h.set (id, value);
+}
+
+Played play (ProcessorHarness& h)
+{
+    Played played;
+    auto runBlock = [&] (int n)
+    {
+        for (auto& e : h.run (n))
+            played.midi.push_back (std::move (e));
+        float sum = 0.0f;
+        for (int i = 0; i < n; ++i)
+            sum += std::abs (h.audio.getSample (0, i));
+        played.audio.push_back (sum);
+    };
+    h.noteOn (1, 57, 100, 10);
+    h.noteOn (2, 64, 70, 300);
+    runBlock (512);
+    runBlock (4096);
+    h.noteOff (1, 57, 5);
+    h.noteOff (2, 64, 9);
+    h.noteOn (3, 50, 110, 20);
+    runBlock (4096);
+    h.noteOff (3, 50, 0);
+    for (int b = 0; b < 6; ++b)
+        runBlock (4096);
+    return played;
+}
+
+Played playWithDefault (const Settings& settings, int index)
+{
+    ProcessorHarness h;
+    apply (h, settings);
+    auto* parameter = h.processor.getParameterState().getParameter (parameterIds[index]);
+    setParameterWithGesture (*parameter, defaultInOwnUnits (*parameter));
+    return play (h);
+}
+
+enum class Route
+{
+    hostValue,  // through the parameter, as the framework does with a host's value
+    valueSlot   // straight into the value the processor reads
+};
+
+Played playWithValue (const Settings& settings, int index, float value, Route route)
+{
+    ProcessorHarness h;
+    apply (h, settings);
+    if (route == Route::hostValue)
+        h.processor.getParameterState().getParameter (parameterIds[index])->setValueNotifyingHost (value);
+    else
+        h.processor.getParameterState().getRawParameterValue (parameterIds[index])->store (value);
+    return play (h);
+}
+
+bool isFloatParameter (MarivelAudioProcessor& processor, int index)
+{
+    return dynamic_cast<juce::AudioParameterFloat*> (processor.getParameterState().getParameter (parameterIds[index]))
+           != nullptr;
+}
+} // namespace
+
+TEST (NonFiniteParameters, EachParameterPlaysAsItsDefault)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    MarivelAudioProcessor probe;
+    for (const auto* settings : { &plainSettings, &syncedSettings })
+    {
+        for (int index = 0; index < numParameters; ++index)
+        {
+            const auto expected = playWithDefault (*settings, index);
+            // Only a float parameter keeps a host's not-a-number; the others round it on the way in.
+            if (isFloatParameter (probe, index))
+            {
+                EXPECT_TRUE (playWithValue (*settings, index, nan, Route::hostValue) == expected)
+                    << parameterIds[index] << " = NaN from the host";
+            }
+            for (float bad : { nan, inf, -inf })
+                EXPECT_TRUE (playWithValue (*settings, index, bad, Route::valueSlot) == expected)
+                    << parameterIds[index] << " = " << bad;
+        }
+    }
+}
+
+// The interface reads the same settings the audio thread plays with.
+TEST (NonFiniteParameters, ChordSettingsForTheInterfaceUseTheDefaultToo)
+{
+    ProcessorHarness h;
+    const auto expected = h.processor.getChordSettings();
+    for (int index = 0; index < numParameters; ++index)
+        h.processor.getParameterState().getRawParameterValue (parameterIds[index])->store (std::numeric_limits<float>::quiet_NaN());
+    const auto got = h.processor.getChordSettings();
+    EXPECT_EQ (got.mode, expected.mode);
+    EXPECT_EQ (got.root, expected.root);
+    EXPECT_EQ (got.scale, expected.scale);
+    EXPECT_EQ (got.chordType, expected.chordType);
+    EXPECT_EQ (got.padBase, expected.padBase);
+    EXPECT_EQ (got.maxVoices, expected.maxVoices);
+    EXPECT_EQ (got.lowNote, expected.lowNote);
+    EXPECT_EQ (got.highNote, expected.highNote);
+    EXPECT_EQ (got.transposition, expected.transposition);
+}
