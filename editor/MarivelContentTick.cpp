@@ -78,6 +78,7 @@ void MarivelContent::repaintForTick (bool busy, const ViewActivity& activity, bo
     if (now - lastFullRepaintTime >= (busy ? busyRepaintInterval : idleRepaintInterval))
     {
         lastFullRepaintTime = now;
+        ++fullRepaintCount;
         backdrop.invalidateBackground();
         repaint();
         return;

@@ -227,3 +227,20 @@ TEST_F (AboutPanelTest, CopesWithALogoThatDoesNotDecode)
         for (int x = logo.getX(); x < logo.getRight(); x += 7)
             ASSERT_TRUE (pixelNear (image, x, y, boxColour)) << x << ", " << y;
 }
+
+TEST_F (AboutPanelTest, HoverLightsTheButtonUnderThePointer)
+{
+    auto panel = open();
+    const auto close = panel->getCloseButtonArea();
+    const juce::Point<int> probe (close.getX() + 8, close.getCentreY()); // inside the pill, left of its text
+    const auto base = juce::Colour (0xc0010508).overlaidWith (juce::Colour (0xf40a1d26));
+
+    auto image = snapshot (*panel);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.3f)))) << describe (image, probe.x, probe.y);
+    panel->mouseMove (mouseAt (*panel, close.getCentre()));
+    image = snapshot (*panel);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.45f)))) << describe (image, probe.x, probe.y);
+    panel->mouseExit (mouseAt (*panel, { 0, 0 }));
+    image = snapshot (*panel);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.3f)))) << describe (image, probe.x, probe.y);
+}

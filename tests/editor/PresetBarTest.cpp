@@ -404,3 +404,17 @@ TEST_F (PresetBarTest, LateCallbacksFindTheBarGone)
     EXPECT_EQ (dialog.getComponent(), nullptr);
     runPendingMessages();   // the queued deletion finds nothing
 }
+
+TEST_F (PresetBarTest, HoverLightsTheZoneUnderThePointer)
+{
+    // The SAVE box's fill, sampled inside its pill clear of the text: white at 0.045, 0.09 when hovered.
+    const juce::Point<int> probe (306, 13);
+    auto image = snapshot (bar);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.045f))) << describe (image, probe.x, probe.y);
+    bar.mouseMove (mouseAt (bar, { 327, 13 }));
+    image = snapshot (bar);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.09f))) << describe (image, probe.x, probe.y);
+    bar.mouseExit (mouseAt (bar, { 0, 0 }));
+    image = snapshot (bar);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.045f))) << describe (image, probe.x, probe.y);
+}
