@@ -36,7 +36,7 @@ MarivelContent::ViewActivity MarivelContent::tickViews()
 {
     ViewActivity activity;
     activity.presetAnimating = presetBar.tick();
-    activity.seaActive = sea.tick();
+    activity.seaActive = sea.tick (tickSources->nowSeconds());
     activity.whirlpoolChanged = whirlpool.update();
     activity.padsAnimating = pads.update();
     learnBox.update();
