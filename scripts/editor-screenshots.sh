@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Opens the built plug-in's window through the host tool under Xvfb at its smallest, design and largest
-# sizes, saves a PNG of each, then measures an idle window's CPU over 10 s.
+# sizes, saves a PNG of each, then measures an idle window's CPU over 10 s, and the host's own share.
 # Usage: scripts/editor-screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,3 +16,4 @@ for width in 700 1000 2000; do
 done
 
 xvfb-run -a -s "-screen 0 1280x1024x24" "$host" editor "$plugin" --seconds 3 --cpu 10
+xvfb-run -a -s "-screen 0 1280x1024x24" "$host" editor "$plugin" --seconds 3 --cpu 10 --baseline

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -32,6 +33,26 @@ juce::Colour meanAround (const juce::Image& image, juce::Point<float> design, fl
             b += p.getBlue();
         }
     return juce::Colour ((juce::uint8) (r / 9), (juce::uint8) (g / 9), (juce::uint8) (b / 9));
+}
+
+// Per channel, the median of the means around several nearby design points: a bubble of the backdrop
+// that happens to cross one or two of them does not move it.
+juce::Colour medianAround (const juce::Image& image, std::initializer_list<juce::Point<float>> points, float scale)
+{
+    std::vector<int> reds, greens, blues;
+    for (const auto point : points)
+    {
+        const auto c = meanAround (image, point, scale);
+        reds.push_back (c.getRed());
+        greens.push_back (c.getGreen());
+        blues.push_back (c.getBlue());
+    }
+    const auto median = [] (std::vector<int>& v)
+    {
+        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+        return (juce::uint8) v[v.size() / 2];
+    };
+    return juce::Colour (median (reds), median (greens), median (blues));
 }
 
 ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance)
@@ -200,17 +221,22 @@ TEST_F (EditorWindow, SnapshotsShowThePanelsSelectedTabPanicAndKnobThumbInTheirC
         SCOPED_TRACE (size.width);
 
         // Left-column panel: white at alpha 9 over the backdrop just outside it.
-        const auto outside = meanAround (image, { 5.0f, 452.0f }, scale);
-        EXPECT_TRUE (near (meanAround (image, { 15.0f, 452.0f }, scale),
-                           outside.interpolatedWith (Palette::white, 9.0f / 255.0f), 3));
+        const auto outside = medianAround (image, { { 5, 452 }, { 5, 447 }, { 5, 457 }, { 3, 452 }, { 7, 452 },
+                                                    { 3, 447 }, { 7, 457 } }, scale);
+        const auto inside = medianAround (image, { { 15, 452 }, { 15, 447 }, { 15, 457 }, { 20, 452 }, { 25, 452 },
+                                                   { 30, 447 }, { 30, 457 } }, scale);
+        EXPECT_TRUE (near (inside, outside.interpolatedWith (Palette::white, 9.0f / 255.0f), 3));
 
         // Selected tab pill (CHORD): accent at alpha 76 over the control panel seen between the pills;
         // the unselected VOICING pill only white at alpha 10.
-        const auto betweenPills = meanAround (image, { 212.0f, 93.3f }, scale);
-        EXPECT_TRUE (near (meanAround (image, { 212.0f, 72.5f }, scale),
-                           betweenPills.interpolatedWith (Palette::accent, 76.0f / 255.0f), 6));
-        EXPECT_TRUE (near (meanAround (image, { 212.0f, 114.0f }, scale),
-                           betweenPills.interpolatedWith (Palette::white, 10.0f / 255.0f), 4));
+        const auto betweenPills = medianAround (image, { { 209, 93.3f }, { 212, 93.3f }, { 215, 93.3f }, { 218, 93.3f },
+                                                         { 221, 93.3f }, { 224, 93.3f }, { 227, 93.3f } }, scale);
+        const auto chordPill = medianAround (image, { { 209, 70 }, { 209, 76 }, { 213, 72 }, { 217, 70 }, { 217, 76 },
+                                                      { 213, 76 }, { 213, 68 } }, scale);
+        const auto voicingPill = medianAround (image, { { 209, 111 }, { 209, 117 }, { 211, 114 }, { 213, 111 },
+                                                        { 213, 117 }, { 214, 114 }, { 210, 114 } }, scale);
+        EXPECT_TRUE (near (chordPill, betweenPills.interpolatedWith (Palette::accent, 76.0f / 255.0f), 6));
+        EXPECT_TRUE (near (voicingPill, betweenPills.interpolatedWith (Palette::white, 10.0f / 255.0f), 4));
 
         // PANIC is drawn in the warm colour: somewhere in its pill a pixel of the warm hue.
         bool warmFound = false;
