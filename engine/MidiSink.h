@@ -24,4 +24,7 @@ public:
         (void) bytes;
         return true;
     }
+
+    // Set by a sink whose hasRoomFor can answer no, so that callers ask only such a sink.
+    bool limitsRoom = false;
 };

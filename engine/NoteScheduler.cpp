@@ -374,7 +374,7 @@ void NoteScheduler::sendNoteOn (int slot, int noteIndex, int64_t t)
 
     // When the output is full, a new note gives way so that every note-off still fits; the note
     // ends unheard and nothing is counted for it.
-    if (output != nullptr && ! output->hasRoomFor (struckAgain ? 2 : 1, struckAgain ? 6 : 3))
+    if (output != nullptr && output->limitsRoom && ! output->hasRoomFor (struckAgain ? 2 : 1, struckAgain ? 6 : 3))
     {
         if (n.state != SlotNote::sounding)
             n.state = SlotNote::ended;
@@ -540,7 +540,7 @@ bool NoteScheduler::sendAftertouchForKey (int channel, int note, int pressure, i
     const auto status = static_cast<uint8_t> (0xA0 | clampChannelIndex (slot.outputChannel));
 
     for (int i = 0; i < slotNoteCount (s); ++i)
-        if (slot.notes[i].state == SlotNote::sounding && (output == nullptr || output->hasRoomFor (1, 3)))
+        if (slot.notes[i].state == SlotNote::sounding && (output == nullptr || ! output->limitsRoom || output->hasRoomFor (1, 3)))
             send (status, clampNote (slot.notes[i].note), pressure, t);
 
     return true;

@@ -23,6 +23,7 @@ uint32_t clockSeededOddDraw()
 
 void BoundedMidiSink::attach (juce::MidiBuffer& buffer, int capacityBytes)
 {
+    limitsRoom = true;
     target = &buffer;
     capacity = capacityBytes;
     used = 0;

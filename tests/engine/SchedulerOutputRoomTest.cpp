@@ -13,6 +13,8 @@ namespace
 class RoomLimitedSink : public MidiSink
 {
 public:
+    RoomLimitedSink() { limitsRoom = true; }
+
     int optionalRoom = 0; // messages that may still be left out
 
     void addEvent (const uint8_t* data, int, int) override { sent.push_back ({ data[0], data[1] }); }
