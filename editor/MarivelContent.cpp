@@ -144,6 +144,7 @@ void MarivelContent::addControl (int tab, const juce::String& parameterId, const
     }
 
     controls.add (control);
+    control->setComponentID (parameterId); // finds a parameter's control
     control->setBufferedToImage (true);
     addTabMember (*control, tab, bounds);
 }

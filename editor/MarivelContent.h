@@ -84,6 +84,7 @@ public:
     InfoButton& getInfoButton() noexcept { return infoButton; }
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     int getScaleRefreshCount() const noexcept { return scaleRefreshCount; }
+    int getFullRepaintCount() const noexcept { return fullRepaintCount; }
 
 private:
     // What the views reported in one tick.
@@ -140,6 +141,7 @@ private:
     int mouseHoldTicks = 0;
     ContentBackdrop backdrop;
     double lastFullRepaintTime = 0.0;
+    int fullRepaintCount = 0;
     Knob* hoveredKnob = nullptr;
     TickSources* tickSources;
 

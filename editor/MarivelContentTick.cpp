@@ -36,7 +36,7 @@ MarivelContent::ViewActivity MarivelContent::tickViews()
 {
     ViewActivity activity;
     activity.presetAnimating = presetBar.tick();
-    activity.seaActive = sea.tick();
+    activity.seaActive = sea.tick (tickSources->nowSeconds());
     activity.whirlpoolChanged = whirlpool.update();
     activity.padsAnimating = pads.update();
     learnBox.update();
@@ -78,6 +78,7 @@ void MarivelContent::repaintForTick (bool busy, const ViewActivity& activity, bo
     if (now - lastFullRepaintTime >= (busy ? busyRepaintInterval : idleRepaintInterval))
     {
         lastFullRepaintTime = now;
+        ++fullRepaintCount;
         backdrop.invalidateBackground();
         repaint();
         return;

@@ -15,6 +15,7 @@ struct EditorOptions
     int width = 0;                  // 0: the size the editor opens at
     double seconds = 1.5;           // how long the window runs (ticks) before the picture
     double cpuSeconds = 0.0;        // 0: no CPU measurement
+    bool baseline = false;          // measure an empty window of the same size instead of the editor
     juce::StringArray assignments;
     juce::Array<int> heldNotes;     // note-ons on channel 1 played before the window opens, never released
 };
@@ -62,6 +63,10 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
         {
             if (! hasValue || ! readNoteList (args[++i], options.heldNotes))
                 return "--hold needs note numbers such as 38,41";
+        }
+        else if (arg == "--baseline")
+        {
+            options.baseline = true;
         }
         else if (arg == "--set")
         {
@@ -153,8 +158,33 @@ int saveCapture (const EditorWindow& window, const juce::String& path)
     return 0;
 }
 
+// The host's own share: the same loop with an empty top-level window of the editor's size (the plug-in
+// loaded, its editor not opened).
+int runBaseline (const EditorOptions& options)
+{
+    struct Empty : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    } window;
+
+    installQuietXErrorHandler();
+    movePointerToScreenCorner();
+    const auto width = options.width > 0 ? options.width : 1000;
+    window.setOpaque (true);
+    window.setSize (width, juce::roundToInt (width * 0.47));
+    window.addToDesktop (0);
+    window.setVisible (true);
+    runFor (options.seconds);
+    std::cout << "CPU: " << juce::String (measureCpuPercent (options.cpuSeconds), 2) << " % of one core over "
+              << juce::String (options.cpuSeconds, 1) << " s (empty window, no editor: the host's own share)\n";
+    return 0;
+}
+
 int runWindow (HostSession& session, const EditorOptions& options)
 {
+    if (options.baseline)
+        return options.cpuSeconds > 0.0 ? runBaseline (options) : fail ("--baseline goes with --cpu", 2);
+
     installQuietXErrorHandler();
     movePointerToScreenCorner();
     EditorWindow window (*session.getInstance());

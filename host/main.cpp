@@ -29,6 +29,8 @@ const char* const usage =
     "      --png FILE     saves the window's pixels as a PNG\n"
     "      --cpu S        then measures the process's CPU time over S seconds of an idle window\n"
     "                     (pointer moved to the screen's bottom-right corner)\n"
+    "      --baseline     with --cpu: measures an empty window of the same size instead of the\n"
+    "                     editor, the host's own share\n"
     "      --set id=value as for play\n"
     "      --hold N,N,... plays these note numbers on channel 1 before the window opens and holds\n"
     "                     them (with --set mode=Pads, note padBase + i lights pad i + 1)\n";

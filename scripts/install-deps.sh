@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     python3 python3-mido
     xvfb xauth
+    # One known font package: the window's default sans-serif is then DejaVu Sans on every machine.
+    fonts-dejavu-core
 )
 
 missing=()

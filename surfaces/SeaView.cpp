@@ -88,6 +88,25 @@ void prepareLayerImage (juce::Image& image, int width, int height)
         image = juce::Image (juce::Image::ARGB, width, height, true);
 }
 
+// Draws view coordinates into a layer image that covers `area` at the pixel scale.
+juce::AffineTransform layerTransform (juce::Rectangle<float> area, float scale)
+{
+    return juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (scale);
+}
+
+float textWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
+}
+
+// The columns a text of this width takes when centred across `width`.
+juce::Range<float> centredSpan (float width, float textWidth)
+{
+    return { 0.5f * (width - textWidth), 0.5f * (width + textWidth) };
+}
+
 juce::String fromUtf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()); }
 } // namespace
 
@@ -216,8 +235,13 @@ void SeaView::retryPendingReleases()
 
 bool SeaView::tick()
 {
+    return tick (juce::Time::getMillisecondCounterHiRes() * 0.001);
+}
+
+bool SeaView::tick (double nowSeconds)
+{
     retryPendingReleases();
-    const float dt = advanceClock();
+    const float dt = advanceClock (nowSeconds);
     bool changed = followKey();
     changed = followLastChord() || changed;
     changed = followMasks() || changed;
@@ -229,9 +253,8 @@ bool SeaView::tick()
     return changed || anySounding || anyBubble || isMouseOverOrDragging();
 }
 
-float SeaView::advanceClock()
+float SeaView::advanceClock (double now)
 {
-    const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
     const double dt = juce::jlimit (0.0, 0.1, now - lastTime);
     lastTime = now;
     return (float) dt;
@@ -382,11 +405,11 @@ void SeaView::paint (juce::Graphics& g)
 
     paintBubbles (g);
     g.setOpacity (juce::jlimit (0.3f, 1.0f, glow));
-    g.drawImageTransformed (labelImage, toView.translated (labelArea.getX(), labelArea.getY()));
+    g.drawImageTransformed (labelImage, toView.translated (labelArea.getPosition() + labelLayerArea.getPosition()));
     g.setOpacity (1.0f);
-    g.drawImageTransformed (whiteKeysImage, toView);
+    g.drawImageTransformed (whiteKeysImage, toView.translated (whiteLayerArea.getPosition()));
     paintSoundingKeys (g, false);
-    g.drawImageTransformed (blackKeysImage, toView);
+    g.drawImageTransformed (blackKeysImage, toView.translated (blackLayerArea.getPosition()));
     paintSoundingKeys (g, true);
     paintHeldMarks (g);
     paintWaterLines (g, time);
@@ -400,6 +423,9 @@ void SeaView::prepareLayers (float scale)
         imageScale = scale;
         keysDirty = true;
         labelDirty = true;
+        for (auto& colour : bubbleSprites)
+            for (auto& sprite : colour)
+                sprite = {};
     }
     if (keysDirty || ! whiteKeysImage.isValid())
         renderKeyLayers (imageScale);
@@ -409,20 +435,25 @@ void SeaView::prepareLayers (float scale)
 
 void SeaView::renderKeyLayers (float scale)
 {
-    const int width = juce::roundToInt ((float) getWidth() * scale);
-    const int height = juce::roundToInt ((float) getHeight() * scale);
+    // Each layer covers only what it draws (the bed, the black keys' band), so every frame blends
+    // a third of the pixels a view-sized layer would.
+    whiteLayerArea = keyboardArea.expanded (4.0f).getSmallestIntegerContainer().toFloat();
+    blackLayerArea = keyboardArea.withHeight (blackKeyHeight * keyboardArea.getHeight())
+                         .expanded (0.0f, 1.0f).getSmallestIntegerContainer().toFloat();
     const uint16_t mask = scaleMask (keyScale, keyRoot);
 
-    prepareLayerImage (whiteKeysImage, width, height);
+    prepareLayerImage (whiteKeysImage, juce::roundToInt (whiteLayerArea.getWidth() * scale),
+                       juce::roundToInt (whiteLayerArea.getHeight() * scale));
     {
         juce::Graphics g (whiteKeysImage);
-        g.addTransform (juce::AffineTransform::scale (scale));
+        g.addTransform (layerTransform (whiteLayerArea, scale));
         renderWhiteKeys (g, mask);
     }
-    prepareLayerImage (blackKeysImage, width, height);
+    prepareLayerImage (blackKeysImage, juce::roundToInt (blackLayerArea.getWidth() * scale),
+                       juce::roundToInt (blackLayerArea.getHeight() * scale));
     {
         juce::Graphics g (blackKeysImage);
-        g.addTransform (juce::AffineTransform::scale (scale));
+        g.addTransform (layerTransform (blackLayerArea, scale));
         renderBlackKeys (g, mask);
     }
     keysDirty = false;
@@ -494,27 +525,40 @@ void SeaView::renderBlackKeys (juce::Graphics& g, uint16_t mask) const
 
 void SeaView::renderLabelLayer (float scale)
 {
-    prepareLayerImage (labelImage, juce::roundToInt (labelArea.getWidth() * scale),
-                       juce::roundToInt (labelArea.getHeight() * scale));
-    juce::Graphics g (labelImage);
-    g.addTransform (juce::AffineTransform::scale (scale));
     const float width = labelArea.getWidth();
+    const auto emptyText = juce::String::fromUTF8 (u8"JOUE UNE NOTE");
+    const auto emptyFont = getCachedFont (12.0f, juce::Font::bold, 0.2f);
+    const auto symbol = fromUtf8 (label.symbol);
+    const auto degree = fromUtf8 (label.degree);
+    const auto notes = fromUtf8 (label.notes);
+    const auto symbolFont = getCachedFont (40.0f, juce::Font::bold, -0.02f);
+    const auto degreeFont = getCachedFont (20.0f, juce::Font::bold, 0.0f);
+    const auto notesFont = getCachedFont (9.5f, juce::Font::bold, 0.1f);
+    const float symbolWidth = textWidth (symbolFont, symbol);
+    const float degreeLeft = width * 0.5f + symbolWidth * 0.5f + 8.0f;
+
+    // The layer covers only the columns the texts reach, so every frame blends as few pixels as it can.
+    auto ink = label.valid
+                 ? centredSpan (width, symbolWidth)
+                       .getUnionWith (centredSpan (width, textWidth (notesFont, notes)))
+                       .getUnionWith ({ degreeLeft, degreeLeft + juce::jmin (160.0f, textWidth (degreeFont, degree)) })
+                 : centredSpan (width, textWidth (emptyFont, emptyText));
+    ink = ink.expanded (4.0f).getIntersectionWith ({ 0.0f, width });
+    const float left = std::floor (ink.getStart());
+    labelLayerArea = { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelHeight };
+
+    prepareLayerImage (labelImage, juce::roundToInt (labelLayerArea.getWidth() * scale), juce::roundToInt (labelHeight * scale));
+    juce::Graphics g (labelImage);
+    g.addTransform (layerTransform (labelLayerArea, scale));
+    labelDirty = false;
 
     if (! label.valid)
     {
         g.setColour (Palette::textDim.withAlpha ((juce::uint8) 178));
-        g.setFont (getCachedFont (12.0f, juce::Font::bold, 0.2f));
-        g.drawText (juce::String::fromUTF8 (u8"JOUE UNE NOTE"), juce::Rectangle<float> (0.0f, 0.0f, width, labelHeight),
-                    juce::Justification::centred, true);
-        labelDirty = false;
+        g.setFont (emptyFont);
+        g.drawText (emptyText, juce::Rectangle<float> (0.0f, 0.0f, width, labelHeight), juce::Justification::centred, true);
         return;
     }
-
-    const auto symbol = fromUtf8 (label.symbol);
-    const auto symbolFont = getCachedFont (40.0f, juce::Font::bold, -0.02f);
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (symbolFont, symbol, 0.0f, 0.0f);
-    const float symbolWidth = glyphs.getBoundingBox (0, -1, true).getWidth();
 
     g.setFont (symbolFont);
     g.setColour (Palette::accent.withAlpha ((juce::uint8) 36));
@@ -523,17 +567,15 @@ void SeaView::renderLabelLayer (float scale)
     g.drawText (symbol, juce::Rectangle<float> (0.0f, 0.0f, width, 50.0f), juce::Justification::centred, true);
 
     g.setColour (Palette::accent);
-    g.setFont (getCachedFont (20.0f, juce::Font::bold, 0.0f));
-    g.drawText (fromUtf8 (label.degree), juce::Rectangle<float> (width * 0.5f + symbolWidth * 0.5f + 8.0f, 4.0f, 160.0f, 26.0f),
-                juce::Justification::centredLeft, true);
+    g.setFont (degreeFont);
+    g.drawText (degree, juce::Rectangle<float> (degreeLeft, 4.0f, 160.0f, 26.0f), juce::Justification::centredLeft, true);
 
     g.setColour (Palette::textDim);
-    g.setFont (getCachedFont (9.5f, juce::Font::bold, 0.1f));
-    g.drawText (fromUtf8 (label.notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred, true);
-    labelDirty = false;
+    g.setFont (notesFont);
+    g.drawText (notes, juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred, true);
 }
 
-void SeaView::paintBubbles (juce::Graphics& g) const
+void SeaView::paintBubbles (juce::Graphics& g)
 {
     const float endY = labelArea.getBottom();
     for (const auto& b : bubbles)
@@ -543,17 +585,43 @@ void SeaView::paintBubbles (juce::Graphics& g) const
         const float p = juce::jlimit (0.0f, 1.0f, (b.startY - b.y) / juce::jmax (b.startY - endY, 1.0f));
         const float a = 0.9f * std::sin (p * juce::MathConstants<float>::pi) + 0.1f * (1.0f - p);
         const float size = (0.6f * p + 0.7f) * b.radius;
-        const auto colour = b.isBass ? Palette::warm : Palette::accent;
-        const juce::Rectangle<float> circle (b.x - size, b.y - size, 2.0f * size, 2.0f * size);
-
-        g.setColour (colour.withAlpha (0.1f * a));
-        g.fillEllipse (circle);
-        g.setColour (colour.withAlpha (0.75f * a));
-        g.drawEllipse (circle, 1.1f);
-        g.setColour (Palette::white.withAlpha (0.55f * a));
-        g.fillEllipse (juce::Rectangle<float> (0.6f * size, 0.45f * size)
-                           .withCentre ({ b.x - 0.35f * size, b.y - 0.4f * size }));
+        const auto& sprite = bubbleSprite (b.isBass, size);
+        // Placed on whole pixels, so each bubble is one plain blend of its small image.
+        const float half = 0.5f * (float) sprite.getWidth();
+        const auto left = (float) juce::roundToInt (b.x * imageScale - half);
+        const auto top = (float) juce::roundToInt (b.y * imageScale - half);
+        g.setOpacity (a);
+        g.drawImageTransformed (sprite, juce::AffineTransform::translation (left, top).scaled (1.0f / imageScale));
     }
+    g.setOpacity (1.0f);
+}
+
+const juce::Image& SeaView::bubbleSprite (bool isBass, float size)
+{
+    const int index = juce::jlimit (0, numSpriteSizes - 1, juce::roundToInt (size * spriteSteps) - firstSpriteStep);
+    auto& sprite = bubbleSprites[isBass ? 1 : 0][index];
+    if (! sprite.isValid())
+        renderBubbleSprite (sprite, isBass ? Palette::warm : Palette::accent,
+                            (float) (index + firstSpriteStep) / (float) spriteSteps);
+    return sprite;
+}
+
+void SeaView::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const
+{
+    // A bubble at full strength; painting fades it with the bubble's own opacity.
+    const int pixels = (int) std::ceil ((2.0f * size + 3.0f) * imageScale);
+    sprite = juce::Image (juce::Image::ARGB, pixels, pixels, true);
+    juce::Graphics g (sprite);
+    g.addTransform (juce::AffineTransform::scale (imageScale));
+    const float centre = 0.5f * (float) pixels / imageScale;
+    const auto circle = juce::Rectangle<float> (2.0f * size, 2.0f * size).withCentre ({ centre, centre });
+
+    g.setColour (colour.withAlpha (0.1f));
+    g.fillEllipse (circle);
+    g.setColour (colour.withAlpha (0.75f));
+    g.drawEllipse (circle, 1.1f);
+    g.setColour (Palette::white.withAlpha (0.55f));
+    g.fillEllipse (juce::Rectangle<float> (0.6f * size, 0.45f * size).withCentre ({ centre - 0.35f * size, centre - 0.4f * size }));
 }
 
 void SeaView::paintSoundingKeys (juce::Graphics& g, bool blackKeys) const

@@ -24,6 +24,8 @@ public:
     // Once per interface tick: follows the key, the last chord and the note masks, moves the bubbles.
     // True while anything changes, moves or sounds, or the pointer is over the view.
     bool tick();
+    // The same on the caller's clock (seconds, not wrapping): the window's tick passes its own.
+    bool tick (double nowSeconds);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -63,7 +65,7 @@ private:
         bool isBass = false;
     };
 
-    float advanceClock();
+    float advanceClock (double now);
     bool followKey();
     bool followLastChord();
     bool followMasks();
@@ -78,7 +80,9 @@ private:
     void renderWhiteKeys (juce::Graphics& g, uint16_t mask) const;
     void renderBlackKeys (juce::Graphics& g, uint16_t mask) const;
     void renderLabelLayer (float scale);
-    void paintBubbles (juce::Graphics& g) const;
+    void paintBubbles (juce::Graphics& g);
+    const juce::Image& bubbleSprite (bool isBass, float size);
+    void renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const;
     void paintSoundingKeys (juce::Graphics& g, bool blackKeys) const;
     void paintHeldMarks (juce::Graphics& g) const;
     void paintWaterLines (juce::Graphics& g, float time) const;
@@ -105,6 +109,13 @@ private:
     juce::Image labelImage;
     juce::Image whiteKeysImage;
     juce::Image blackKeysImage;
+    juce::Rectangle<float> whiteLayerArea, blackLayerArea; // what the key layers cover, in view units
+    juce::Rectangle<float> labelLayerArea;                 // what the label layer covers, in label units
+    // Pre-drawn bubbles per colour (accent, warm) and quarter-unit size (1.75 to 9.5 units).
+    static constexpr int spriteSteps = 4;
+    static constexpr int firstSpriteStep = 7;
+    static constexpr int numSpriteSizes = 32;
+    juce::Image bubbleSprites[2][numSpriteSizes];
     float imageScale = 0.0f;
     bool labelDirty = true;
     bool keysDirty = true;

@@ -1,11 +1,16 @@
 // The window's painting with the software renderer: one full repaint of the content (backdrop
 // composed again, every child drawn from its cache) and one busy tick between full repaints (the
-// tick itself, then only what it repainted: the title wave and the hovered knob).
+// tick itself, then only what it repainted: the title wave and the hovered knob; and, while everything
+// plays, the sea, the whirlpool and the lit pad too).
 
 #include "ContentLayout.h"
 #include "ManualTickSources.h"
 #include "MarivelContent.h"
+#include "PadGrid.h"
+#include "PadTile.h"
 #include "PluginProcessor.h"
+#include "SeaView.h"
+#include "Whirlpool.h"
 #include "controls/Knob.h"
 #include "look/DrawingHelpers.h"
 
@@ -103,6 +108,90 @@ void BM_BusyTick (benchmark::State& state)
     }
 }
 
+// A processor playing through the pads, as while the user plays: one pad held (lit, its chord sounding)
+// and, every half second of the tick's clock, the next pad pressed instead, so a new chord reaches the
+// sea (label and bubbles) and the whirlpool (suggestions) while the last one still sounds.
+struct PlayingPads
+{
+    explicit PlayingPads (MarivelAudioProcessor& p) : processor (p)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        processor.pushUiNote (pad, 100, true);
+        block();
+    }
+
+    ~PlayingPads() { processor.releaseResources(); }
+
+    void playNext()
+    {
+        processor.pushUiNote (pad, 0, true);
+        pad = (pad + 1) % 8;
+        processor.pushUiNote (pad, 100, true);
+        block();
+    }
+
+    void block()
+    {
+        midi.clear();
+        processor.processBlock (audio, midi);
+    }
+
+    MarivelAudioProcessor& processor;
+    juce::AudioBuffer<float> audio { 2, 512 };
+    juce::MidiBuffer midi;
+    int pad = 0;
+};
+
+// The busy tick while everything animates: a chord sounding (the sea's keys, label glow and periodic
+// bubbles), bubbles rising, the whirlpool's swirl, a lit pad. Timed: the tick, then what it repainted
+// between full repaints (the title wave, the sea, the whirlpool and the lit pad tile). The sea's bubbles
+// move on the real clock while the iterations run much faster than 16 ms, so its pool runs close to full:
+// the heaviest sea there is.
+void BM_BusyTickPlaying (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0) / (float) designWidth;
+    OpenContent open;
+    PlayingPads playing (open.processor);
+    auto target = makeTarget (scale);
+    auto& content = open.content;
+    open.sources.pointAt (&content.getSea());
+    fullRepaint (open, target, scale);
+    auto lastFull = open.sources.now;
+    auto lastChord = open.sources.now;
+
+    for (auto _ : state)
+    {
+        open.sources.now += 0.016;
+
+        if (open.sources.now - lastChord >= 0.5 || open.sources.now - lastFull >= 0.125)
+        {
+            state.PauseTiming();
+            if (open.sources.now - lastChord >= 0.5)
+            {
+                playing.playNext();
+                lastChord = open.sources.now;
+            }
+            if (open.sources.now - lastFull >= 0.125)
+            {
+                fullRepaint (open, target, scale);
+                lastFull = open.sources.now;
+                open.sources.now += 0.016;
+            }
+            state.ResumeTiming();
+        }
+
+        content.update();
+        paintArea (content, target, scale, ContentLayout::titleWave);
+        paintArea (content, target, scale, content.getSea().getBounds());
+        paintArea (content, target, scale, content.getWhirlpool().getBounds());
+        auto& tile = content.getPads().getTile (playing.pad);
+        paintArea (content, target, scale, content.getLocalArea (&tile, tile.getLocalBounds()));
+    }
+
+    state.counters["bubbles"] = content.getSea().countActiveBubbles();
+    state.counters["lit_pad"] = open.processor.getLastPadIndex();
+}
+
 // Pixel memory of the buffered children's cached images (4 bytes a pixel) at a scale.
 double childCacheBytes (const MarivelContent& content, float scale)
 {
@@ -137,4 +226,5 @@ void BM_CacheMemory (benchmark::State& state)
 
 BENCHMARK (BM_FullRepaint)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BusyTick)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BusyTickPlaying)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CacheMemory)->Arg (1000)->Arg (2000)->Iterations (1);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using controltest::isFullyTransparent;
 using controltest::pixelAt;
@@ -21,7 +22,9 @@ class DrawingHelpersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ (openEditorCount, 0);
+        // Other tests in this process may have drawn without an editor open: start from empty caches.
+        countBefore = std::exchange (openEditorCount, 0);
+        SharedPaintCacheUser { };
         ASSERT_EQ (sharedPaintCacheSizes().fonts, 0);
         user = std::make_unique<SharedPaintCacheUser>();
     }
@@ -30,9 +33,11 @@ protected:
     {
         user.reset();
         EXPECT_EQ (openEditorCount, 0);
+        openEditorCount = countBefore;
     }
 
     std::unique_ptr<SharedPaintCacheUser> user;
+    int countBefore = 0;
 };
 
 juce::Image transparentImage (int width, int height)

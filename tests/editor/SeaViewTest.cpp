@@ -1,6 +1,9 @@
 #include "SeaTestSupport.h"
 #include "SeaView.h"
 
+#include "MarivelContent.h"
+#include "PluginEditor.h"
+
 #include "HarmonyTables.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +269,22 @@ TEST_F (SeaFixture, InScaleKeysAreLighterThanTheOthers)
             EXPECT_LT (sample (note).getGreen(), 40) << note;
         else
             EXPECT_GT (sample (note).getGreen(), 50) << note;
+}
+
+TEST (SeaInTheWindow, ClosingTheEditorWithAKeyHeldLeavesNothingSounding)
+{
+    ProcessorHarness harness;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditor());
+    auto* window = dynamic_cast<MarivelAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (window, nullptr);
+    auto& sea = window->getContent().getSea();
+    const auto key = sea.keyBounds (62);
+    sea.mouseDown (syntheticMouseEvent (sea, key.getCentre()));
+
+    SoundingNotes output;
+    output.follow (harness.runSamples (4800, 512));
+    ASSERT_FALSE (output.silent());
+    editor.reset();
+    output.follow (harness.runSamples (4800, 512));
+    EXPECT_TRUE (output.silent());
 }

@@ -1,0 +1,169 @@
+#include "BilinearStretcher.h"
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ContentBackdrop : public ::testing::Test
+{
+protected:
+    ProcessorHarness harness;
+    OpenWindow window { harness };
+    MarivelContent& content() { return *window.content; }
+    const ::ContentBackdrop& backdrop() { return content().getBackdrop(); }
+
+    juce::Image paintAt (float scale) { return content().createComponentSnapshot (content().getLocalBounds(), true, scale); }
+};
+
+TEST_F (ContentBackdrop, LayersAreMadeAtThePhysicalScaleAndNeverBelowOne)
+{
+    struct Case { float scale; int width, height, waveWidth, waveHeight; };
+
+    for (const auto c : { Case { 0.7f, 1000, 470, 250, 118 }, Case { 1.0f, 1000, 470, 250, 118 },
+                          Case { 2.0f, 2000, 940, 500, 235 } })
+    {
+        paintAt (c.scale);
+        EXPECT_EQ (backdrop().getBackgroundImage().getBounds(), juce::Rectangle<int> (c.width, c.height)) << c.scale;
+        EXPECT_EQ (backdrop().getStaticImage().getBounds(), juce::Rectangle<int> (c.width, c.height)) << c.scale;
+        EXPECT_EQ (backdrop().getWaveImage().getBounds(), juce::Rectangle<int> (c.waveWidth, c.waveHeight)) << c.scale;
+        EXPECT_EQ (backdrop().getBackgroundImage().getFormat(), juce::Image::RGB);
+        EXPECT_EQ (backdrop().getWaveImage().getFormat(), juce::Image::RGB);
+        EXPECT_EQ (backdrop().getStaticImage().getFormat(), juce::Image::ARGB);
+    }
+}
+
+// A rounded image size (587.5 rows at 1.25) must still cover the whole window: no seam of
+// unpainted pixels at the right or bottom edge.
+TEST_F (ContentBackdrop, FractionalScaleLeavesNoSeamAtTheEdges)
+{
+    for (const auto scale : { 1.25f, 1.3f, 1.7f })
+    {
+        juce::Image target (juce::Image::RGB, juce::roundToInt (1000 * scale), juce::roundToInt (470 * scale), true);
+        target.clear (target.getBounds(), juce::Colours::magenta);
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            content().paintEntireComponent (g, false);
+        }
+        const auto isMagenta = [&] (int x, int y) { return target.getPixelAt (x, y) == juce::Colours::magenta; };
+
+        for (int y = 0; y < target.getHeight(); ++y)
+            ASSERT_FALSE (isMagenta (target.getWidth() - 1, y)) << scale << " right edge, row " << y;
+
+        for (int x = 0; x < target.getWidth(); ++x)
+            ASSERT_FALSE (isMagenta (x, target.getHeight() - 1)) << scale << " bottom edge, column " << x;
+    }
+}
+
+TEST_F (ContentBackdrop, SmallScaleChangesKeepTheLayersLargerOnesRemakeThem)
+{
+    paintAt (1.5f);
+    const auto staticDraws = backdrop().getStaticRenderCount();
+
+    paintAt (1.505f);
+    EXPECT_EQ (backdrop().getStaticRenderCount(), staticDraws);
+    EXPECT_NEAR (backdrop().getBackgroundScale(), 1.5f, 0.001f);
+
+    paintAt (1.52f);
+    EXPECT_EQ (backdrop().getStaticRenderCount(), staticDraws + 1);
+    EXPECT_NEAR (backdrop().getBackgroundScale(), 1.52f, 0.001f);
+}
+
+TEST_F (ContentBackdrop, TabChangeRecomposesWithoutRedrawingTheStaticLayer)
+{
+    paintAt (1.0f);
+    const auto staticDraws = backdrop().getStaticRenderCount();
+    content().showTab (1);
+    EXPECT_TRUE (backdrop().isBackgroundDirty());
+    paintAt (1.0f);
+    EXPECT_FALSE (backdrop().isBackgroundDirty());
+    EXPECT_EQ (backdrop().getStaticRenderCount(), staticDraws);
+}
+
+TEST_F (ContentBackdrop, TickRecomposesAtItsRateAndPaintsBetweenFromTheCache)
+{
+    window.settleViews();
+    window.tick();
+    paintAt (1.0f);
+    const auto staticDraws = backdrop().getStaticRenderCount();
+    window.tick(); // 16 ms later: no full repaint due
+    EXPECT_FALSE (backdrop().isBackgroundDirty());
+
+    window.sources.now += 0.3; // past the idle interval
+    window.tick();
+    EXPECT_TRUE (backdrop().isBackgroundDirty());
+    paintAt (1.0f);
+    EXPECT_EQ (backdrop().getStaticRenderCount(), staticDraws);
+}
+
+TEST_F (ContentBackdrop, NewScaleHeaderRedrawsTheStaticLayer)
+{
+    paintAt (1.0f);
+    const auto staticDraws = backdrop().getStaticRenderCount();
+    content().getAnalyseButton().onClick(); // detection starts: the header becomes the count, in warm
+    harness.run (64);
+    window.tick();
+    paintAt (1.0f);
+    EXPECT_EQ (backdrop().getStaticRenderCount(), staticDraws + 1);
+
+    // The same header again draws nothing new.
+    window.tick();
+    paintAt (1.0f);
+    EXPECT_EQ (backdrop().getStaticRenderCount(), staticDraws + 1);
+}
+
+TEST_F (ContentBackdrop, KeptImagesAreReusedWhenTheirSizeIsUnchanged)
+{
+    paintAt (1.0f);
+    const auto* background = backdrop().getBackgroundImage().getPixelData();
+    const auto* wave = backdrop().getWaveImage().getPixelData();
+    content().showTab (2);
+    paintAt (1.0f);
+    EXPECT_EQ (backdrop().getBackgroundImage().getPixelData(), background);
+    EXPECT_EQ (backdrop().getWaveImage().getPixelData(), wave);
+    EXPECT_GE (backdrop().imageBytes(), (size_t) (1000 * 470 * 3 + 1000 * 470 * 4 + 250 * 118 * 3));
+}
+
+// The backdrop's own stretch matches the framework's medium-quality (bilinear) resampling.
+TEST (BilinearStretcher, MatchesTheFrameworksMediumQualityStretch)
+{
+    juce::Image source (juce::Image::RGB, 50, 24, false);
+    juce::Random random (7);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            source.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 5), (juce::uint8) (y * 10), (juce::uint8) random.nextInt (256)));
+
+    for (const auto size : { juce::Point<int> (200, 94), juce::Point<int> (200, 96), juce::Point<int> (125, 60) })
+    {
+        juce::Image ours (juce::Image::RGB, size.x, size.y, true);
+        juce::Image theirs (juce::Image::RGB, size.x, size.y, true);
+        BilinearStretcher stretcher;
+        ASSERT_TRUE (stretcher.stretch (source, ours));
+        {
+            juce::Graphics g (theirs);
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.drawImageTransformed (source, juce::AffineTransform::scale ((float) size.x / 50.0f, (float) size.y / 24.0f));
+        }
+
+        int worst = 0;
+        for (int y = 1; y < size.y - 1; ++y) // the framework blends the outermost pixels with nothing
+            for (int x = 1; x < size.x - 1; ++x)
+            {
+                const auto a = ours.getPixelAt (x, y), b = theirs.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+        EXPECT_LE (worst, 3) << size.x << " x " << size.y;
+    }
+}
+
+TEST (BilinearStretcher, RefusesImagesWithAlpha)
+{
+    juce::Image source (juce::Image::ARGB, 4, 4, true);
+    juce::Image destination (juce::Image::RGB, 8, 8, true);
+    BilinearStretcher stretcher;
+    EXPECT_FALSE (stretcher.stretch (source, destination));
+    EXPECT_FALSE (stretcher.stretch (juce::Image(), destination));
+}
+} // namespace
