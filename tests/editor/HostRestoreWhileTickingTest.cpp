@@ -61,6 +61,8 @@ TEST (HostRestoreWhileTicking, PanelsOnlyEverShowOneWholeState)
 
     const juce::StringArray names { "Alpha", "Beta" };
     const juce::StringArray qualities { "m", "7" };
+    // Until both sides have run a good while; sanitizer builds restore much more slowly.
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
     for (int tick = 0; tick < 2000 || restores.load() < 50; ++tick)
     {
         bar.tick();
@@ -71,7 +73,7 @@ TEST (HostRestoreWhileTicking, PanelsOnlyEverShowOneWholeState)
         ASSERT_EQ (bar.getShownBank(), "USER");
         ASSERT_TRUE (qualities.contains (box.getShapeText())) << box.getShapeText();
         ASSERT_EQ (box.getIntervalText(), box.getShapeText() == "m" ? "0 3 7" : "0 4 7 10");
-        if (tick > 100000)
+        if (juce::Time::getMillisecondCounter() > deadline)
             break;
     }
     stop = true;
