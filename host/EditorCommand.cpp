@@ -32,15 +32,6 @@ bool readNoteList (const juce::String& text, juce::Array<int>& notes)
     return ! notes.isEmpty();
 }
 
-bool readPositiveNumber (const juce::String& text, double& value)
-{
-    if (text.isEmpty() || ! text.containsOnly ("0123456789."))
-        return false;
-
-    value = text.getDoubleValue();
-    return value > 0.0;
-}
-
 // Returns an empty string when the options parse, else what is wrong.
 juce::String parseOptions (const juce::StringArray& args, EditorOptions& options)
 {
@@ -70,11 +61,10 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
         }
         else if (arg == "--set")
         {
-            if (! hasValue || ! args[i + 1].containsChar ('='))
-                return "--set needs id=value";
+            const auto problem = takeAssignments (args, i, options.assignments);
 
-            while (i + 1 < args.size() && args[i + 1].containsChar ('=') && ! args[i + 1].startsWith ("--"))
-                options.assignments.add (args[++i]);
+            if (problem.isNotEmpty())
+                return problem;
         }
         else if (arg == "--width" || arg == "--seconds" || arg == "--cpu")
         {

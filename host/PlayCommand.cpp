@@ -19,15 +19,6 @@ struct PlayOptions
     bool stopped = false;
 };
 
-bool readPositiveNumber (const juce::String& text, double& value)
-{
-    if (! text.containsOnly ("0123456789.") || text.isEmpty())
-        return false;
-
-    value = text.getDoubleValue();
-    return value > 0.0;
-}
-
 // Returns an empty string when the options parse, else what is wrong.
 juce::String parseOptions (const juce::StringArray& args, PlayOptions& options)
 {
@@ -43,11 +34,10 @@ juce::String parseOptions (const juce::StringArray& args, PlayOptions& options)
             options.stopped = true;
         else if (arg == "--set")
         {
-            if (! hasValue || ! args[i + 1].containsChar ('='))
-                return "--set needs id=value";
+            const auto problem = takeAssignments (args, i, options.assignments);
 
-            while (i + 1 < args.size() && args[i + 1].containsChar ('=') && ! args[i + 1].startsWith ("--"))
-                options.assignments.add (args[++i]);
+            if (problem.isNotEmpty())
+                return problem;
         }
         else if (arg == "--out-midi" || arg == "--out-wav" || arg == "--out-state")
         {

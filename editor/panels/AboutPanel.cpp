@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "panels/DialogButton.h"
 
 namespace
 {
@@ -34,23 +35,6 @@ juce::String frameworkVersion()
     return juce::String (JUCE_MAJOR_VERSION) + "." + juce::String (JUCE_MINOR_VERSION) + "." + juce::String (JUCE_BUILDNUMBER);
 }
 
-void drawAboutButton (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool primary, bool hovered)
-{
-    if (area.getWidth() < 1 || area.getHeight() < 1)
-        return;
-    const auto r = area.toFloat().reduced (0.5f);
-    const float corner = r.getHeight() * 0.5f;
-    if (primary)
-        g.setColour (Palette::accent.withAlpha (hovered ? 0.45f : 0.3f));
-    else
-        g.setColour (Palette::white.withAlpha (hovered ? 0.1f : 0.05f));
-    g.fillRoundedRectangle (r, corner);
-    g.setColour (primary ? Palette::accent : Palette::white.withAlpha (0.25f));
-    g.drawRoundedRectangle (r, corner, 1.0f);
-    g.setColour (Palette::white);
-    g.setFont (getCachedFont (9.5f, juce::Font::bold, 0.15f));
-    g.drawText (text, area, juce::Justification::centred, true);
-}
 } // namespace
 
 const char* const AboutPanel::licenceAddress = "https://www.gnu.org/licenses/gpl-3.0.html";
@@ -171,9 +155,9 @@ void AboutPanel::paint (juce::Graphics& g)
         g.drawImage (logo, logoArea.toFloat(), juce::RectanglePlacement::centred);
     }
 
-    drawAboutButton (g, licenceButtonArea, "LICENCE", false, hoveredButton == licenceButton);
-    drawAboutButton (g, sourceButtonArea, "CODE SOURCE", false, hoveredButton == sourceButton);
-    drawAboutButton (g, closeButtonArea, "FERMER", true, hoveredButton == closeButton);
+    drawDialogButton (g, licenceButtonArea, "LICENCE", false, hoveredButton == licenceButton, 9.5f);
+    drawDialogButton (g, sourceButtonArea, "CODE SOURCE", false, hoveredButton == sourceButton, 9.5f);
+    drawDialogButton (g, closeButtonArea, "FERMER", true, hoveredButton == closeButton, 9.5f);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "PresetStore.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "panels/DialogButton.h"
 
 namespace
 {
@@ -30,22 +31,6 @@ enum Hover { noButton = 0, cancelButton = 1, saveButton = 2 };
 
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
-void drawDialogButton (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool primary, bool hovered)
-{
-    auto r = area.toFloat().reduced (0.5f);
-    r.setSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
-    const float corner = r.getHeight() * 0.5f;
-    if (primary)
-        g.setColour (Palette::accent.withAlpha (hovered ? 0.45f : 0.3f));
-    else
-        g.setColour (Palette::white.withAlpha (hovered ? 0.1f : 0.05f));
-    g.fillRoundedRectangle (r, corner);
-    g.setColour (primary ? Palette::accent : Palette::white.withAlpha (0.25f));
-    g.drawRoundedRectangle (r, corner, 1.0f);
-    g.setColour (Palette::white);
-    g.setFont (getCachedFont (10.0f, juce::Font::bold, 0.15f));
-    g.drawText (text, area, juce::Justification::centred, true);
-}
 } // namespace
 
 SavePanel::SavePanel (PresetStore& presetStore, const juce::String& initialName, DoneCallback whenDone)
@@ -202,6 +187,6 @@ void SavePanel::paint (juce::Graphics& g)
         g.drawText ("Dossier : " + getPresetFolderText(), infoArea, juce::Justification::centredLeft, true);
     }
 
-    drawDialogButton (g, cancelButtonArea, "ANNULER", false, hoveredButton == cancelButton);
-    drawDialogButton (g, saveButtonArea, nameExists ? "REMPLACER" : "ENREGISTRER", true, hoveredButton == saveButton);
+    drawDialogButton (g, cancelButtonArea, "ANNULER", false, hoveredButton == cancelButton, 10.0f);
+    drawDialogButton (g, saveButtonArea, nameExists ? "REMPLACER" : "ENREGISTRER", true, hoveredButton == saveButton, 10.0f);
 }
