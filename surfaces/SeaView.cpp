@@ -407,9 +407,19 @@ void SeaView::paint (juce::Graphics& g)
     g.setOpacity (juce::jlimit (0.3f, 1.0f, glow));
     g.drawImageTransformed (labelImage, toView.translated (labelArea.getPosition() + labelLayerArea.getPosition()));
     g.setOpacity (1.0f);
-    g.drawImageTransformed (whiteKeysImage, toView.translated (whiteLayerArea.getPosition()));
+    const auto whiteStrip = [&] (const juce::Image& strip, int row)
+    {
+        g.drawImageTransformed (strip, juce::AffineTransform::translation (0.0f, (float) row)
+                                           .scaled (1.0f / imageScale).translated (whiteLayerArea.getPosition()));
+    };
+    whiteStrip (whiteTopImage, 0);
+    whiteStrip (whiteMiddleImage, whiteMiddleRow);
+    whiteStrip (whiteBottomImage, whiteBottomRow);
     paintSoundingKeys (g, false);
-    g.drawImageTransformed (blackKeysImage, toView.translated (blackLayerArea.getPosition()));
+    for (int i = 0; i < numBlackGroups; ++i)
+        g.drawImageTransformed (blackGroupImages[i],
+                                juce::AffineTransform::translation (blackGroupOrigins[i].toFloat())
+                                    .scaled (1.0f / imageScale).translated (blackLayerArea.getPosition()));
     paintSoundingKeys (g, true);
     paintHeldMarks (g);
     paintWaterLines (g, time);
@@ -449,6 +459,7 @@ void SeaView::renderKeyLayers (float scale)
         g.addTransform (layerTransform (whiteLayerArea, scale));
         renderWhiteKeys (g, mask);
     }
+    splitWhiteKeyLayer();
     prepareLayerImage (blackKeysImage, juce::roundToInt (blackLayerArea.getWidth() * scale),
                        juce::roundToInt (blackLayerArea.getHeight() * scale));
     {
@@ -456,7 +467,79 @@ void SeaView::renderKeyLayers (float scale)
         g.addTransform (layerTransform (blackLayerArea, scale));
         renderBlackKeys (g, mask);
     }
+    splitBlackKeyLayer (scale);
     keysDirty = false;
+}
+
+void SeaView::splitWhiteKeyLayer()
+{
+    // The band of rows in which every pixel is opaque: only the bed's rounded corners are not.
+    const int width = whiteKeysImage.getWidth();
+    const int height = whiteKeysImage.getHeight();
+    int top = height, bottom = height;
+    {
+        const juce::Image::BitmapData pixels (whiteKeysImage, juce::Image::BitmapData::readOnly);
+        const auto rowIsOpaque = [&] (int y)
+        {
+            for (int x = 0; x < width; ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                    return false;
+            return true;
+        };
+        top = 0;
+        while (top < height && ! rowIsOpaque (top))
+            ++top;
+        bottom = top;
+        while (bottom < height && rowIsOpaque (bottom))
+            ++bottom;
+    }
+    whiteMiddleRow = top;
+    whiteBottomRow = bottom;
+    // Clipped images share the layer's pixels; an empty strip is an invalid image and draws nothing.
+    whiteTopImage = whiteKeysImage.getClippedImage ({ 0, 0, width, top });
+    whiteMiddleImage = whiteKeysImage.getClippedImage ({ 0, top, width, bottom - top }).convertedToFormat (juce::Image::RGB);
+    whiteBottomImage = whiteKeysImage.getClippedImage ({ 0, bottom, width, height - bottom });
+}
+
+void SeaView::splitBlackKeyLayer (float scale)
+{
+    // A group is a run of black keys one white key apart; each covers its keys' shadows plus a pixel.
+    numBlackGroups = 0;
+    juce::Rectangle<float> group;
+    int previous = -100;
+    const auto addGroup = [&]
+    {
+        if (group.isEmpty() || numBlackGroups >= maxBlackGroups)
+            return;
+        const auto pixels = (group - blackLayerArea.getPosition()).transformedBy (juce::AffineTransform::scale (scale))
+                                .getSmallestIntegerContainer().expanded (1)
+                                .getIntersection (blackKeysImage.getBounds());
+        blackGroupOrigins[numBlackGroups] = pixels.getPosition();
+        blackGroupImages[numBlackGroups++] = blackKeysImage.getClippedImage (pixels);
+    };
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        if (! isBlackNote (note))
+            continue;
+        const auto shadow = keyBounds (note).expanded (1.0f);
+        if (note - previous > 2)
+        {
+            addGroup();
+            group = shadow;
+        }
+        else
+        {
+            group = group.getUnion (shadow);
+        }
+        previous = note;
+    }
+    addGroup();
+    if (numBlackGroups >= maxBlackGroups) // more groups than expected: paint the whole layer
+    {
+        numBlackGroups = 1;
+        blackGroupOrigins[0] = {};
+        blackGroupImages[0] = blackKeysImage;
+    }
 }
 
 void SeaView::renderWhiteKeys (juce::Graphics& g, uint16_t mask) const

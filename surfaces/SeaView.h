@@ -77,6 +77,8 @@ private:
 
     void prepareLayers (float scale);
     void renderKeyLayers (float scale);
+    void splitWhiteKeyLayer();
+    void splitBlackKeyLayer (float scale);
     void renderWhiteKeys (juce::Graphics& g, uint16_t mask) const;
     void renderBlackKeys (juce::Graphics& g, uint16_t mask) const;
     void renderLabelLayer (float scale);
@@ -108,6 +110,15 @@ private:
     double lastTime = 0.0;
     juce::Image labelImage;
     juce::Image whiteKeysImage;
+    // The white-key layer cut in three: the transparent-cornered strips above and below stay ARGB,
+    // the opaque band between them is a plain RGB copy that paints as a straight copy, not a blend.
+    juce::Image whiteTopImage, whiteMiddleImage, whiteBottomImage;
+    int whiteMiddleRow = 0, whiteBottomRow = 0; // where the middle and bottom strips start, in pixels
+    // The black-key layer's groups (two or three keys each), so the white keys between them aren't blended.
+    static constexpr int maxBlackGroups = 10;
+    juce::Image blackGroupImages[maxBlackGroups];
+    juce::Point<int> blackGroupOrigins[maxBlackGroups]; // in the layer's pixels
+    int numBlackGroups = 0;
     juce::Image blackKeysImage;
     juce::Rectangle<float> whiteLayerArea, blackLayerArea; // what the key layers cover, in view units
     juce::Rectangle<float> labelLayerArea;                 // what the label layer covers, in label units
