@@ -116,9 +116,9 @@ void MarivelContent::setUpButtons()
 
 void MarivelContent::addControls (int tab)
 {
-    for (const auto& spec : ContentLayout::controlTable())
-        if (spec.tab == tab)
-            addControl (spec.tab, spec.parameterId, utf8 (spec.caption), spec.cell);
+    for (const auto& row : ContentLayout::controlTable())
+        if (row.tab == tab)
+            addControl (row.tab, row.parameterId, utf8 (row.caption), row.cell);
 }
 
 void MarivelContent::addControl (int tab, const juce::String& parameterId, const juce::String& caption,
