@@ -407,14 +407,9 @@ void SeaView::paint (juce::Graphics& g)
     g.setOpacity (juce::jlimit (0.3f, 1.0f, glow));
     g.drawImageTransformed (labelImage, toView.translated (labelArea.getPosition() + labelLayerArea.getPosition()));
     g.setOpacity (1.0f);
-    const auto whiteStrip = [&] (const juce::Image& strip, int row)
-    {
-        g.drawImageTransformed (strip, juce::AffineTransform::translation (0.0f, (float) row)
-                                           .scaled (1.0f / imageScale).translated (whiteLayerArea.getPosition()));
-    };
-    whiteStrip (whiteTopImage, 0);
-    whiteStrip (whiteMiddleImage, whiteMiddleRow);
-    whiteStrip (whiteBottomImage, whiteBottomRow);
+    for (int i = 0; i < numWhitePieces; ++i)
+        g.drawImageTransformed (whitePieces[i], juce::AffineTransform::translation (whitePieceOrigins[i].toFloat())
+                                                    .scaled (1.0f / imageScale).translated (whiteLayerArea.getPosition()));
     paintSoundingKeys (g, false);
     for (int i = 0; i < numBlackGroups; ++i)
         g.drawImageTransformed (blackGroupImages[i],
@@ -473,32 +468,49 @@ void SeaView::renderKeyLayers (float scale)
 
 void SeaView::splitWhiteKeyLayer()
 {
-    // The band of rows in which every pixel is opaque: only the bed's rounded corners are not.
+    // The opaque middle: the columns opaque on the layer's middle row, and the rows opaque across them.
     const int width = whiteKeysImage.getWidth();
     const int height = whiteKeysImage.getHeight();
-    int top = height, bottom = height;
+    int left = 0, right = width, top = 0, bottom = 0;
     {
         const juce::Image::BitmapData pixels (whiteKeysImage, juce::Image::BitmapData::readOnly);
+        const auto opaque = [&] (int x, int y) { return pixels.getPixelColour (x, y).getAlpha() == 255; };
+        const int middleRow = height / 2;
+        while (left < width && ! opaque (left, middleRow))
+            ++left;
+        while (right > left && ! opaque (right - 1, middleRow))
+            --right;
         const auto rowIsOpaque = [&] (int y)
         {
-            for (int x = 0; x < width; ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() != 255)
+            for (int x = left; x < right; ++x)
+                if (! opaque (x, y))
                     return false;
             return true;
         };
-        top = 0;
-        while (top < height && ! rowIsOpaque (top))
-            ++top;
+        top = middleRow;
+        while (top > 0 && rowIsOpaque (top - 1))
+            --top;
         bottom = top;
         while (bottom < height && rowIsOpaque (bottom))
             ++bottom;
+        if (left >= right)
+            top = bottom = middleRow;
     }
-    whiteMiddleRow = top;
-    whiteBottomRow = bottom;
-    // Clipped images share the layer's pixels; an empty strip is an invalid image and draws nothing.
-    whiteTopImage = whiteKeysImage.getClippedImage ({ 0, 0, width, top });
-    whiteMiddleImage = whiteKeysImage.getClippedImage ({ 0, top, width, bottom - top }).convertedToFormat (juce::Image::RGB);
-    whiteBottomImage = whiteKeysImage.getClippedImage ({ 0, bottom, width, height - bottom });
+    const juce::Rectangle<int> pieces[numWhitePieces] = {
+        { 0, 0, width, top },                     // above the middle
+        { 0, bottom, width, height - bottom },    // below it
+        { 0, top, left, bottom - top },           // left of it
+        { right, top, width - right, bottom - top }, // right of it
+        { left, top, right - left, bottom - top } // the middle
+    };
+    // Clipped images share the layer's pixels; an empty piece is an invalid image and draws nothing.
+    for (int i = 0; i < numWhitePieces; ++i)
+    {
+        whitePieceOrigins[i] = pieces[i].getPosition();
+        whitePieces[i] = pieces[i].isEmpty() ? juce::Image() : whiteKeysImage.getClippedImage (pieces[i]);
+    }
+    if (whitePieces[4].isValid())
+        whitePieces[4] = whitePieces[4].convertedToFormat (juce::Image::RGB);
 }
 
 void SeaView::splitBlackKeyLayer (float scale)

@@ -110,10 +110,11 @@ private:
     double lastTime = 0.0;
     juce::Image labelImage;
     juce::Image whiteKeysImage;
-    // The white-key layer cut in three: the transparent-cornered strips above and below stay ARGB,
-    // the opaque band between them is a plain RGB copy that paints as a straight copy, not a blend.
-    juce::Image whiteTopImage, whiteMiddleImage, whiteBottomImage;
-    int whiteMiddleRow = 0, whiteBottomRow = 0; // where the middle and bottom strips start, in pixels
+    // The white-key layer cut in five: the edges that are not fully opaque (rounded corners, a partly
+    // covered last column) stay ARGB; the opaque middle is a plain RGB copy that paints as a copy, not a blend.
+    static constexpr int numWhitePieces = 5;
+    juce::Image whitePieces[numWhitePieces];
+    juce::Point<int> whitePieceOrigins[numWhitePieces]; // in the layer's pixels
     // The black-key layer's groups (two or three keys each), so the white keys between them aren't blended.
     static constexpr int maxBlackGroups = 10;
     juce::Image blackGroupImages[maxBlackGroups];
