@@ -2,6 +2,7 @@
 
 #include "HarmonyTables.h"
 #include "NoteValues.h"
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "ScaleAnalysis.h"
 #include "controls/PillButton.h"
@@ -39,9 +40,9 @@ ScaleSuggestions::ScaleSuggestions (MarivelAudioProcessor& owner) : processor (o
 
 void ScaleSuggestions::refresh()
 {
-    const int style = roundedParameter (processor, "style");
-    const int root = roundedParameter (processor, "root");
-    const int scale = roundedParameter (processor, "scale");
+    const int style = roundedParameter (processor, parameterIds[pStyle]);
+    const int root = roundedParameter (processor, parameterIds[pRoot]);
+    const int scale = roundedParameter (processor, parameterIds[pScale]);
     lastStyle = style;
     lastRoot = root;
     lastScale = scale;
@@ -97,7 +98,7 @@ void ScaleSuggestions::fillWithStyleScales (int style, int root, int scale)
 
 bool ScaleSuggestions::needsRefresh()
 {
-    const int style = roundedParameter (processor, "style");
+    const int style = roundedParameter (processor, parameterIds[pStyle]);
     if (style != lastStyle)
     {
         if (! processor.isDetecting())
@@ -105,8 +106,8 @@ bool ScaleSuggestions::needsRefresh()
         return true;
     }
     // The scale too: otherwise the lit pill would stay on the old pair.
-    return roundedParameter (processor, "root") != lastRoot
-        || roundedParameter (processor, "scale") != lastScale
+    return roundedParameter (processor, parameterIds[pRoot]) != lastRoot
+        || roundedParameter (processor, parameterIds[pScale]) != lastScale
         || (resultsShown && (rankingPending || processor.getAnalysisChangeCount() != lastChangeCount));
 }
 
@@ -134,8 +135,8 @@ juce::String ScaleSuggestions::applySuggestion (int index)
         return {};
     const auto pair = pills[static_cast<size_t> (index)];
     auto& state = processor.getParameterState();
-    setParameterById (state, "root", static_cast<float> (pair.root));
-    setParameterById (state, "scale", static_cast<float> (pair.scale));
+    setParameterById (state, parameterIds[pRoot], static_cast<float> (pair.root));
+    setParameterById (state, parameterIds[pScale], static_cast<float> (pair.scale));
     if (resultsShown && ! processor.isDetecting())
         resultsShown = false;
     return rootName (pair.root, pair.scale) + " " + toUpperFrench (utf8 (scaleInfo (pair.scale).name));
