@@ -297,6 +297,6 @@ void MarivelAudioProcessor::commitLearnedChord()
         return;
     const juce::ScopedLock lock (stateWriteLock);
     setLearnedShape (shape);
-    setParameterById (parameters, "fixedShape", 22.0f);
-    setParameterById (parameters, "mode", 2.0f);
+    setParameterById (parameters, parameterIds[pFixedShape], 22.0f);
+    setParameterById (parameters, parameterIds[pMode], 2.0f);
 }

@@ -162,7 +162,8 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
 
 void Whirlpool::renderCircle (float c)
 {
-    prepareLayerImage (circleImage, juce::roundToInt ((float) getWidth() * c), juce::roundToInt ((float) getHeight() * c));
+    const auto size = layerImageBounds (getLocalBounds(), c);
+    prepareLayerImage (circleImage, size.getWidth(), size.getHeight());
     imageScale = c;
     dirty = false;
 
