@@ -1,21 +1,45 @@
 #include "BilinearStretcher.h"
 
 #include <cmath>
+#include <cstdint>
+
+namespace
+{
+constexpr int channelsPerPixel = 3;
+
+// Weights are out of 256 and sum to 256, so channel x weight sums stay within 255 x 256 + 128: every
+// step fits 16 bits, which is what lets the loops run on eight channels at once.
+juce::uint8 weighted (unsigned first, unsigned firstWeight, unsigned second, unsigned secondWeight) noexcept
+{
+    return (juce::uint8) ((std::uint16_t) (first * firstWeight + second * secondWeight + 128u) >> 8);
+}
+
+bool isPackedRgb (const juce::Image& image)
+{
+    if (! image.isValid() || image.getFormat() != juce::Image::RGB)
+        return false;
+
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    return data.pixelStride == channelsPerPixel;
+}
+} // namespace
 
 bool BilinearStretcher::stretch (const juce::Image& source, juce::Image& destination)
 {
-    if (! source.isValid() || ! destination.isValid() || source.getFormat() != juce::Image::RGB
-        || destination.getFormat() != juce::Image::RGB)
+    if (! isPackedRgb (source) || ! isPackedRgb (destination))
         return false;
 
     prepare (source.getWidth(), source.getHeight(), destination.getWidth(), destination.getHeight());
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (destination, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = to.width * channelsPerPixel;
 
     for (int y = 0; y < to.height; ++y)
     {
-        blendRows (from, rows[(size_t) y]);
-        writeRow (to.getLinePointer (y), to.pixelStride);
+        const auto& tap = rows[(size_t) y];
+        const auto& upper = stretchedRow (from, tap.first);
+        const auto& lower = stretchedRow (from, tap.second);
+        blendDown (upper.channels.data(), lower.channels.data(), tap.weight, to.getLinePointer (y), rowBytes);
     }
 
     return true;
@@ -23,6 +47,9 @@ bool BilinearStretcher::stretch (const juce::Image& source, juce::Image& destina
 
 void BilinearStretcher::prepare (int newSourceWidth, int newSourceHeight, int destinationWidth, int destinationHeight)
 {
+    // The kept rows were made for the last source's pixels: they never carry over to a new stretch.
+    kept[0].sourceRow = kept[1].sourceRow = -1;
+
     if (newSourceWidth == sourceWidth && newSourceHeight == sourceHeight && (int) columns.size() == destinationWidth
         && (int) rows.size() == destinationHeight)
         return;
@@ -31,7 +58,9 @@ void BilinearStretcher::prepare (int newSourceWidth, int newSourceHeight, int de
     sourceHeight = newSourceHeight;
     makeTaps (columns, sourceWidth, destinationWidth);
     makeTaps (rows, sourceHeight, destinationHeight);
-    blended.assign ((size_t) sourceWidth * 3, 0);
+
+    for (auto& row : kept)
+        row.channels.assign ((size_t) destinationWidth * channelsPerPixel, 0);
 }
 
 void BilinearStretcher::makeTaps (std::vector<Tap>& taps, int sourceSize, int destinationSize)
@@ -49,37 +78,39 @@ void BilinearStretcher::makeTaps (std::vector<Tap>& taps, int sourceSize, int de
     }
 }
 
-// One source row blended vertically between two rows, kept as channels scaled by 256.
-void BilinearStretcher::blendRows (const juce::Image::BitmapData& source, const Tap& tap)
+// Rows are asked for in rising order, so two slots hold every row a destination row needs; a row is
+// stretched across once, however many destination rows use it.
+const BilinearStretcher::StretchedRow& BilinearStretcher::stretchedRow (const juce::Image::BitmapData& source, int row)
 {
-    const auto* upper = source.getLinePointer (tap.first);
-    const auto* lower = source.getLinePointer (tap.second);
-    const auto lowerWeight = tap.weight, upperWeight = 256 - tap.weight;
-    auto* out = blended.data();
+    for (const auto& slot : kept)
+        if (slot.sourceRow == row)
+            return slot;
 
-    for (int x = 0; x < sourceWidth; ++x, upper += source.pixelStride, lower += source.pixelStride, out += 3)
+    // Replace the slot holding the lower (older) row.
+    auto& slot = kept[0].sourceRow < kept[1].sourceRow ? kept[0] : kept[1];
+    stretchAcross (source.getLinePointer (row), slot.channels.data());
+    slot.sourceRow = row;
+    return slot;
+}
+
+void BilinearStretcher::stretchAcross (const juce::uint8* sourceLine, juce::uint8* out) const
+{
+    for (const auto& tap : columns)
     {
-        const auto& a = *reinterpret_cast<const juce::PixelRGB*> (upper);
-        const auto& b = *reinterpret_cast<const juce::PixelRGB*> (lower);
-        out[0] = a.getRed() * upperWeight + b.getRed() * lowerWeight;
-        out[1] = a.getGreen() * upperWeight + b.getGreen() * lowerWeight;
-        out[2] = a.getBlue() * upperWeight + b.getBlue() * lowerWeight;
+        const auto* a = sourceLine + tap.first * channelsPerPixel;
+        const auto* b = sourceLine + tap.second * channelsPerPixel;
+        const auto secondWeight = (unsigned) tap.weight, firstWeight = 256u - secondWeight;
+
+        for (int c = 0; c < channelsPerPixel; ++c)
+            *out++ = weighted (a[c], firstWeight, b[c], secondWeight);
     }
 }
 
-// The blended row interpolated horizontally into one destination row.
-void BilinearStretcher::writeRow (juce::uint8* line, int pixelStride) const
+void BilinearStretcher::blendDown (const juce::uint8* upper, const juce::uint8* lower, int lowerWeight,
+                                   juce::uint8* out, int count) noexcept
 {
-    const auto* row = blended.data();
+    const auto lowerFactor = (unsigned) lowerWeight, upperFactor = 256u - lowerFactor;
 
-    for (const auto& tap : columns)
-    {
-        const auto* a = row + tap.first * 3;
-        const auto* b = row + tap.second * 3;
-        const auto secondWeight = tap.weight, firstWeight = 256 - tap.weight;
-        // Both weights are out of 256: the sum is the channel times 65536; +32768 rounds it.
-        const auto channel = [&] (int c) { return (juce::uint8) ((a[c] * firstWeight + b[c] * secondWeight + 32768) >> 16); };
-        reinterpret_cast<juce::PixelRGB*> (line)->setARGB (255, channel (0), channel (1), channel (2));
-        line += pixelStride;
-    }
+    for (int i = 0; i < count; ++i)
+        out[i] = weighted (upper[i], upperFactor, lower[i], lowerFactor);
 }

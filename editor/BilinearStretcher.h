@@ -5,13 +5,18 @@
 #include <vector>
 
 // Stretches an opaque RGB image over the whole of another, sampling pixel centres bilinearly with the
-// edges clamped, as the framework's medium resampling quality does, but several times faster than its
-// general transformed-image path (the backdrop's wave layer is stretched 4x on every recompose). The
-// lookup tables and the row buffer are kept, so a stretch between same-sized images allocates nothing.
+// edges clamped, as the framework's medium resampling quality does, but many times faster than its
+// general transformed-image path (the backdrop's wave layer is stretched 4x on every recompose).
+//
+// The filter is separable: each source row is stretched across once, then every destination row is a
+// vertical blend of two stretched rows, a plain loop over bytes in 16-bit arithmetic that the compiler
+// vectorises eight channels at a time. Each pass rounds to whole channel values, which puts a pixel at
+// most one level from an exact bilinear blend. The lookup tables and row buffers are kept: a stretch
+// between same-sized images allocates nothing.
 class BilinearStretcher
 {
 public:
-    // Both images RGB; returns false (and draws nothing) otherwise.
+    // Both images RGB with packed 3-byte pixels; returns false (and draws nothing) otherwise.
     bool stretch (const juce::Image& source, juce::Image& destination);
 
 private:
@@ -21,12 +26,21 @@ private:
         int weight;        // of the second, 0..256
     };
 
+    // A source row stretched across to the destination's width.
+    struct StretchedRow
+    {
+        std::vector<juce::uint8> channels;
+        int sourceRow = -1;
+    };
+
     void prepare (int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight);
     static void makeTaps (std::vector<Tap>& taps, int sourceSize, int destinationSize);
-    void blendRows (const juce::Image::BitmapData& source, const Tap& tap);
-    void writeRow (juce::uint8* line, int pixelStride) const;
+    const StretchedRow& stretchedRow (const juce::Image::BitmapData& source, int row);
+    void stretchAcross (const juce::uint8* sourceLine, juce::uint8* out) const;
+    static void blendDown (const juce::uint8* upper, const juce::uint8* lower, int lowerWeight, juce::uint8* out,
+                           int count) noexcept;
 
     std::vector<Tap> columns, rows;
-    std::vector<int> blended; // one source row, blended vertically, 3 channels x 256
+    StretchedRow kept[2]; // the two source rows the current destination row lies between
     int sourceWidth = 0, sourceHeight = 0;
 };

@@ -144,6 +144,7 @@ void ContentBackdrop::renderStaticLayer (float scale, const Texts& texts)
     g.setColour (dividerColour);
     g.fillRect (divider);
 
+    staticOverlay.capture (staticImage);
     staticScale = scale;
     staticDirty = false;
     ++staticRenderCount;
@@ -163,27 +164,27 @@ void ContentBackdrop::renderWaveLayer (float scale)
 
 void ContentBackdrop::compose()
 {
-    // The waves, stretched bilinearly over the whole backdrop (the framework's medium quality).
-    const auto stretched = waveStretcher.stretch (waveImage, backgroundImage);
-    juce::Graphics g (backgroundImage);
-
-    if (! stretched)
     {
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-        g.drawImageTransformed (waveImage, juce::AffineTransform::scale (
-                                               (float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
-                                               (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    }
+        juce::Graphics g (backgroundImage);
 
-    {
-        juce::Graphics::ScopedSaveState state (g);
+        // The waves, stretched bilinearly over the whole backdrop (the framework's medium quality).
+        if (! waveStretcher.stretch (waveImage, backgroundImage))
+        {
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.drawImageTransformed (waveImage, juce::AffineTransform::scale (
+                                                   (float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
+                                                   (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
+        }
+
         g.addTransform (designToImage (backgroundImage));
         drawBubbles (g, designArea);
     }
 
-    g.setOpacity (1.0f);
-    g.drawImageAt (staticImage, 0, 0);
+    if (! staticOverlay.blendOver (backgroundImage))
+    {
+        juce::Graphics g (backgroundImage);
+        g.drawImageAt (staticImage, 0, 0);
+    }
 }
 
 void ContentBackdrop::paintTitleWave (juce::Graphics& g)
@@ -217,5 +218,5 @@ size_t ContentBackdrop::imageBytes() const noexcept
         return (size_t) data.lineStride * (size_t) image.getHeight();
     };
 
-    return bytes (backgroundImage) + bytes (staticImage) + bytes (waveImage);
+    return bytes (backgroundImage) + bytes (staticImage) + bytes (waveImage) + staticOverlay.bytes();
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "BilinearStretcher.h"
+#include "PremultipliedOverlay.h"
 
 // The main content's backdrop: deep water with light bands and rising bubbles, the panels, the sea
 // panel, titles and captions, kept in three cached images and composed again only when asked (the
@@ -11,7 +12,8 @@
 //
 // Layers, each made at the physical pixel scale c (at least 1):
 // - waves: opaque, a quarter of the resolution, stretched over the backdrop;
-// - static: transparent, panels and texts, redrawn only when its inputs or the scale change;
+// - static: transparent, panels and texts, redrawn only when its inputs or the scale change, and kept
+//   as well in the form that blends fast over the opaque background;
 // - background: opaque, waves + bubbles + static, what every paint blits.
 class ContentBackdrop
 {
@@ -55,6 +57,7 @@ private:
 
     juce::Image backgroundImage, waveImage, staticImage;
     BilinearStretcher waveStretcher;
+    PremultipliedOverlay staticOverlay;
     float backgroundScale = 0.0f, staticScale = 0.0f;
     bool backgroundDirty = true, staticDirty = true;
     int staticRenderCount = 0;

@@ -3,6 +3,7 @@
 // tick itself, then only what it repainted: the title wave and the hovered knob; and, while everything
 // plays, the sea, the whirlpool and the lit pad too).
 
+#include "ContentBackdrop.h"
 #include "ContentLayout.h"
 #include "ManualTickSources.h"
 #include "MarivelContent.h"
@@ -74,6 +75,26 @@ void BM_FullRepaint (benchmark::State& state)
         fullRepaint (open, target, scale);
 
     state.counters["layer_bytes"] = (double) open.content.getBackdrop().imageBytes();
+}
+
+// The backdrop alone, composed again as every full repaint does: waves drawn small and stretched,
+// bubbles, the static layer laid over, the result drawn into the window.
+void BM_BackdropRecompose (benchmark::State& state)
+{
+    SharedPaintCacheUser cacheUser;
+    const auto scale = (float) state.range (0) / (float) designWidth;
+    auto target = makeTarget (scale);
+    ContentBackdrop backdrop;
+    const ContentBackdrop::Texts texts { "v1.0", "GAMMES", false, { 196, 192, 564, 268 } };
+
+    for (auto _ : state)
+    {
+        backdrop.invalidateBackground();
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        backdrop.paint (g, texts);
+        benchmark::DoNotOptimize (target.getPixelData());
+    }
 }
 
 void BM_BusyTick (benchmark::State& state)
@@ -225,6 +246,7 @@ void BM_CacheMemory (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_FullRepaint)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BackdropRecompose)->Arg (1000)->Arg (2000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_BusyTick)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BusyTickPlaying)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CacheMemory)->Arg (1000)->Arg (2000)->Iterations (1);

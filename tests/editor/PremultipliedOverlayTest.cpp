@@ -1,0 +1,73 @@
+#include "PremultipliedOverlay.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image randomLayer (int width, int height, int seed)
+{
+    juce::Image layer (juce::Image::ARGB, width, height, true);
+    juce::Random random (seed);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x > 2) // a transparent margin on the left, as the backdrop's edges have
+                layer.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                      (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256)));
+
+    return layer;
+}
+
+juce::Image randomOpaque (int width, int height, int seed)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    juce::Random random (seed);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                  (juce::uint8) random.nextInt (256)));
+
+    return image;
+}
+
+TEST (PremultipliedOverlay, BlendsExactlyAsTheFrameworkDrawsTheLayer)
+{
+    const auto layer = randomLayer (37, 11, 3);
+    auto ours = randomOpaque (37, 11, 5);
+    auto theirs = ours.createCopy();
+
+    PremultipliedOverlay overlay;
+    overlay.capture (layer);
+    ASSERT_TRUE (overlay.blendOver (ours));
+    {
+        juce::Graphics g (theirs);
+        g.drawImageAt (layer, 0, 0);
+    }
+
+    for (int y = 0; y < ours.getHeight(); ++y)
+        for (int x = 0; x < ours.getWidth(); ++x)
+            ASSERT_EQ (ours.getPixelAt (x, y).getARGB(), theirs.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
+
+TEST (PremultipliedOverlay, RefusesWhatItCannotBlendAndLeavesTheImageAlone)
+{
+    PremultipliedOverlay overlay;
+    auto image = randomOpaque (8, 4, 1);
+    const auto before = image.createCopy();
+    EXPECT_FALSE (overlay.blendOver (image)); // nothing captured
+
+    overlay.capture (juce::Image (juce::Image::RGB, 8, 4, true));
+    EXPECT_TRUE (overlay.isEmpty());
+
+    overlay.capture (randomLayer (8, 4, 2));
+    auto wider = randomOpaque (9, 4, 1);
+    juce::Image withAlpha (juce::Image::ARGB, 8, 4, true);
+    EXPECT_FALSE (overlay.blendOver (wider));
+    EXPECT_FALSE (overlay.blendOver (withAlpha));
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y), before.getPixelAt (x, y));
+}
+} // namespace
