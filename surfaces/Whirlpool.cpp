@@ -191,22 +191,22 @@ void Whirlpool::renderCircle (float c)
         drawNode (g, { centre, radius, currentPc, mask, flats }, place);
 }
 
-void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank) const
+void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
 {
     const auto from = pointAt (centre, fifthsAngle (fromPc), radius);
     const auto to = pointAt (centre, fifthsAngle (toPc), radius);
     const auto control = centre + ((from + to) * 0.5f - centre) * 0.15f;
 
-    juce::Path curve;
-    curve.startNewSubPath (from);
-    curve.quadraticTo (control, to);
-    juce::Path dashed;
+    arrowCurve.clear();
+    arrowCurve.startNewSubPath (from);
+    arrowCurve.quadraticTo (control, to);
     const float dashes[] = { 5.0f, 4.0f };
+    arrowDashes.clear();
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createDashedStroke (dashed, curve, dashes, 2);
+        .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
     g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
-    g.fillPath (dashed);
+    g.fillPath (arrowDashes);
     g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (to));
 }
 
