@@ -34,7 +34,14 @@ juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 } // namespace
 
 SavePanel::SavePanel (PresetStore& presetStore, const juce::String& initialName, DoneCallback whenDone)
-    : store (presetStore), onDone (std::move (whenDone))
+    : store (presetStore),
+      onDone (std::move (whenDone)),
+      titleText (utf8 (u8"ENREGISTRER LE PRESET  (RÉGLAGES + PADS)")),
+      existingNameText (utf8 (u8"Ce nom existe déjà : le preset sera remplacé.")),
+      folderText ("Dossier : " + getPresetFolderText()),
+      cancelText ("ANNULER"),
+      saveText ("ENREGISTRER"),
+      replaceText ("REMPLACER")
 {
     setWantsKeyboardFocus (true);
 
@@ -169,7 +176,7 @@ void SavePanel::paint (juce::Graphics& g)
 
     g.setColour (Palette::accent);
     g.setFont (getCachedFont (10.0f, juce::Font::bold, 0.2f));
-    g.drawText (utf8 (u8"ENREGISTRER LE PRESET  (RÉGLAGES + PADS)"),
+    g.drawText (titleText,
                 juce::Rectangle<int> (boxArea.getX() + textInset, boxArea.getY() + 6, boxArea.getWidth() - 2 * textInset, 36),
                 juce::Justification::centredLeft, true);
 
@@ -179,14 +186,14 @@ void SavePanel::paint (juce::Graphics& g)
     if (nameExists)
     {
         g.setColour (Palette::warm);
-        g.drawText (utf8 (u8"Ce nom existe déjà : le preset sera remplacé."), infoArea, juce::Justification::centredLeft, true);
+        g.drawText (existingNameText, infoArea, juce::Justification::centredLeft, true);
     }
     else
     {
         g.setColour (Palette::textDim);
-        g.drawText ("Dossier : " + getPresetFolderText(), infoArea, juce::Justification::centredLeft, true);
+        g.drawText (folderText, infoArea, juce::Justification::centredLeft, true);
     }
 
-    drawDialogButton (g, cancelButtonArea, "ANNULER", false, hoveredButton == cancelButton, 10.0f);
-    drawDialogButton (g, saveButtonArea, nameExists ? "REMPLACER" : "ENREGISTRER", true, hoveredButton == saveButton, 10.0f);
+    drawDialogButton (g, cancelButtonArea, cancelText, false, hoveredButton == cancelButton, 10.0f);
+    drawDialogButton (g, saveButtonArea, nameExists ? replaceText : saveText, true, hoveredButton == saveButton, 10.0f);
 }
