@@ -3,6 +3,7 @@
 #include "HarmonyTables.h"
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
+#include "look/LayerImages.h"
 #include "look/Palette.h"
 
 #include <cmath>
@@ -75,17 +76,6 @@ juce::Random& interfaceRandom()
 {
     thread_local juce::Random random;
     return random;
-}
-
-// A cleared transparent image of the given pixel size, reusing the old one when the size matches.
-void prepareLayerImage (juce::Image& image, int width, int height)
-{
-    width = juce::jmax (1, width);
-    height = juce::jmax (1, height);
-    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (juce::Image::ARGB, width, height, true);
 }
 
 // Draws view coordinates into a layer image that covers `area` at the pixel scale.
@@ -447,16 +437,14 @@ void SeaView::renderKeyLayers (float scale)
                          .expanded (0.0f, 1.0f).getSmallestIntegerContainer().toFloat();
     const uint16_t mask = scaleMask (keyScale, keyRoot);
 
-    prepareLayerImage (whiteKeysImage, juce::roundToInt (whiteLayerArea.getWidth() * scale),
-                       juce::roundToInt (whiteLayerArea.getHeight() * scale));
+    prepareLayerImage (whiteKeysImage, whiteLayerArea.toNearestInt(), scale);
     {
         juce::Graphics g (whiteKeysImage);
         g.addTransform (layerTransform (whiteLayerArea, scale));
         renderWhiteKeys (g, mask);
     }
     splitWhiteKeyLayer();
-    prepareLayerImage (blackKeysImage, juce::roundToInt (blackLayerArea.getWidth() * scale),
-                       juce::roundToInt (blackLayerArea.getHeight() * scale));
+    prepareLayerImage (blackKeysImage, blackLayerArea.toNearestInt(), scale);
     {
         juce::Graphics g (blackKeysImage);
         g.addTransform (layerTransform (blackLayerArea, scale));
@@ -642,7 +630,7 @@ void SeaView::renderLabelLayer (float scale)
     const float left = std::floor (ink.getStart());
     labelLayerArea = { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelHeight };
 
-    prepareLayerImage (labelImage, juce::roundToInt (labelLayerArea.getWidth() * scale), juce::roundToInt (labelHeight * scale));
+    prepareLayerImage (labelImage, labelLayerArea.toNearestInt(), scale);
     juce::Graphics g (labelImage);
     g.addTransform (layerTransform (labelLayerArea, scale));
     labelDirty = false;

@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "Progression.h"
 #include "look/DrawingHelpers.h"
+#include "look/LayerImages.h"
 #include "look/Palette.h"
 
 #include <cmath>
@@ -47,16 +48,6 @@ float fifthsAngle (int pc) { return (float) pitchClass (7 * pc) * twoPi / (float
 juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius)
 {
     return { centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius };
-}
-
-void prepareLayerImage (juce::Image& image, int width, int height)
-{
-    width = juce::jmax (1, width);
-    height = juce::jmax (1, height);
-    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (juce::Image::ARGB, width, height, true);
 }
 
 // Which suggestion names this degree (a later match wins), or -1.
@@ -162,8 +153,7 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
 
 void Whirlpool::renderCircle (float c)
 {
-    const auto size = layerImageBounds (getLocalBounds(), c);
-    prepareLayerImage (circleImage, size.getWidth(), size.getHeight());
+    prepareLayerImage (circleImage, getLocalBounds(), c);
     imageScale = c;
     dirty = false;
 
