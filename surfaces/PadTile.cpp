@@ -6,6 +6,7 @@
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 
 #include <cmath>
 
@@ -47,11 +48,6 @@ constexpr int typeIdBase = 200;
 constexpr int inversionIdBase = 300;
 constexpr int octaveIdBase = 402; // octave 0
 constexpr int offeredDegrees = 7;
-
-juce::String utf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.c_str(), (int) text.size());
-}
 
 bool samePad (const PadSlot& a, const PadSlot& b)
 {

@@ -5,6 +5,7 @@
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 
 #include <cmath>
 #include <iterator>
@@ -97,7 +98,6 @@ juce::Range<float> centredSpan (float width, float textWidth)
     return { 0.5f * (width - textWidth), 0.5f * (width + textWidth) };
 }
 
-juce::String fromUtf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()); }
 } // namespace
 
 SeaView::SeaView (MarivelAudioProcessor& owner)
@@ -611,9 +611,9 @@ void SeaView::renderLabelLayer (float scale)
     const float width = labelArea.getWidth();
     const auto emptyText = juce::String::fromUTF8 (u8"JOUE UNE NOTE");
     const auto emptyFont = getCachedFont (12.0f, juce::Font::bold, 0.2f);
-    const auto symbol = fromUtf8 (label.symbol);
-    const auto degree = fromUtf8 (label.degree);
-    const auto notes = fromUtf8 (label.notes);
+    const auto symbol = utf8 (label.symbol);
+    const auto degree = utf8 (label.degree);
+    const auto notes = utf8 (label.notes);
     const auto symbolFont = getCachedFont (40.0f, juce::Font::bold, -0.02f);
     const auto degreeFont = getCachedFont (20.0f, juce::Font::bold, 0.0f);
     const auto notesFont = getCachedFont (9.5f, juce::Font::bold, 0.1f);

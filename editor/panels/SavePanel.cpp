@@ -3,6 +3,7 @@
 #include "PresetStore.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 #include "panels/DialogButton.h"
 
 namespace
@@ -28,8 +29,6 @@ const juce::Colour dimmedWindow { 0xb0010508 };
 const juce::Colour boxFill { 0xf20a1d26 };
 
 enum Hover { noButton = 0, cancelButton = 1, saveButton = 2 };
-
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 } // namespace
 

@@ -7,11 +7,10 @@
 #include "ScaleAnalysis.h"
 #include "controls/PillButton.h"
 #include "look/DrawingHelpers.h"
+#include "look/Utf8Text.h"
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 int roundedParameter (MarivelAudioProcessor& processor, const char* id)
 {
     const auto* value = processor.getParameterState().getRawParameterValue (id);
