@@ -8,14 +8,10 @@
 #include "controls/PillToggle.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 const char* const analyseTooltip = "Joue quelques mesures (ou lance le clip) : les 3 gammes les plus compatibles "
                                    "s'affichent, un clic applique";
 const char* const panicTooltip = "Coupe toutes les notes (et le sustain)";

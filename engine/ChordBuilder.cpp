@@ -2,8 +2,10 @@
 
 #include "HarmonyTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -30,11 +32,6 @@ enum Spread
     wideSpread = 4
 };
 
-int clampInt (int value, int low, int high)
-{
-    return value < low ? low : (value > high ? high : value);
-}
-
 // ceil (a / 12) for a > 0
 int octavesToCover (int a)
 {
@@ -42,37 +39,20 @@ int octavesToCover (int a)
 }
 
 //==============================================================================
-// Small fixed-size note arrays
+// Small fixed-size note arrays, sorted in place (the standard sort and unique never allocate)
 
 void sortNotes (int* notes, int count)
 {
-    for (int i = 1; i < count; ++i)
-    {
-        const int value = notes[i];
-        int j = i - 1;
-        while (j >= 0 && notes[j] > value)
-        {
-            notes[j + 1] = notes[j];
-            --j;
-        }
-        notes[j + 1] = value;
-    }
+    std::sort (notes, notes + count);
 }
 
 // Sorts and drops repeats; returns the new count.
 int sortUnique (int* notes, int count)
 {
-    int ordered = 1;
-    while (ordered < count && notes[ordered - 1] < notes[ordered])
-        ++ordered;
-    if (ordered >= count)
+    if (std::adjacent_find (notes, notes + count, std::greater_equal<int>()) == notes + count)
         return count; // already ascending without repeats, as most arranged chords are
     sortNotes (notes, count);
-    int kept = 0;
-    for (int i = 0; i < count; ++i)
-        if (kept == 0 || notes[i] != notes[kept - 1])
-            notes[kept++] = notes[i];
-    return kept;
+    return static_cast<int> (std::unique (notes, notes + count) - notes);
 }
 
 //==============================================================================
@@ -80,7 +60,8 @@ int sortUnique (int* notes, int count)
 
 void sortShape (ChordShape& shape)
 {
-    // Stable, so equal tones keep their order and their roles travel with them.
+    // Stable, so equal tones keep their order and their roles travel with them. By hand: the tones and
+    // roles are two arrays, and the standard stable sort may allocate.
     for (int i = 1; i < shape.count; ++i)
     {
         const int8_t tone = shape.semitones[i];
@@ -383,7 +364,7 @@ void applySpread (int* notes, int count, int spread)
 // A shape's notes on a root, sorted and unique; returns their count.
 int chordNotes (const ChordShape& shape, int rootNote, int* notes)
 {
-    const int count = clampInt (shape.count, 0, maxShapeTones);
+    const int count = std::clamp (shape.count, 0, maxShapeTones);
     for (int i = 0; i < count; ++i)
         notes[i] = rootNote + shape.semitones[i];
     return sortUnique (notes, count);
@@ -416,9 +397,9 @@ struct NoteRange
 // The low and high note settings, clamped to 0..127, in either order.
 NoteRange noteRangeOf (const ChordSettings& settings)
 {
-    const int a = clampInt (settings.lowNote, 0, 127);
-    const int b = clampInt (settings.highNote, 0, 127);
-    return { a < b ? a : b, a < b ? b : a };
+    const int a = std::clamp (settings.lowNote, 0, 127);
+    const int b = std::clamp (settings.highNote, 0, 127);
+    return { std::min (a, b), std::max (a, b) };
 }
 
 // `shift` plus the octaves that move sorted notes towards the range as a whole: up until the lowest
@@ -625,7 +606,7 @@ Voicing voiceLedChord (const ChordShape& shape, int root, const ChordSettings& s
     rootPosition.count = placeNotes (arranged.notes, arranged.count, settings.transposition, search.range,
                                      rootPosition.notes);
 
-    search.previousCount = clampInt (previous.count, 0, maxVoicingNotes);
+    search.previousCount = std::clamp (previous.count, 0, maxVoicingNotes);
     if (search.previousCount == 0)
         return rootPosition;
     for (int i = 0; i < search.previousCount; ++i)
@@ -640,7 +621,7 @@ Voicing voiceLedChord (const ChordShape& shape, int root, const ChordSettings& s
                                                      / static_cast<float> (rootPosition.count);
 
     // Inversions past the distinct note count repeat earlier candidates, which cannot win.
-    const int inversions = noteCount < shape.count ? noteCount : shape.count;
+    const int inversions = std::min (noteCount, shape.count);
     for (int inversion = 0; inversion < inversions; ++inversion)
     {
         if (inversion > 0)
@@ -760,12 +741,12 @@ RootAndShape fromFixedShape (const ChordSettings& settings, const LearnedShape& 
     const bool learnedChoice = settings.fixedShape == learnedShapeChoice;
     if (learnedChoice)
     {
-        const int count = clampInt (learned.count, 0, maxShapeTones);
+        const int count = std::clamp (learned.count, 0, maxShapeTones);
         if (count >= 2)
         {
             int intervals[maxShapeTones];
             for (int i = 0; i < count; ++i)
-                intervals[i] = learned.intervals[i] > 127 ? 127 : learned.intervals[i];
+                intervals[i] = std::min (static_cast<int> (learned.intervals[i]), 127);
             r.shape = chordFromShape (intervals, count, true);
             return r;
         }
@@ -824,7 +805,7 @@ ChordShape chordFromShape (const int* semitones, int length, bool keepOrder)
     if (semitones == nullptr || length <= 0)
         return shape;
 
-    auto toneAt = [semitones] (int i) { return clampInt (semitones[i], 0, 127); };
+    auto toneAt = [semitones] (int i) { return std::clamp (semitones[i], 0, 127); };
 
     bool hasThird = false;
     bool hasSeventh = false;
@@ -846,7 +827,7 @@ ChordShape chordFromShape (const int* semitones, int length, bool keepOrder)
 
 void reduceVoices (ChordShape& shape, int maxVoices, bool bassOn)
 {
-    const int limit = clampInt (maxVoices, 1, maxShapeTones);
+    const int limit = std::clamp (maxVoices, 1, maxShapeTones);
     while (shape.count > limit)
     {
         int weakest = 0;
@@ -875,7 +856,7 @@ Voicing voiceChord (const ChordShape& shape, int rootNote, int inversion, int ex
 
 float meanPitch (const Voicing& voicing)
 {
-    const int count = clampInt (voicing.count, 0, maxVoicingNotes);
+    const int count = std::clamp (voicing.count, 0, maxVoicingNotes);
     if (count == 0)
         return 0.0f;
     float sum = 0.0f;
@@ -888,7 +869,7 @@ bool buildChord (const ChordSettings& settings, const PadSet& pads, const Learne
                  int note, const Voicing& previous, ChordResult& out)
 {
     out = ChordResult {};
-    note = clampInt (note, 0, 127);
+    note = std::clamp (note, 0, 127);
     const int keyRoot = pitchClass (settings.root);
     const int scale = clampIndex (settings.scale, numScales);
     int inversion = settings.inversion;
@@ -908,12 +889,12 @@ bool buildChord (const ChordSettings& settings, const PadSet& pads, const Learne
     out.rootPc = pitchClass (chord.root);
     out.soundingRootPc = pitchClass (chord.root + settings.transposition);
 
-    const int bass = clampInt (settings.bass, 0, 2);
+    const int bass = std::clamp (settings.bass, 0, 2);
     reduceVoices (chord.shape, settings.maxVoices, bass > 0);
 
     const Voicing voicing = inversion == autoInversion
                                 ? voiceLedChord (chord.shape, chord.root, settings, previous)
-                                : voiceChord (chord.shape, chord.root, clampInt (inversion, 0, 3), 0, settings);
+                                : voiceChord (chord.shape, chord.root, std::clamp (inversion, 0, 3), 0, settings);
 
     for (int i = 0; i < voicing.count; ++i)
         out.notes[i] = voicing.notes[i];

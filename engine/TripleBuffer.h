@@ -9,11 +9,7 @@ template <typename T>
 class TripleBuffer
 {
 public:
-    explicit TripleBuffer (const T& initial = T {})
-    {
-        for (auto& slot : slots)
-            slot = initial;
-    }
+    explicit TripleBuffer (const T& initial = T {}) { resetAll (initial); }
 
     // Writer thread only.
     void publish (const T& value)

@@ -289,14 +289,3 @@ void MarivelAudioProcessor::recordNoteForAnalysis (bool isOn, int channel, int n
     }
     onTime = -1;
 }
-
-void MarivelAudioProcessor::commitLearnedChord()
-{
-    LearnedShape shape;
-    if (! learnCapture.takeNew (shape))
-        return;
-    const juce::ScopedLock lock (stateWriteLock);
-    setLearnedShape (shape);
-    setParameterById (parameters, parameterIds[pFixedShape], 22.0f);
-    setParameterById (parameters, parameterIds[pMode], 2.0f);
-}

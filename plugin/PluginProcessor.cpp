@@ -90,10 +90,9 @@ MarivelAudioProcessor::MarivelAudioProcessor()
     reserveSpareHostMidi();
 }
 
-MarivelAudioProcessor::~MarivelAudioProcessor()
-{
-    outputMidi.clear();
-}
+// Nothing to undo: the processor registers no listener, timer or callback anywhere, the host has
+// stopped calling processBlock before it deletes it, and every member frees its own storage.
+MarivelAudioProcessor::~MarivelAudioProcessor() = default;
 
 void MarivelAudioProcessor::prepareToPlay (double newSampleRate, int)
 {

@@ -70,6 +70,8 @@ public:
     void requestPanic();
     void setDetecting (bool shouldDetect);
     void markStateChanged();
+    // A newly learned chord becomes the learned shape, then is selected ("Appris" in "Accord fixe")
+    // with host gestures, once the state lock is released.
     void commitLearnedChord();
     ChordSettings getChordSettings() const;
     static ChordSettings getChordSettings (const ParameterSnapshot&);
@@ -113,6 +115,9 @@ public:
 
 private:
     friend class PresetStore; // takes stateWriteLock around the preset name and bank
+
+    // Message thread: takes a newly learned shape, if any, and makes it the current one.
+    bool takeLearnedShape();
 
     // Audio thread.
     PlayTiming getPlayTiming (const ParameterSnapshot&, double bpm) const;

@@ -1,7 +1,9 @@
-// The processor's saved state: the state tree, host state blocks, and the writers of pads and learned shape.
+// The processor's saved state: the state tree, host state blocks, the writers of pads and learned shape,
+// and the commit of a newly learned chord.
 
 #include "PluginProcessor.h"
 
+#include "HarmonyTables.h"
 #include "PresetTexts.h"
 #include "Progression.h"
 #include "StateXml.h"
@@ -14,6 +16,7 @@ constexpr uint32_t stateBlockMagic = 0x21324356; // "VC2!" little-endian
 constexpr int numPads = 8;
 constexpr int maxLearnedIntervals = 8;
 const char* const stateTreeType = "MARIVEL";
+constexpr float fixedShapeMode = 2.0f; // "Accord fixe"
 
 // A stored value as the parameter may take it: not-a-number and infinities give the default,
 // anything else is clamped into the range (in double first, so a huge number cannot overflow a float).
@@ -256,6 +259,26 @@ void MarivelAudioProcessor::setLearnedShape (const LearnedShape& shape)
     // The audio thread indexes the intervals with the count.
     currentLearned.count = juce::jlimit (0, maxLearnedIntervals, shape.count);
     learnedBuffer.publish (currentLearned);
+}
+
+void MarivelAudioProcessor::commitLearnedChord()
+{
+    if (! takeLearnedShape())
+        return;
+    // After the lock: the parameters' listeners (the window's controls, the host) may read the state
+    // from another thread before they return.
+    setParameterById (parameters, parameterIds[pFixedShape], static_cast<float> (learnedShapeChoice));
+    setParameterById (parameters, parameterIds[pMode], fixedShapeMode);
+}
+
+bool MarivelAudioProcessor::takeLearnedShape()
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    LearnedShape shape;
+    if (! learnCapture.takeNew (shape))
+        return false;
+    setLearnedShape (shape);
+    return true;
 }
 
 void MarivelAudioProcessor::regeneratePads (uint32_t seed)

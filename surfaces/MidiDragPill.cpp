@@ -21,7 +21,6 @@ constexpr float arrowThickness = 1.3f;
 constexpr float textLeft = 19.0f;
 constexpr float fontHeight = 8.5f;
 constexpr float fontKerning = 0.12f;
-constexpr int iconScratchPath = 6;
 
 constexpr auto dragFileName = "Marivel progression.mid";
 
@@ -43,6 +42,17 @@ const char* const folderStatus = "DOSSIER ?";
 void showMenuAsync (juce::PopupMenu menu, juce::PopupMenu::Options options, std::function<void (int)> done)
 {
     menu.showMenuAsync (options, std::move (done));
+}
+
+// The icon left of the text: a short down arrow centred on height c.
+void buildDownArrow (juce::Path& path, float c)
+{
+    path.clear();
+    path.startNewSubPath (arrowX, c - 4.5f);
+    path.lineTo (arrowX, c + 3.5f);
+    path.startNewSubPath (arrowX - 3.0f, c + 0.5f);
+    path.lineTo (arrowX, c + 3.5f);
+    path.lineTo (arrowX + 3.0f, c + 0.5f);
 }
 
 // The window is the drag source of everything dragged out of it.
@@ -207,6 +217,7 @@ void MidiDragPill::resized()
     outlinePath.clear();
     juce::PathStrokeType (outlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (outlinePath, pill, dashLengths, (int) std::size (dashLengths));
+    buildDownArrow (arrowPath, e * 0.5f + 1.0f);
 }
 
 void MidiDragPill::paint (juce::Graphics& g)
@@ -223,16 +234,8 @@ void MidiDragPill::paint (juce::Graphics& g)
     g.fillPath (outlinePath);
 
     const auto ink = lit ? Palette::white : Palette::warm;
-    const float c = e * 0.5f + 1.0f;
-    auto& arrow = scratchPaths()[(size_t) iconScratchPath];
-    arrow.clear();
-    arrow.startNewSubPath (arrowX, c - 4.5f);
-    arrow.lineTo (arrowX, c + 3.5f);
-    arrow.startNewSubPath (arrowX - 3.0f, c + 0.5f);
-    arrow.lineTo (arrowX, c + 3.5f);
-    arrow.lineTo (arrowX + 3.0f, c + 0.5f);
     g.setColour (ink);
-    g.strokePath (arrow, juce::PathStrokeType (arrowThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (arrowPath, juce::PathStrokeType (arrowThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     g.setFont (getCachedFont (fontHeight, juce::Font::bold, fontKerning));
     g.drawText (barsText, juce::Rectangle<float> (textLeft, 1.0f, juce::jmax (0.0f, d + 1.0f - textLeft), e),

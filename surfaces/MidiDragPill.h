@@ -68,6 +68,7 @@ private:
     MarivelAudioProcessor* processor;
     bool dragging = false;
     juce::Path outlinePath;
+    juce::Path arrowPath; // the down arrow icon, built when the size changes
     juce::File temporaryFolder;
     juce::String barsText; // "MIDI 4" or "MIDI 8"
 

@@ -4,7 +4,9 @@
 #include "HarmonyTables.h"
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
+#include "look/LayerImages.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 
 #include <cmath>
 
@@ -47,22 +49,9 @@ constexpr int inversionIdBase = 300;
 constexpr int octaveIdBase = 402; // octave 0
 constexpr int offeredDegrees = 7;
 
-juce::String utf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.c_str(), (int) text.size());
-}
-
 bool samePad (const PadSlot& a, const PadSlot& b)
 {
     return a.degree == b.degree && a.type == b.type && a.inversion == b.inversion && a.octave == b.octave;
-}
-
-void prepareLayerImage (int width, int height, juce::Image& image)
-{
-    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
 }
 
 juce::String degreeMenuText (int scale, int root, int degree, int chordType)
@@ -306,9 +295,7 @@ void PadTile::paint (juce::Graphics& g)
         staticDirty = true;
     }
 
-    const int width = juce::roundToInt ((float) getWidth() * scale);
-    const int height = juce::roundToInt ((float) getHeight() * scale);
-    if (width <= 0 || height <= 0)
+    if (getLocalBounds().isEmpty())
         return;
 
     const juce::Image* shown = nullptr;
@@ -317,7 +304,7 @@ void PadTile::paint (juce::Graphics& g)
     {
         if (restingDirty || ! restingImage.isValid())
         {
-            prepareLayerImage (width, height, restingImage);
+            prepareLayerImage (restingImage, getLocalBounds(), scale);
             juce::Graphics layer (restingImage);
             layer.addTransform (juce::AffineTransform::scale (scale));
             paintAnimatedLayer (layer, 0.0f, true);
@@ -329,7 +316,7 @@ void PadTile::paint (juce::Graphics& g)
     {
         if (staticDirty || ! staticLayerImage.isValid())
         {
-            prepareLayerImage (width, height, staticLayerImage);
+            prepareLayerImage (staticLayerImage, getLocalBounds(), scale);
             juce::Graphics layer (staticLayerImage);
             layer.addTransform (juce::AffineTransform::scale (scale));
             paintStaticLayer (layer);

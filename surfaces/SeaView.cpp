@@ -3,7 +3,9 @@
 #include "HarmonyTables.h"
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
+#include "look/LayerImages.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 
 #include <cmath>
 #include <iterator>
@@ -77,17 +79,6 @@ juce::Random& interfaceRandom()
     return random;
 }
 
-// A cleared transparent image of the given pixel size, reusing the old one when the size matches.
-void prepareLayerImage (juce::Image& image, int width, int height)
-{
-    width = juce::jmax (1, width);
-    height = juce::jmax (1, height);
-    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (juce::Image::ARGB, width, height, true);
-}
-
 // Draws view coordinates into a layer image that covers `area` at the pixel scale.
 juce::AffineTransform layerTransform (juce::Rectangle<float> area, float scale)
 {
@@ -107,7 +98,6 @@ juce::Range<float> centredSpan (float width, float textWidth)
     return { 0.5f * (width - textWidth), 0.5f * (width + textWidth) };
 }
 
-juce::String fromUtf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()); }
 } // namespace
 
 SeaView::SeaView (MarivelAudioProcessor& owner)
@@ -447,16 +437,14 @@ void SeaView::renderKeyLayers (float scale)
                          .expanded (0.0f, 1.0f).getSmallestIntegerContainer().toFloat();
     const uint16_t mask = scaleMask (keyScale, keyRoot);
 
-    prepareLayerImage (whiteKeysImage, juce::roundToInt (whiteLayerArea.getWidth() * scale),
-                       juce::roundToInt (whiteLayerArea.getHeight() * scale));
+    prepareLayerImage (whiteKeysImage, whiteLayerArea.toNearestInt(), scale);
     {
         juce::Graphics g (whiteKeysImage);
         g.addTransform (layerTransform (whiteLayerArea, scale));
         renderWhiteKeys (g, mask);
     }
     splitWhiteKeyLayer();
-    prepareLayerImage (blackKeysImage, juce::roundToInt (blackLayerArea.getWidth() * scale),
-                       juce::roundToInt (blackLayerArea.getHeight() * scale));
+    prepareLayerImage (blackKeysImage, blackLayerArea.toNearestInt(), scale);
     {
         juce::Graphics g (blackKeysImage);
         g.addTransform (layerTransform (blackLayerArea, scale));
@@ -623,9 +611,9 @@ void SeaView::renderLabelLayer (float scale)
     const float width = labelArea.getWidth();
     const auto emptyText = juce::String::fromUTF8 (u8"JOUE UNE NOTE");
     const auto emptyFont = getCachedFont (12.0f, juce::Font::bold, 0.2f);
-    const auto symbol = fromUtf8 (label.symbol);
-    const auto degree = fromUtf8 (label.degree);
-    const auto notes = fromUtf8 (label.notes);
+    const auto symbol = utf8 (label.symbol);
+    const auto degree = utf8 (label.degree);
+    const auto notes = utf8 (label.notes);
     const auto symbolFont = getCachedFont (40.0f, juce::Font::bold, -0.02f);
     const auto degreeFont = getCachedFont (20.0f, juce::Font::bold, 0.0f);
     const auto notesFont = getCachedFont (9.5f, juce::Font::bold, 0.1f);
@@ -642,7 +630,7 @@ void SeaView::renderLabelLayer (float scale)
     const float left = std::floor (ink.getStart());
     labelLayerArea = { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelHeight };
 
-    prepareLayerImage (labelImage, juce::roundToInt (labelLayerArea.getWidth() * scale), juce::roundToInt (labelHeight * scale));
+    prepareLayerImage (labelImage, labelLayerArea.toNearestInt(), scale);
     juce::Graphics g (labelImage);
     g.addTransform (layerTransform (labelLayerArea, scale));
     labelDirty = false;

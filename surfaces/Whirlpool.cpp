@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "Progression.h"
 #include "look/DrawingHelpers.h"
+#include "look/LayerImages.h"
 #include "look/Palette.h"
 
 #include <cmath>
@@ -47,16 +48,6 @@ float fifthsAngle (int pc) { return (float) pitchClass (7 * pc) * twoPi / (float
 juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius)
 {
     return { centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius };
-}
-
-void prepareLayerImage (juce::Image& image, int width, int height)
-{
-    width = juce::jmax (1, width);
-    height = juce::jmax (1, height);
-    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (juce::Image::ARGB, width, height, true);
 }
 
 // Which suggestion names this degree (a later match wins), or -1.
@@ -162,8 +153,7 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
 
 void Whirlpool::renderCircle (float c)
 {
-    const auto size = layerImageBounds (getLocalBounds(), c);
-    prepareLayerImage (circleImage, size.getWidth(), size.getHeight());
+    prepareLayerImage (circleImage, getLocalBounds(), c);
     imageScale = c;
     dirty = false;
 
@@ -191,22 +181,22 @@ void Whirlpool::renderCircle (float c)
         drawNode (g, { centre, radius, currentPc, mask, flats }, place);
 }
 
-void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank) const
+void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
 {
     const auto from = pointAt (centre, fifthsAngle (fromPc), radius);
     const auto to = pointAt (centre, fifthsAngle (toPc), radius);
     const auto control = centre + ((from + to) * 0.5f - centre) * 0.15f;
 
-    juce::Path curve;
-    curve.startNewSubPath (from);
-    curve.quadraticTo (control, to);
-    juce::Path dashed;
+    arrowCurve.clear();
+    arrowCurve.startNewSubPath (from);
+    arrowCurve.quadraticTo (control, to);
     const float dashes[] = { 5.0f, 4.0f };
+    arrowDashes.clear();
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createDashedStroke (dashed, curve, dashes, 2);
+        .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
     g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
-    g.fillPath (dashed);
+    g.fillPath (arrowDashes);
     g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (to));
 }
 

@@ -39,13 +39,14 @@ private:
 
     float circleRadius() const;
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const;
-    void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank) const;
+    void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     void drawNode (juce::Graphics& g, const NodeContext& context, int place) const;
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
     MarivelAudioProcessor& processor;
     std::atomic<float>* styleValue = nullptr;
     juce::Image circleImage;
+    juce::Path arrowCurve, arrowDashes; // refilled for each arrow, so drawing one allocates nothing new
     float imageScale = 0.0f;
     bool dirty = true;
     int32_t keyRoot = -1;

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 #include "panels/DialogButton.h"
 
 namespace
@@ -27,8 +28,6 @@ const juce::Colour dimmedWindow { 0xc0010508 };
 const juce::Colour boxFill { 0xf40a1d26 };
 
 enum Hover { noButton = 0, licenceButton = 1, sourceButton = 2, closeButton = 3 };
-
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 juce::String frameworkVersion()
 {

@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 
 #include <cstring>
 
@@ -18,8 +19,6 @@ constexpr int intervalTop = 42;
 constexpr int intervalHeight = 12;
 constexpr int learnedBase = 48;     // the learned intervals are named as a chord on C
 constexpr int symbolBufferSize = 48;
-
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 bool sameShape (const LearnedShape& a, const LearnedShape& b)
 {

@@ -5,6 +5,7 @@
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 #include "panels/InterfaceRandom.h"
 #include "panels/SavePanel.h"
 
@@ -35,8 +36,6 @@ constexpr int folderItem = 1001;
 constexpr int diceItem = 1002;
 constexpr int padsItem = 1003;
 constexpr int userItemBase = 2000;
-
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 // The pips of a die face, as (x, y) steps of 0.26 of its side from the centre.
 struct Pip { float x, y; };

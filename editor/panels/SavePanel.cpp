@@ -3,6 +3,7 @@
 #include "PresetStore.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "look/Utf8Text.h"
 #include "panels/DialogButton.h"
 
 namespace
@@ -29,12 +30,17 @@ const juce::Colour boxFill { 0xf20a1d26 };
 
 enum Hover { noButton = 0, cancelButton = 1, saveButton = 2 };
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 } // namespace
 
 SavePanel::SavePanel (PresetStore& presetStore, const juce::String& initialName, DoneCallback whenDone)
-    : store (presetStore), onDone (std::move (whenDone))
+    : store (presetStore),
+      onDone (std::move (whenDone)),
+      titleText (utf8 (u8"ENREGISTRER LE PRESET  (RÉGLAGES + PADS)")),
+      existingNameText (utf8 (u8"Ce nom existe déjà : le preset sera remplacé.")),
+      folderText ("Dossier : " + getPresetFolderText()),
+      cancelText ("ANNULER"),
+      saveText ("ENREGISTRER"),
+      replaceText ("REMPLACER")
 {
     setWantsKeyboardFocus (true);
 
@@ -169,7 +175,7 @@ void SavePanel::paint (juce::Graphics& g)
 
     g.setColour (Palette::accent);
     g.setFont (getCachedFont (10.0f, juce::Font::bold, 0.2f));
-    g.drawText (utf8 (u8"ENREGISTRER LE PRESET  (RÉGLAGES + PADS)"),
+    g.drawText (titleText,
                 juce::Rectangle<int> (boxArea.getX() + textInset, boxArea.getY() + 6, boxArea.getWidth() - 2 * textInset, 36),
                 juce::Justification::centredLeft, true);
 
@@ -179,14 +185,14 @@ void SavePanel::paint (juce::Graphics& g)
     if (nameExists)
     {
         g.setColour (Palette::warm);
-        g.drawText (utf8 (u8"Ce nom existe déjà : le preset sera remplacé."), infoArea, juce::Justification::centredLeft, true);
+        g.drawText (existingNameText, infoArea, juce::Justification::centredLeft, true);
     }
     else
     {
         g.setColour (Palette::textDim);
-        g.drawText ("Dossier : " + getPresetFolderText(), infoArea, juce::Justification::centredLeft, true);
+        g.drawText (folderText, infoArea, juce::Justification::centredLeft, true);
     }
 
-    drawDialogButton (g, cancelButtonArea, "ANNULER", false, hoveredButton == cancelButton, 10.0f);
-    drawDialogButton (g, saveButtonArea, nameExists ? "REMPLACER" : "ENREGISTRER", true, hoveredButton == saveButton, 10.0f);
+    drawDialogButton (g, cancelButtonArea, cancelText, false, hoveredButton == cancelButton, 10.0f);
+    drawDialogButton (g, saveButtonArea, nameExists ? replaceText : saveText, true, hoveredButton == saveButton, 10.0f);
 }

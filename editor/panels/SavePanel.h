@@ -42,6 +42,9 @@ private:
 
     PresetStore& store;
     DoneCallback onDone;
+    // The texts paint draws, made once.
+    const juce::String titleText, existingNameText, folderText;
+    const juce::String cancelText, saveText, replaceText;
     juce::TextEditor nameEditor;
     juce::Rectangle<int> boxArea, saveButtonArea, cancelButtonArea;
     bool nameExists = false;

@@ -7,17 +7,10 @@
 #include "ScaleAnalysis.h"
 #include "controls/PillButton.h"
 #include "look/DrawingHelpers.h"
+#include "look/Utf8Text.h"
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
-int roundedParameter (MarivelAudioProcessor& processor, const char* id)
-{
-    const auto* value = processor.getParameterState().getRawParameterValue (id);
-    return value == nullptr ? 0 : roundHalfAway (value->load (std::memory_order_relaxed));
-}
-
 const ScaleInfo& scaleInfo (int scale)
 {
     return scaleTable[clampIndex (scale, numScales)];
@@ -40,9 +33,10 @@ ScaleSuggestions::ScaleSuggestions (MarivelAudioProcessor& owner) : processor (o
 
 void ScaleSuggestions::refresh()
 {
-    const int style = roundedParameter (processor, parameterIds[pStyle]);
-    const int root = roundedParameter (processor, parameterIds[pRoot]);
-    const int scale = roundedParameter (processor, parameterIds[pScale]);
+    const auto parameters = processor.readParameters();
+    const int style = parameters.rounded (pStyle);
+    const int root = parameters.rounded (pRoot);
+    const int scale = parameters.rounded (pScale);
     lastStyle = style;
     lastRoot = root;
     lastScale = scale;
@@ -98,16 +92,16 @@ void ScaleSuggestions::fillWithStyleScales (int style, int root, int scale)
 
 bool ScaleSuggestions::needsRefresh()
 {
-    const int style = roundedParameter (processor, parameterIds[pStyle]);
-    if (style != lastStyle)
+    const auto parameters = processor.readParameters();
+    if (parameters.rounded (pStyle) != lastStyle)
     {
         if (! processor.isDetecting())
             resultsShown = false;
         return true;
     }
     // The scale too: otherwise the lit pill would stay on the old pair.
-    return roundedParameter (processor, parameterIds[pRoot]) != lastRoot
-        || roundedParameter (processor, parameterIds[pScale]) != lastScale
+    return parameters.rounded (pRoot) != lastRoot
+        || parameters.rounded (pScale) != lastScale
         || (resultsShown && (rankingPending || processor.getAnalysisChangeCount() != lastChangeCount));
 }
 
