@@ -32,7 +32,7 @@ void setCachedGradientFill (juce::Graphics& g, int slot,
 
 // Eight paths reused from paint to paint; each user clears its own one before building it.
 // Owners: 0 liquid, 1 waves, 2 combo arrow and knob track, 3 knob value arc, 4 knob clip and pad tile,
-// 5 logo wave, preset bar and toggle, 6 preset bar, drag pill, toggle, sea and whirlpool, 7 sea.
+// 5 logo wave, preset bar and toggle, 6 preset bar, toggle, sea and whirlpool, 7 sea.
 std::array<juce::Path, numScratchPaths>& scratchPaths();
 
 // Upper case that also knows the French accented capitals (é -> É, ç -> Ç, ...).
