@@ -31,9 +31,11 @@ protected:
     }
 
     // The most opaque pixel inside the text area, as the colour the text was drawn in.
+    // The search starts from a transparent pixel: the framework's default-constructed pixel is left
+    // uninitialised, and stack garbage with an opaque alpha would otherwise beat every drawn pixel.
     static juce::Colour textColour (const juce::Image& image, juce::Rectangle<int> area)
     {
-        juce::PixelARGB best;
+        juce::PixelARGB best (0, 0, 0, 0);
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 if (const auto p = pixelAt (image, x, y); p.getAlpha() > best.getAlpha())
