@@ -227,16 +227,22 @@ TEST_F (EditorWindow, SnapshotsShowThePanelsSelectedTabPanicAndKnobThumbInTheirC
                                                    { 30, 447 }, { 30, 457 } }, scale);
         EXPECT_TRUE (near (inside, outside.interpolatedWith (Palette::white, 9.0f / 255.0f), 3));
 
-        // Selected tab pill (CHORD): accent at alpha 76 over the control panel seen between the pills;
-        // the unselected VOICING pill only white at alpha 10.
-        const auto betweenPills = medianAround (image, { { 209, 93.3f }, { 212, 93.3f }, { 215, 93.3f }, { 218, 93.3f },
-                                                         { 221, 93.3f }, { 224, 93.3f }, { 227, 93.3f } }, scale);
-        const auto chordPill = medianAround (image, { { 209, 70 }, { 209, 76 }, { 213, 72 }, { 217, 70 }, { 217, 76 },
-                                                      { 213, 76 }, { 213, 68 } }, scale);
-        const auto voicingPill = medianAround (image, { { 209, 111 }, { 209, 117 }, { 211, 114 }, { 213, 111 },
-                                                        { 213, 117 }, { 214, 114 }, { 210, 114 } }, scale);
-        EXPECT_TRUE (near (chordPill, betweenPills.interpolatedWith (Palette::accent, 76.0f / 255.0f), 6));
-        EXPECT_TRUE (near (voicingPill, betweenPills.interpolatedWith (Palette::white, 10.0f / 255.0f), 4));
+        // Selected tab pill (CHORD): accent at alpha 76 over the control panel and backdrop under it;
+        // the unselected VOICING pill only white at alpha 10. What lies under each pill is read from the
+        // backdrop layer this snapshot was composed from, at the same points: the waves and bubbles move
+        // with the clock, so the backdrop anywhere else, or at another time, differs by a few levels.
+        const std::initializer_list<juce::Point<float>> chordPoints { { 209, 70 }, { 209, 76 }, { 213, 72 }, { 217, 70 },
+                                                                      { 217, 76 }, { 213, 76 }, { 213, 68 } };
+        const std::initializer_list<juce::Point<float>> voicingPoints { { 209, 111 }, { 209, 117 }, { 211, 114 }, { 213, 111 },
+                                                                        { 213, 117 }, { 214, 114 }, { 210, 114 } };
+        const auto layer = content.getBackdrop().getBackgroundImage();
+        const auto layerScale = (float) layer.getWidth() / 1000.0f;
+        const auto chordPill = medianAround (image, chordPoints, scale);
+        const auto voicingPill = medianAround (image, voicingPoints, scale);
+        EXPECT_TRUE (near (chordPill, medianAround (layer, chordPoints, layerScale)
+                                          .interpolatedWith (Palette::accent, 76.0f / 255.0f), 6));
+        EXPECT_TRUE (near (voicingPill, medianAround (layer, voicingPoints, layerScale)
+                                            .interpolatedWith (Palette::white, 10.0f / 255.0f), 4));
 
         // PANIC is drawn in the warm colour: somewhere in its pill a pixel of the warm hue.
         bool warmFound = false;

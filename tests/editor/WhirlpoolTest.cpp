@@ -30,16 +30,28 @@ struct WhirlpoolFixture : ::testing::Test
         return roundHalfAway (harness.processor.getParameterState().getRawParameterValue ("style")->load());
     }
 
-    // A point of the node's disc beside its name: 8 units along the circle from the place's centre.
-    juce::Point<float> beside (int pc) const
+    static float placeAngle (int pc) { return (float) ((7 * pc) % 12) * juce::MathConstants<float>::twoPi / 12.0f; }
+
+    // The centre of the node of a pitch class, on the circle of fifths.
+    static juce::Point<float> nodeCentre (int pc)
     {
-        const int place = (7 * pc) % 12;
-        const float angle = (float) place * juce::MathConstants<float>::twoPi / 12.0f;
+        const float angle = placeAngle (pc);
         const float radius = 90.0f - 14.0f; // min(176, 180) / 2 - 14
         const juce::Point<float> centre (88.0f, 90.0f);
-        const juce::Point<float> point (centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius);
-        return point + juce::Point<float> (std::cos (angle), std::sin (angle)) * 8.0f;
+        return { centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius };
     }
+
+    // A point of the node's disc beside its name: 8 units along the circle from the place's centre.
+    // Inside the discs of the current chord and of in-scale notes, not inside the smaller out-of-scale ones.
+    static juce::Point<float> beside (int pc)
+    {
+        const float angle = placeAngle (pc);
+        return nodeCentre (pc) + juce::Point<float> (std::cos (angle), std::sin (angle)) * 8.0f;
+    }
+
+    // A point inside even the smallest (15-unit) disc, below its name, where the opaque disc hides the
+    // animated swirl drawn under the nodes.
+    static juce::Point<float> underName (int pc) { return nodeCentre (pc) + juce::Point<float> (0.0f, 5.5f); }
 
     ProcessorHarness harness;
     Whirlpool view { harness.processor };
@@ -111,7 +123,8 @@ TEST_F (WhirlpoolFixture, TheCurrentChordIsWarmAndItsSuggestionsLit)
         ++lit;
     }
     EXPECT_GT (lit, 0);
-    // A pitch class outside the scale stays dark.
-    const auto outside = pixel (image, beside (1));
+    // A pitch class outside the scale stays dark. Its disc is sampled, not the backdrop beside it, which
+    // the swirl brightens as it turns.
+    const auto outside = pixel (image, underName (1));
     EXPECT_LT (outside.getGreen(), 60);
 }
