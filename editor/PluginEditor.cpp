@@ -14,8 +14,8 @@ MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor&
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio ((double) designWidth / (double) designHeight);
 
     setSize (designWidth, designHeight);
     startTimer (timerIntervalMs);

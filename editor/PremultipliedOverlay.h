@@ -3,13 +3,16 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
-// A transparent layer kept in the byte order of an opaque RGB image, so it can be laid over one with a
+// A transparent layer kept as runs of equal pixels, so it can be laid over an opaque RGB image with a
 // plain loop over bytes that the compiler vectorises, rather than the framework's pixel-by-pixel image
 // fill. The result is the framework's own blend, pixel for pixel: each channel becomes
 // min (255, layer + (channel x (256 - alpha)) / 256) with the layer's premultiplied colour.
+//
+// The layers it is made for (panels with vertical shading, captions) hold a dozen or so runs a row,
+// so the runs take a small fraction of the layer's memory, and only a row's worth of bytes, kept hot,
+// is read back while blending.
 class PremultipliedOverlay
 {
 public:
@@ -20,19 +23,26 @@ public:
     // leaves the image alone, when it cannot: the caller then draws the layer the framework's way.
     bool blendOver (juce::Image& destination);
 
-    void clear() noexcept { width = height = 0; }
+    void clear() noexcept;
     bool isEmpty() const noexcept { return width == 0 || height == 0; }
-    size_t bytes() const noexcept { return pixels.capacity() + spans.capacity() * sizeof (Span); }
+    size_t bytes() const noexcept;
 
 private:
-    using Span = std::pair<int, int>; // the pixels of a row whose alpha is not 0: [first, end)
+    // Pixels [start, start + length) of a row share one colour, in the destination's byte order.
+    struct Run
+    {
+        int start = 0, length = 0;
+        juce::uint8 colour[3] {};
+        juce::uint8 alpha = 0;
+    };
 
     void captureRow (const juce::Image::BitmapData& source, int y);
     void blendRow (int y, juce::uint8* line);
+    void spread (size_t from, size_t to, const juce::uint8* colour, std::uint16_t keep);
 
-    // Per row: the colour (3 bytes a pixel, in the destination's order), then one alpha byte a pixel.
-    std::vector<juce::uint8> pixels;
-    std::vector<Span> spans;
-    std::vector<std::uint16_t> inverseAlpha; // one row's 256 - alpha, repeated for each channel
+    std::vector<Run> runs;            // the rows' runs one after another, fully transparent ones left out
+    std::vector<size_t> rowFirstRun;  // where each row's runs begin in `runs`; one more entry at the end
+    std::vector<juce::uint8> colourRow;
+    std::vector<std::uint16_t> keepRow; // 256 - alpha, for each channel
     int width = 0, height = 0;
 };

@@ -117,16 +117,13 @@ void Whirlpool::paint (juce::Graphics& g)
     if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
         renderCircle (c);
 
-    const float time = animationTime();
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    const float discRadius = discRadiusFactor * radius;
-    setCachedGradientFill (g, discGradientSlot, discCentre, centre, discEdge, centre.translated (0.0f, discRadius), true);
-    g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
-
-    paintSwirl (g, centre, radius, time);
-
+    // Images are drawn at the current colour's opacity: both layers go down whole.
+    const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (circleImage, juce::AffineTransform::scale (1.0f / imageScale));
+    g.drawImageTransformed (discImage, toView);
+    paintSwirl (g, getLocalBounds().toFloat().getCentre(), radius, animationTime());
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (circleImage, toView);
 }
 
 void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const
@@ -153,6 +150,7 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
 
 void Whirlpool::renderCircle (float c)
 {
+    renderDiscIfNeeded (c);
     prepareLayerImage (circleImage, getLocalBounds(), c);
     imageScale = c;
     dirty = false;
@@ -179,6 +177,29 @@ void Whirlpool::renderCircle (float c)
     const bool flats = prefersFlats (keyScale, keyRoot);
     for (int place = 0; place < numPlaces; ++place)
         drawNode (g, { centre, radius, currentPc, mask, flats }, place);
+}
+
+// The radial fill is the costliest part of a paint, and the same on every one: it is drawn once into
+// its own layer, beneath the swirl.
+void Whirlpool::renderDiscIfNeeded (float c)
+{
+    if (discImage.isValid() && discBounds == getLocalBounds() && std::abs (c - discScale) <= 0.01f)
+        return;
+
+    prepareLayerImage (discImage, getLocalBounds(), c);
+    discScale = c;
+    discBounds = getLocalBounds();
+
+    const float radius = circleRadius();
+    if (radius <= 0.0f)
+        return;
+
+    juce::Graphics g (discImage);
+    g.addTransform (juce::AffineTransform::scale (c));
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const float discRadius = discRadiusFactor * radius;
+    setCachedGradientFill (g, discGradientSlot, discCentre, centre, discEdge, centre.translated (0.0f, discRadius), true);
+    g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
 }
 
 void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)

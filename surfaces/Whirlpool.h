@@ -38,6 +38,7 @@ private:
     };
 
     float circleRadius() const;
+    void renderDiscIfNeeded (float c);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const;
     void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     void drawNode (juce::Graphics& g, const NodeContext& context, int place) const;
@@ -46,6 +47,9 @@ private:
     MarivelAudioProcessor& processor;
     std::atomic<float>* styleValue = nullptr;
     juce::Image circleImage;
+    juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
+    float discScale = 0.0f;
+    juce::Rectangle<int> discBounds;
     juce::Path arrowCurve, arrowDashes; // refilled for each arrow, so drawing one allocates nothing new
     float imageScale = 0.0f;
     bool dirty = true;

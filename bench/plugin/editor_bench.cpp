@@ -129,6 +129,41 @@ void BM_BusyTick (benchmark::State& state)
     }
 }
 
+// One idle tick between full repaints (pointer away, nothing playing): what the window costs 62.5
+// times a second when nobody touches it, besides the framework's own timer.
+void BM_IdleTick (benchmark::State& state)
+{
+    OpenContent open;
+    open.sources.pointAt (nullptr);
+    auto target = makeTarget (1.0f);
+    fullRepaint (open, target, 1.0f);
+
+    // Past the pointer hold, so the window is idle.
+    for (int i = 0; i < 100; ++i)
+    {
+        open.sources.now += 0.016;
+        open.content.update();
+    }
+
+    auto lastFull = open.sources.now;
+
+    for (auto _ : state)
+    {
+        open.sources.now += 0.016;
+
+        if (open.sources.now - lastFull >= 0.25)
+        {
+            state.PauseTiming();
+            fullRepaint (open, target, 1.0f);
+            lastFull = open.sources.now;
+            open.sources.now += 0.016;
+            state.ResumeTiming();
+        }
+
+        benchmark::DoNotOptimize (open.content.update());
+    }
+}
+
 // A processor playing through the pads, as while the user plays: one pad held (lit, its chord sounding)
 // and, every half second of the tick's clock, the next pad pressed instead, so a new chord reaches the
 // sea (label and bubbles) and the whirlpool (suggestions) while the last one still sounds.
@@ -247,6 +282,7 @@ void BM_CacheMemory (benchmark::State& state)
 
 BENCHMARK (BM_FullRepaint)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BackdropRecompose)->Arg (1000)->Arg (2000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_IdleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_BusyTick)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BusyTickPlaying)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CacheMemory)->Arg (1000)->Arg (2000)->Iterations (1);

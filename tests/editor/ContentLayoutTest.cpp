@@ -125,11 +125,17 @@ TEST_F (ContentLayout, EveryParameterHasExactlyOneBoundControl)
         auto* control = content().findChildWithID (id);
         ASSERT_NE (control, nullptr) << id;
         if (auto* knob = dynamic_cast<Knob*> (control))
+        {
             EXPECT_TRUE (knob->isBound()) << id;
+        }
         else if (auto* choice = dynamic_cast<ChoiceControl*> (control))
+        {
             EXPECT_TRUE (choice->isBound()) << id;
+        }
         else if (auto* toggle = dynamic_cast<PillToggle*> (control))
+        {
             EXPECT_TRUE (toggle->isBound()) << id;
+        }
     }
 }
 

@@ -174,12 +174,16 @@ TEST (PadGrid, MenuChoicesChangeOneFieldOfThePadAndItsLabel)
 
         rig.grid->update();
         if (c.id == 102 || c.id == 205)
+        {
             EXPECT_NE (labelSymbol (tile), before) << c.id;
+        }
         // What sounds follows the edit too: the audio thread got the new pads.
         rig.press (4);
         EXPECT_EQ (noteOnSet (rig.block()), padChord (rig.harness.processor, 4)) << c.id;
         if (c.id != 304)
+        {
             EXPECT_NE (padChord (rig.harness.processor, 4), notesBefore) << c.id;
+        }
         rig.release (4);
         rig.block();
         EXPECT_TRUE (rig.sounding.silent());

@@ -98,7 +98,9 @@ TEST_F (SeaFixture, PointerPositionsMapToKeysAndVelocities)
         const int note = view->noteAt ({ c.x, c.y });
         EXPECT_EQ (note, c.note);
         if (c.velocity >= 0 && note >= 0)
+        {
             EXPECT_EQ (view->velocityAt (note, { c.x, c.y }), c.velocity);
+        }
     }
 }
 

@@ -128,3 +128,22 @@ TEST_F (WhirlpoolFixture, TheCurrentChordIsWarmAndItsSuggestionsLit)
     const auto outside = pixel (image, underName (1));
     EXPECT_LT (outside.getGreen(), 60);
 }
+
+namespace
+{
+TEST_F (WhirlpoolFixture, TheShadedDiscLiesUnderTheCircleAtEverySize)
+{
+    view.update();
+
+    for (const auto size : { 176, 120 })
+    {
+        view.setSize (size, size + 4);
+        const auto centre = pixel (snapshot (view), view.getLocalBounds().toFloat().getCentre());
+        // The disc's opaque middle colour, drawn whole whatever the colour the parent left set.
+        EXPECT_GE (centre.getAlpha(), 245) << size;
+        EXPECT_NEAR (centre.getRed(), 0x0a, 3) << size;
+        EXPECT_NEAR (centre.getGreen(), 0x2f, 3) << size;
+        EXPECT_NEAR (centre.getBlue(), 0x3a, 3) << size;
+    }
+}
+} // namespace

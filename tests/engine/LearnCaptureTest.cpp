@@ -59,5 +59,7 @@ TEST (LearnCapture, ATakenShapeNeverMixesTwoCaptures)
     EXPECT_EQ (mixed, 0) << "of " << taken;
     LearnedShape last;
     if (capture.takeNew (last))
+    {
         EXPECT_TRUE (sameLearned (last, a)); // the last capture stored
+    }
 }
