@@ -85,7 +85,7 @@ void BM_BackdropRecompose (benchmark::State& state)
     const auto scale = (float) state.range (0) / (float) designWidth;
     auto target = makeTarget (scale);
     ContentBackdrop backdrop;
-    const ContentBackdrop::Texts texts { "v1.0", "GAMMES", false, { 196, 192, 564, 268 } };
+    const ContentBackdrop::Texts texts { "v1.0", "GAMMES", false, ContentLayout::sea };
 
     for (auto _ : state)
     {
