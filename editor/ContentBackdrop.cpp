@@ -1,6 +1,7 @@
 #include "ContentBackdrop.h"
 
 #include "look/DrawingHelpers.h"
+#include "look/LayerImages.h"
 #include "look/Palette.h"
 
 #include <cmath>
@@ -111,11 +112,7 @@ void ContentBackdrop::renderLayers (float scale, const Texts& texts)
 
     if (staticDirty || ! staticImage.isValid() || std::abs (scale - staticScale) > scaleTolerance)
     {
-        if (sameSize (staticImage, size))
-            staticImage.clear (size);
-        else
-            staticImage = juce::Image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
-
+        prepareLayerImage (staticImage, designBounds, scale);
         renderStaticLayer (scale, texts);
     }
 
