@@ -38,8 +38,8 @@ bool BoundedMidiSink::hasRoomFor (int messages, int bytes) const
 
 void BoundedMidiSink::addEvent (const uint8_t* data, int size, int sampleOffset)
 {
-    // Callers keep room for every note-off (hasRoomFor), so this guard never drops one; it only
-    // makes sure the buffer cannot grow on the audio thread.
+    // Room for a whole stop is kept (hasRoomFor), so this guard never drops a note-off; it only makes
+    // sure the buffer cannot grow on the audio thread.
     if (target == nullptr || size <= 0 || used + size + midiEventOverheadBytes > capacity)
         return;
     used += size + midiEventOverheadBytes;
@@ -238,7 +238,8 @@ void MarivelAudioProcessor::beginBlock (int numSamples)
 {
     outputMidi.clear();
     outputSink.attach (outputMidi, outputMidiReserveBytes);
-    scheduler.setBlock (samplePosition, numSamples, &outputSink);
+    outputBudget.beginBlock (&outputSink); // what the last block could not send leaves first
+    scheduler.setBlock (samplePosition, numSamples, &outputBudget);
 }
 
 void MarivelAudioProcessor::stopAllNotes (bool sendControllers, int outChannel)
@@ -403,10 +404,11 @@ void MarivelAudioProcessor::walkEventBypassed (const juce::MidiMessageMetadata& 
 void MarivelAudioProcessor::passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel)
 {
     const auto message = shapePassThrough (event.data, event.numBytes, outChannel);
-    if (message.kind == PassThroughMessage::Kind::shortMessage && outputSink.hasRoomFor (1, message.size))
-        outputSink.addEvent (message.bytes, message.size, offset);
-    else if (message.kind == PassThroughMessage::Kind::systemExclusive && outputSink.hasRoomFor (1, event.numBytes))
-        outputSink.addEvent (event.data, event.numBytes, offset);
+    // Pass-through gives way to the note-offs owed, as new notes do.
+    if (message.kind == PassThroughMessage::Kind::shortMessage && scheduler.hasRoomFor (1, message.size))
+        outputBudget.addEvent (message.bytes, message.size, offset);
+    else if (message.kind == PassThroughMessage::Kind::systemExclusive && scheduler.hasRoomFor (1, event.numBytes))
+        outputBudget.addEvent (event.data, event.numBytes, offset);
 }
 
 //==============================================================================
