@@ -245,7 +245,13 @@ void MarivelAudioProcessor::beginBlock (int numSamples)
 void MarivelAudioProcessor::stopAllNotes (bool sendControllers, int outChannel)
 {
     scheduler.allNotesOff (sendControllers, outChannel);
+    unlightPad();
+}
+
+void MarivelAudioProcessor::unlightPad()
+{
     lastPadIndex.store (-1, std::memory_order_relaxed);
+    litPadKey = -1;
 }
 
 void MarivelAudioProcessor::handleRequests (bool playing, const PlayTiming& timing)
@@ -295,7 +301,11 @@ void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const P
         if (thru)
         {
             if (event.isPad)
+            {
+                if (velocity == 0)
+                    releasePadWhileBypassed (juce::jlimit (0, 7, (int) event.number));
                 return;
+            }
             if (velocity > 0)
                 scheduler.noteOnThru (0, keyboardInputChannel, event.number, velocity, timing.outChannel);
             else
@@ -322,6 +332,13 @@ void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const P
         else
             handleNoteOff (0, channel, note, used, timing);
     });
+}
+
+void MarivelAudioProcessor::releasePadWhileBypassed (int pad)
+{
+    // Bypass plays no pads, but a pad held since before it goes up for good, like a key.
+    if (padPressBase[pad] >= 0)
+        releaseKeyWhileBypassed (0, padInputChannel, juce::jlimit (0, 127, std::exchange (padPressBase[pad], -1) + pad));
 }
 
 void MarivelAudioProcessor::releaseKeyWhileBypassed (int offset, int channel, int note)

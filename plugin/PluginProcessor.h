@@ -128,6 +128,8 @@ private:
     void recordNoteForAnalysis (bool isOn, int channel, int note, int offset);
     void releaseLearnKey (int note);
     void releaseKeyWhileBypassed (int offset, int channel, int note);
+    void releasePadWhileBypassed (int pad);
+    void unlightPad();
     void drainUiNotes (const ChordSettings&, const PlayTiming&, bool thru);
     void finishBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int numSamples);
     void beginBlock (int numSamples);
@@ -146,6 +148,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<int32_t> lastPadIndex { -1 };
+    int32_t litPadKey = -1; // audio thread: (channel - 1) * 128 + note of the key that lit lastPadIndex
     PresetStore presetStore;
     NoteScheduler scheduler;
     PreviewSynth previewSynth;
