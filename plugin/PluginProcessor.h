@@ -67,6 +67,8 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Message thread: interface entry points.
+    // A press or release of an on-screen key (pad index for a pad). False when a press was dropped
+    // (the queue is full); a release always gets through, after everything pushed before it.
     bool pushUiNote (int number, int velocity, bool isPad);
     void requestLearnToggle();
     void requestPanic();
