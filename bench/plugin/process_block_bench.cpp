@@ -5,18 +5,28 @@
 
 #include <vector>
 
-// One block of 512 samples at 48 kHz, preview off: 16 new notes per block (and the previous 16
-// released), 8-voice chords, strum and humanise on.
-static void BM_ProcessBlockDense (benchmark::State& state)
+namespace
 {
-    MarivelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
+// A processor at 48 kHz, preview off, playing 8-voice chords over most of the keyboard.
+void prepareForChords (MarivelAudioProcessor& processor, int maxBlock)
+{
+    processor.prepareToPlay (48000.0, maxBlock);
     processor.setRandomSeed (99);
     auto& params = processor.getParameterState();
     setParameterById (params, "chordType", 9);
     setParameterById (params, "maxVoices", 8);
     setParameterById (params, "lowNote", 24);
     setParameterById (params, "highNote", 108);
+}
+} // namespace
+
+// One block of 512 samples at 48 kHz, preview off: 16 new notes per block (and the previous 16
+// released), 8-voice chords, strum and humanise on.
+static void BM_ProcessBlockDense (benchmark::State& state)
+{
+    MarivelAudioProcessor processor;
+    prepareForChords (processor, 512);
+    auto& params = processor.getParameterState();
     setParameterById (params, "strum", 3);
     setParameterById (params, "humanTime", 4);
     setParameterById (params, "humanVel", 8);
@@ -57,13 +67,7 @@ BENCHMARK (BM_ProcessBlockDense)->Unit (benchmark::kMicrosecond);
 static void BM_ProcessBlockOverloaded (benchmark::State& state)
 {
     MarivelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 8192);
-    processor.setRandomSeed (99);
-    auto& params = processor.getParameterState();
-    setParameterById (params, "chordType", 9);
-    setParameterById (params, "maxVoices", 8);
-    setParameterById (params, "lowNote", 24);
-    setParameterById (params, "highNote", 108);
+    prepareForChords (processor, 8192);
 
     juce::MidiBuffer midi;
     midi.ensureSize (MarivelAudioProcessor::outputMidiReserveBytes);
