@@ -14,10 +14,9 @@ public:
     // Called on the audio thread: an implementation must not allocate, lock or block.
     virtual void addEvent (const uint8_t* data, int size, int sampleOffset) = 0;
 
-    // Whether `messages` more messages that may be left out (note-ons, pass-through, pressure) of
-    // `bytes` bytes in all still fit while room stays for a whole stop afterwards: a note-off for
-    // every channel and note plus two controllers. Note-offs are never asked about: with that room
-    // kept they always fit. A sink without a limit always has room.
+    // Whether `messages` more messages of `bytes` bytes in all still fit in the current block. Callers
+    // ask before sending what may be left out (note-ons, pass-through, pressure), counting in the
+    // note-offs they owe; a note-off is never asked about. A sink without a limit always has room.
     virtual bool hasRoomFor (int messages, int bytes) const
     {
         (void) messages;

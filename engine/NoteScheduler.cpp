@@ -39,6 +39,7 @@ void NoteScheduler::reset()
     for (auto& row : soundingCount)
         std::fill (std::begin (row), std::end (row), uint16_t (0));
 
+    soundingNotes = 0;
     eventCount = 0;
     nextSequence = 0;
     blockStart = 0;
@@ -123,7 +124,18 @@ void NoteScheduler::lowerCount (int channelIndex, int note, int64_t t)
         return;
 
     if (--count == 0)
+    {
+        soundingNotes = std::max (soundingNotes - 1, 0);
         send (static_cast<uint8_t> (0x80 | channelIndex), note, 0, t);
+    }
+}
+
+bool NoteScheduler::hasRoomFor (int messages, int bytes, int newNotes) const
+{
+    if (output == nullptr || ! output->limitsRoom)
+        return true;
+    const int owed = soundingNotes + newNotes;
+    return output->hasRoomFor (messages + owed, bytes + 3 * owed);
 }
 
 // Sounding notes end at t, scheduled ones are cancelled so their queued events die.
@@ -374,7 +386,7 @@ void NoteScheduler::sendNoteOn (int slot, int noteIndex, int64_t t)
 
     // When the output is full, a new note gives way so that every note-off still fits; the note
     // ends unheard and nothing is counted for it.
-    if (output != nullptr && output->limitsRoom && ! output->hasRoomFor (struckAgain ? 2 : 1, struckAgain ? 6 : 3))
+    if (! hasRoomFor (struckAgain ? 2 : 1, struckAgain ? 6 : 3, struckAgain ? 0 : 1))
     {
         if (n.state != SlotNote::sounding)
             n.state = SlotNote::ended;
@@ -387,8 +399,8 @@ void NoteScheduler::sendNoteOn (int slot, int noteIndex, int64_t t)
     send (static_cast<uint8_t> (0x90 | channelIndex), note, std::clamp<int> (n.velocity, 1, 127), t);
 
     // A note already sounding is re-struck, not counted twice, or its count would never return to 0.
-    if (n.state != SlotNote::sounding && count < UINT16_MAX)
-        ++count;
+    if (n.state != SlotNote::sounding && count < UINT16_MAX && count++ == 0)
+        ++soundingNotes;
 
     n.state = SlotNote::sounding;
 }
@@ -485,6 +497,7 @@ void NoteScheduler::allNotesOff (bool sendControllers, int outputChannel)
     }
 
     eventCount = 0;
+    soundingNotes = 0;
 
     // Counts no slot accounts for any more still get their note-off.
     for (int ch = 0; ch < numChannels; ++ch)
@@ -540,7 +553,7 @@ bool NoteScheduler::sendAftertouchForKey (int channel, int note, int pressure, i
     const auto status = static_cast<uint8_t> (0xA0 | clampChannelIndex (slot.outputChannel));
 
     for (int i = 0; i < slotNoteCount (s); ++i)
-        if (slot.notes[i].state == SlotNote::sounding && (output == nullptr || ! output->limitsRoom || output->hasRoomFor (1, 3)))
+        if (slot.notes[i].state == SlotNote::sounding && hasRoomFor (1, 3))
             send (status, clampNote (slot.notes[i].note), pressure, t);
 
     return true;

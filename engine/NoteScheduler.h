@@ -11,11 +11,11 @@
 // Times are positions on the processor's sample clock; an offset k of the current block is
 // the time blockStart + k.
 //
-// Output sizing: one allNotesOff emits at most 16 x 128 note-offs (one per output channel
-// and note, since each count reaches 0 once) plus 2 controllers, that is
-// maxAllNotesOffEvents = 2050 three-byte messages, which is also the most note-offs ever owed
-// at once. A sink with a limit keeps that much room free (MidiSink::hasRoomFor): a note-on that
-// would eat into it is left out, its note ends unheard and uncounted, and every note-off fits.
+// Output room: every note that sounds owes one note-off, so a sink with a limit is asked about each
+// note-on, re-strike or pressure message with room counted in for those note-offs, the new note's
+// own included (hasRoomFor). What finds no room is left out: the note ends unheard and uncounted,
+// and every note-off still fits. One allNotesOff sends at most 16 x 128 note-offs (one per output
+// channel and note, since each count reaches 0 once) plus 2 controllers: maxAllNotesOffEvents.
 
 #include "HarmonyTypes.h"
 #include "MidiSink.h"
@@ -122,6 +122,14 @@ public:
     // up to t, then the pressure to each sounding note of that chord. False when no chord.
     bool sendAftertouchForKey (int channel, int note, int pressure, int64_t t);
 
+    // Whether `messages` messages of `bytes` bytes that may be left out fit in the output now, with
+    // room kept for a note-off of every note sounding and of the `newNotes` notes they would start.
+    // Always true while detached or on a sink without a limit.
+    bool hasRoomFor (int messages, int bytes, int newNotes = 0) const;
+
+    // The channel and note pairs that sound, each owing the output one note-off.
+    int owedNoteOffs() const { return soundingNotes; }
+
     // One xorshift32 step of randomState; the new state is the draw.
     uint32_t nextRandom();
 
@@ -140,6 +148,7 @@ public:
 
 private:
     bool anyLatched = false; // some slot may be latched since the last walk of releaseLatchedSlots
+    int soundingNotes = 0;   // soundingCount entries above 0
     int64_t clampToBlock (int64_t offset) const;
     int offsetFor (int64_t t) const;
     void send (uint8_t status, int data1, int data2, int64_t t);

@@ -216,18 +216,22 @@ void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int
     lastChordBuffer.publish (info);
 
     if (result.padIndex >= 0)
+    {
         lastPadIndex.store (result.padIndex, std::memory_order_relaxed);
+        litPadKey = key * 128 + note;
+    }
 }
 
-void MarivelAudioProcessor::handleNoteOff (int offset, int channel, int note, const ChordSettings& settings,
+void MarivelAudioProcessor::handleNoteOff (int offset, int channel, int note, const ChordSettings&,
                                            const PlayTiming& timing)
 {
     note = clampNote (note);
     channel = clampChannel (channel);
     recordNoteForAnalysis (false, channel, note, offset);
     scheduler.noteOff (offset, channel, note, timing.latch);
-    if (settings.mode == 3 && note - settings.padBase == lastPadIndex.load (std::memory_order_relaxed))
-        lastPadIndex.store (-1, std::memory_order_relaxed);
+    // The pad stays lit as long as the key that played it, whatever padBase or mode became meanwhile.
+    if (litPadKey == (channel - 1) * 128 + note)
+        unlightPad();
     releaseLearnKey (note);
 }
 

@@ -38,8 +38,8 @@ bool BoundedMidiSink::hasRoomFor (int messages, int bytes) const
 
 void BoundedMidiSink::addEvent (const uint8_t* data, int size, int sampleOffset)
 {
-    // Callers keep room for every note-off (hasRoomFor), so this guard never drops one; it only
-    // makes sure the buffer cannot grow on the audio thread.
+    // Room for a whole stop is kept (hasRoomFor), so this guard never drops a note-off; it only makes
+    // sure the buffer cannot grow on the audio thread.
     if (target == nullptr || size <= 0 || used + size + midiEventOverheadBytes > capacity)
         return;
     used += size + midiEventOverheadBytes;
@@ -238,13 +238,20 @@ void MarivelAudioProcessor::beginBlock (int numSamples)
 {
     outputMidi.clear();
     outputSink.attach (outputMidi, outputMidiReserveBytes);
-    scheduler.setBlock (samplePosition, numSamples, &outputSink);
+    outputBudget.beginBlock (&outputSink); // what the last block could not send leaves first
+    scheduler.setBlock (samplePosition, numSamples, &outputBudget);
 }
 
 void MarivelAudioProcessor::stopAllNotes (bool sendControllers, int outChannel)
 {
     scheduler.allNotesOff (sendControllers, outChannel);
+    unlightPad();
+}
+
+void MarivelAudioProcessor::unlightPad()
+{
     lastPadIndex.store (-1, std::memory_order_relaxed);
+    litPadKey = -1;
 }
 
 void MarivelAudioProcessor::handleRequests (bool playing, const PlayTiming& timing)
@@ -294,7 +301,11 @@ void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const P
         if (thru)
         {
             if (event.isPad)
+            {
+                if (velocity == 0)
+                    releasePadWhileBypassed (juce::jlimit (0, 7, (int) event.number));
                 return;
+            }
             if (velocity > 0)
                 scheduler.noteOnThru (0, keyboardInputChannel, event.number, velocity, timing.outChannel);
             else
@@ -321,6 +332,13 @@ void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const P
         else
             handleNoteOff (0, channel, note, used, timing);
     });
+}
+
+void MarivelAudioProcessor::releasePadWhileBypassed (int pad)
+{
+    // Bypass plays no pads, but a pad held since before it goes up for good, like a key.
+    if (padPressBase[pad] >= 0)
+        releaseKeyWhileBypassed (0, padInputChannel, juce::jlimit (0, 127, std::exchange (padPressBase[pad], -1) + pad));
 }
 
 void MarivelAudioProcessor::releaseKeyWhileBypassed (int offset, int channel, int note)
@@ -403,10 +421,11 @@ void MarivelAudioProcessor::walkEventBypassed (const juce::MidiMessageMetadata& 
 void MarivelAudioProcessor::passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel)
 {
     const auto message = shapePassThrough (event.data, event.numBytes, outChannel);
-    if (message.kind == PassThroughMessage::Kind::shortMessage && outputSink.hasRoomFor (1, message.size))
-        outputSink.addEvent (message.bytes, message.size, offset);
-    else if (message.kind == PassThroughMessage::Kind::systemExclusive && outputSink.hasRoomFor (1, event.numBytes))
-        outputSink.addEvent (event.data, event.numBytes, offset);
+    // Pass-through gives way to the note-offs owed, as new notes do.
+    if (message.kind == PassThroughMessage::Kind::shortMessage && scheduler.hasRoomFor (1, message.size))
+        outputBudget.addEvent (message.bytes, message.size, offset);
+    else if (message.kind == PassThroughMessage::Kind::systemExclusive && scheduler.hasRoomFor (1, event.numBytes))
+        outputBudget.addEvent (event.data, event.numBytes, offset);
 }
 
 //==============================================================================

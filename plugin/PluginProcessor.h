@@ -8,6 +8,7 @@
 #include "LearnCapture.h"
 #include "NoteScheduler.h"
 #include "NoteValues.h"
+#include "OutputBudget.h"
 #include "ParameterSnapshot.h"
 #include "ParameterIds.h"
 #include "PresetStore.h"
@@ -17,7 +18,8 @@
 
 #include <atomic>
 
-// Adapts the scheduler's plain output to the block's MIDI buffer without ever growing it.
+// Adapts the block's plain output to its MIDI buffer without ever growing it: a bound in bytes, with
+// room always kept for a whole stop. The number of events is bounded in front of it (OutputBudget).
 class BoundedMidiSink : public MidiSink
 {
 public:
@@ -35,8 +37,8 @@ private:
 class MarivelAudioProcessor : public juce::AudioProcessor
 {
 public:
-    // Room for a worst-case block: every queued event of every slot firing, each note-on preceded by a
-    // re-strike note-off, a full stop of every channel and note, and the block's pass-through.
+    // Room for a worst-case block in bytes: a full budget of events, system exclusive pass-through
+    // included, and a whole stop.
     static constexpr int outputMidiReserveBytes = 262144;
 
     MarivelAudioProcessor();
@@ -65,6 +67,8 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Message thread: interface entry points.
+    // A press or release of an on-screen key (pad index for a pad). False when a press was dropped
+    // (the queue is full); a release always gets through, after everything pushed before it.
     bool pushUiNote (int number, int velocity, bool isPad);
     void requestLearnToggle();
     void requestPanic();
@@ -126,6 +130,8 @@ private:
     void recordNoteForAnalysis (bool isOn, int channel, int note, int offset);
     void releaseLearnKey (int note);
     void releaseKeyWhileBypassed (int offset, int channel, int note);
+    void releasePadWhileBypassed (int pad);
+    void unlightPad();
     void drainUiNotes (const ChordSettings&, const PlayTiming&, bool thru);
     void finishBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int numSamples);
     void beginBlock (int numSamples);
@@ -144,11 +150,13 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<int32_t> lastPadIndex { -1 };
+    int32_t litPadKey = -1; // audio thread: (channel - 1) * 128 + note of the key that lit lastPadIndex
     PresetStore presetStore;
     NoteScheduler scheduler;
     PreviewSynth previewSynth;
     juce::MidiBuffer outputMidi;
     BoundedMidiSink outputSink;
+    OutputBudget outputBudget;                     // in front of outputSink; carries what a full block owes
     juce::MidiBuffer spareHostMidi;               // storage traded to a host whose buffer is too small
     bool spareHostMidiReady = false;
     const juce::uint8* grantedHostStorage = nullptr; // the storage the host's buffer got in that trade

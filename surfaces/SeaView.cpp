@@ -112,7 +112,6 @@ SeaView::~SeaView()
 {
     if (heldNote >= 0)
         releaseNote (heldNote);
-    retryPendingReleases();
 }
 
 //==============================================================================
@@ -192,32 +191,15 @@ void SeaView::setHeldNote (int note, int velocity)
     if (heldNote >= 0)
         releaseNote (heldNote);
     heldNote = note;
-    if (note < 0)
-        return;
-    retryPendingReleases();
-    // A press may not overtake its own earlier release, or that release would end the new chord.
-    if (! testBit (pendingReleases, note))
+    if (note >= 0)
         processor.pushUiNote (note, velocity, false);
 }
 
 void SeaView::releaseNote (int note)
 {
-    if (! juce::isPositiveAndBelow (note, 128))
-        return;
-    if (! processor.pushUiNote (note, 0, false))
-        pendingReleases[note >> 5] |= 1u << (note & 31);
-}
-
-void SeaView::retryPendingReleases()
-{
-    for (int note = 0; note < 128; ++note)
-    {
-        if (! testBit (pendingReleases, note))
-            continue;
-        if (! processor.pushUiNote (note, 0, false))
-            return;
-        pendingReleases[note >> 5] &= ~(1u << (note & 31));
-    }
+    // The processor's note queue never loses a release, even when it is full.
+    if (juce::isPositiveAndBelow (note, 128))
+        processor.pushUiNote (note, 0, false);
 }
 
 //==============================================================================
@@ -230,7 +212,6 @@ bool SeaView::tick()
 
 bool SeaView::tick (double nowSeconds)
 {
-    retryPendingReleases();
     const float dt = advanceClock (nowSeconds);
     bool changed = followKey();
     changed = followLastChord() || changed;

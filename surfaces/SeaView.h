@@ -73,7 +73,6 @@ private:
     bool moveGlow (float dt, bool anySounding);
     bool moveBubbles (float dt);
     void releaseNote (int note);
-    void retryPendingReleases();
 
     void prepareLayers (float scale);
     void renderKeyLayers (float scale);
@@ -132,9 +131,6 @@ private:
     bool labelDirty = true;
     bool keysDirty = true;
     int32_t heldNote = -1;
-    // Releases that found the note queue full (bit per note); sent again before any later press and on
-    // every tick, so no chord stays stuck.
-    uint32_t pendingReleases[4] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeaView)
 };

@@ -397,6 +397,30 @@ TEST (PadGrid, ChangingPadBaseWhileAPadIsHeldStillReleasesItsChord)
     EXPECT_TRUE (rig.sounding.silent());
 }
 
+// The audio engine stopped (no block runs) while a pad is clicked far more often than the interface
+// note queue holds: when blocks run again, the last chord still ends and the pad goes dark.
+TEST (PadGrid, ClicksWhileNoBlockRunsLeaveNothingSounding)
+{
+    for (const int clicks : { 127, 128, 500 })
+    {
+        SCOPED_TRACE (clicks);
+        PadRig rig;
+        for (int i = 0; i < clicks; ++i)
+        {
+            rig.press (3);
+            rig.release (3);
+            rig.grid->update();
+        }
+        for (int block = 0; block < 4; ++block)
+        {
+            rig.block();
+            rig.grid->update();
+        }
+        EXPECT_TRUE (rig.sounding.silent());
+        EXPECT_EQ (rig.harness.processor.getLastPadIndex(), -1);
+    }
+}
+
 TEST (PadGrid, LitPadGlowRisesThenSettlesBack)
 {
     PadRig rig;

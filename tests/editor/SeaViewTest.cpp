@@ -148,19 +148,50 @@ TEST_F (SeaFixture, DeletingTheViewWithAKeyHeldLeavesNothingSounding)
     EXPECT_TRUE (output.silent());
 }
 
-TEST_F (SeaFixture, AReleaseThatFindsTheQueueFullIsSentOnALaterTick)
+TEST_F (SeaFixture, AReleaseThatFindsTheQueueFullIsNotLost)
 {
     press (centreOf (60));
-    // Fill the interface note queue with harmless releases of a key nobody plays.
-    while (harness.processor.pushUiNote (0, 0, false)) {}
+    // Fill the interface note queue with presses of a key nobody plays, then let that key go too.
+    while (harness.processor.pushUiNote (0, 100, false)) {}
     release (centreOf (60));
+    EXPECT_TRUE (harness.processor.pushUiNote (0, 0, false));
+    const auto out = harness.runSamples (4800, 512);
     SoundingNotes output;
-    runInto (output, 4800);
-    ASSERT_FALSE (output.silent());
-
-    view->tick();
-    runInto (output, 4800);
+    output.follow (out);
+    EXPECT_FALSE (notesOn (out).empty());
     EXPECT_TRUE (output.silent());
+}
+
+// The audio engine stopped (no block runs) while the key is clicked far more often than the
+// interface note queue holds, the window perhaps closed meanwhile: when blocks run again, the last
+// chord still ends.
+TEST_F (SeaFixture, ClicksWhileNoBlockRunsLeaveNothingSounding)
+{
+    for (const bool closeTheView : { false, true })
+    {
+        for (const int clicks : { 127, 128, 500 })
+        {
+            SCOPED_TRACE (juce::String (clicks) + (closeTheView ? " clicks, view closed" : " clicks"));
+            view = std::make_unique<SeaView> (harness.processor);
+            view->setSize (564, 268);
+            for (int i = 0; i < clicks; ++i)
+            {
+                press (centreOf (60));
+                release (centreOf (60));
+                view->tick();
+            }
+            if (closeTheView)
+                view.reset();
+            SoundingNotes output;
+            for (int block = 0; block < 4; ++block)
+            {
+                runInto (output, 512);
+                if (view != nullptr)
+                    view->tick();
+            }
+            EXPECT_TRUE (output.silent());
+        }
+    }
 }
 
 TEST_F (SeaFixture, TheLastChordIsNamedAfterItIsPlayed)

@@ -833,10 +833,12 @@ namespace
                 return ::testing::AssertionFailure() << "held slot " << i << " not named by its key";
         }
 
+        int soundingPairs = 0;
         for (int ch = 0; ch < 16; ++ch)
         {
             for (int n = 0; n < 128; ++n)
             {
+                soundingPairs += s.soundingCount[ch][n] > 0 ? 1 : 0;
                 if (s.soundingCount[ch][n] != owned[ch][n])
                     return ::testing::AssertionFailure() << "count " << ch << "/" << n << " is " << s.soundingCount[ch][n] << ", owners " << owned[ch][n];
                 if (sink.sounding[ch][n] != (owned[ch][n] > 0))
@@ -847,6 +849,9 @@ namespace
                     return ::testing::AssertionFailure() << "key " << ch << "/" << n << " names slot " << k;
             }
         }
+
+        if (s.owedNoteOffs() != soundingPairs)
+            return ::testing::AssertionFailure() << "owes " << s.owedNoteOffs() << " note-offs for " << soundingPairs << " sounding notes";
 
         if (s.eventCount < 0 || s.eventCount > NoteScheduler::maxEvents)
             return ::testing::AssertionFailure() << "event count " << s.eventCount;

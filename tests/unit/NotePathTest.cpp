@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "DownstreamInstrument.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace
@@ -341,6 +343,74 @@ TEST_F (NotePathTest, LastPadIndexFollowsThePadKey)
     h.processor.pushUiNote (5, 0, true);
     h.run (64);
     EXPECT_EQ (h.processor.getLastPadIndex(), -1);
+}
+
+// A pad's lit state and its key's held mark end with the release of the press that started them,
+// whatever padBase, mode or bypass did while it was held; the next key then counts as the lowest held.
+TEST (PadPressLifetime, LitPadAndHeldKeyEndWithThePressRelease)
+{
+    struct Case
+    {
+        const char* name;
+        bool windowPad;         // else a host key in "Pads" mode
+        const char* changedId;  // a parameter changed while held, or nullptr
+        float changedTo;
+        bool bypassWhileHeld;   // bypass on before the release, off after it
+    };
+
+    for (const auto& c : { Case { "host key, padBase moved", false, "padBase", 48.0f, false },
+                           Case { "host key, mode changed", false, "mode", 0.0f, false },
+                           Case { "window pad held across bypass", true, nullptr, 0.0f, true } })
+    {
+        SCOPED_TRACE (c.name);
+        auto owner = std::make_unique<ProcessorHarness>();
+        auto& h = *owner;
+        DownstreamInstrument downstream;
+        h.set ("mode", 3);
+        h.set ("padBase", 36);
+        constexpr int pad = 2, key = 36 + pad;
+        const auto isHeld = [&] (int note)
+        {
+            uint32_t held[4];
+            h.processor.getHeldNoteMask (held);
+            return (held[note / 32] & (1u << (note % 32))) != 0;
+        };
+
+        if (c.windowPad)
+            h.processor.pushUiNote (pad, 100, true);
+        else
+            h.noteOn (1, key, 100);
+        downstream.play (h.run (64));
+        ASSERT_EQ (h.processor.getLastPadIndex(), pad);
+        ASSERT_TRUE (isHeld (key));
+        ASSERT_GT (downstream.soundingCount(), 0);
+
+        if (c.changedId != nullptr)
+            h.set (c.changedId, c.changedTo);
+        if (c.bypassWhileHeld)
+            downstream.play (h.run (64, true));
+        if (c.windowPad)
+            h.processor.pushUiNote (pad, 0, true);
+        else
+            h.noteOff (1, key);
+        downstream.play (h.run (64, c.bypassWhileHeld));
+        downstream.play (h.run (64));
+
+        EXPECT_EQ (h.processor.getLastPadIndex(), -1);
+        EXPECT_FALSE (isHeld (key));
+        EXPECT_EQ (downstream.soundingCount(), 0);
+
+        h.processor.setDetecting (true);
+        h.set ("mode", 0);
+        h.noteOn (1, 50, 100);
+        downstream.play (h.run (64));
+        float pcWeights[12], bassWeights[12];
+        h.processor.getAnalysisWeights (pcWeights, bassWeights);
+        EXPECT_EQ (bassWeights[50 % 12], 1.0f) << "no key below 50 is held any more";
+        h.noteOff (1, 50);
+        downstream.play (h.run (64));
+        EXPECT_EQ (downstream.soundingCount(), 0);
+    }
 }
 
 TEST_F (NotePathTest, LearnCapturesTheChordAndTheTickCommitsIt)
