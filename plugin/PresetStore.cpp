@@ -8,6 +8,7 @@
 #include "Progression.h"
 #include "SafeFileWrite.h"
 #include "StateXml.h"
+#include "UntrustedFiles.h"
 #include "UserFolders.h"
 
 #include <algorithm>
@@ -233,7 +234,7 @@ juce::Array<juce::File> PresetStore::getUserPresetFiles() const
     const auto folder = getPresetFolder();
     if (folder == juce::File() || ! folder.isDirectory())
         return {};
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+    auto files = listRegularFiles (folder, presetExtension);
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     {
         const int folded = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
