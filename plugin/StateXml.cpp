@@ -31,9 +31,11 @@ bool isDigit (char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue (char c) { return isDigit (c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
+// Surrogates pass as their raw bytes do: the framework's writer turns a lone one back into such a
+// reference, and a restore must take back whatever a save wrote.
 bool isValidCharacterCode (long long code)
 {
-    return code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    return code > 0 && code <= 0x10ffff;
 }
 
 // Steps over one entity at p ('&'). Only the named five and well-formed numeric references pass:

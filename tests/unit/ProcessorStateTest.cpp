@@ -203,6 +203,20 @@ TEST (ProcessorState, ParameterWithoutChildTakesItsDefault)
     EXPECT_EQ (valueOf (p, "outChannel"), 1);
 }
 
+TEST (ProcessorState, ParametersRestoredWithoutAChildKeepTheirDefaultsThroughTheNextSave)
+{
+    MarivelAudioProcessor p, q, fresh;
+    set (q, "mode", 2);
+    set (q, "maxVoices", 7);
+    restoreXml (p, "<MARIVEL>" + paramXml ("root", "4") + "</MARIVEL>");
+    restore (q, stateOf (p));
+    for (auto* parameter : fresh.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
+        EXPECT_EQ (valueOf (q, id.toRawUTF8()), id == "root" ? 4.0f : valueOf (fresh, id.toRawUTF8())) << id;
+    }
+}
+
 TEST (ProcessorState, DuplicatedParameterChildrenNeverBringAnUncheckedValue)
 {
     struct Case
