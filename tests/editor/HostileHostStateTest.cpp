@@ -2,6 +2,7 @@
 // a form its own restore accepts with the same settings, the save dialog opens on the restored name,
 // and an export under that name is quick and gets a clean file name.
 
+#include "HostStateBlocks.h"
 #include "PanelTestSupport.h"
 #include "SameRecords.h"
 #include "TempUserFolders.h"
@@ -22,24 +23,6 @@ using namespace paneltest;
 
 namespace
 {
-juce::MemoryBlock blockFor (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return block;
-}
-
-juce::MemoryBlock stateOf (MarivelAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 size_t textBytesOf (const juce::MemoryBlock& block) { return block.getSize() - 9; }
 
 struct Settings
