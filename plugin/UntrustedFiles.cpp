@@ -13,9 +13,9 @@
 
 namespace
 {
+#if ! JUCE_WINDOWS
 constexpr size_t readChunkBytes = 65536;
 
-#if ! JUCE_WINDOWS
 bool isRegularFileAt (const juce::String& path)
 {
     struct stat info {};
@@ -77,7 +77,7 @@ juce::Array<juce::File> listRegularFiles (const juce::File& folder, const juce::
         if (! isWellFormedUtf8 (name, length, Surrogates::refused))
             continue;
         const auto fileName = juce::String::fromUTF8 (entry->d_name, static_cast<int> (length));
-        if (fileName.length() <= suffix.length() || ! fileName.endsWith (suffix))
+        if (! fileName.endsWith (suffix))
             continue;
         const auto file = folder.getChildFile (fileName);
         if (isRegularFileAt (file.getFullPathName()))
