@@ -60,9 +60,7 @@ juce::Array<juce::File> listRegularFiles (const juce::File& folder, const juce::
     juce::Array<juce::File> files;
 #if JUCE_WINDOWS
     // Names are UTF-16 there, and a folder holds no FIFO.
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*" + suffix))
-        if (file.getFileName().endsWith (suffix))
-            files.add (file);
+    files = folder.findChildFiles (juce::File::findFiles, false, "*" + suffix);
 #else
     const auto folderPath = folder.getFullPathName();
     if (folderPath.isEmpty())

@@ -8,7 +8,7 @@
 #include <juce_core/juce_core.h>
 
 // The regular files (or links to one) directly inside `folder` whose names end with `suffix`
-// (case-sensitive, as the system compares names), unsorted. Names that are not strict UTF-8 are left
+// (compared as the system compares names), unsorted. Names that are not strict UTF-8 are left
 // out. Empty when the folder cannot be read.
 juce::Array<juce::File> listRegularFiles (const juce::File& folder, const juce::String& suffix);
 
