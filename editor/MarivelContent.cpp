@@ -47,6 +47,9 @@ MarivelContent::MarivelContent (MarivelAudioProcessor& owner)
 {
     setLookAndFeel (&look);
     setOpaque (true);
+    // The content keeps the keyboard focus a closing dialog gives back: otherwise the first button
+    // would take it, and the next Return or Space would press it.
+    setWantsKeyboardFocus (true);
     versionText = version;
 
     for (auto* view : std::initializer_list<juce::Component*> { &presetBar, &sea, &whirlpool, &pads, &tabSelector,

@@ -1,6 +1,7 @@
 #include "MidiExport.h"
 
 #include "HarmonyTables.h"
+#include "NameCharacters.h"
 #include "NoteValues.h"
 #include "PluginProcessor.h"
 #include "SafeFileWrite.h"
@@ -24,26 +25,36 @@ int tempoMicroseconds (double bpm)
     return static_cast<int> (juce::jlimit (1.0, static_cast<double> (0xffffff), micros));
 }
 
+// Control characters (C0 and C1), the invisible marks that reverse the text around them and what is no
+// character at all have no place in a file name, nor have the characters some system forbids.
 bool isForbiddenInFileNames (juce::juce_wchar c)
 {
-    return c < 0x20 || c == 0x7f || juce::String ("<>:\"/\\|?*").containsChar (c);
+    return isControlCharacter (c) || isBidirectionalControl (c) || isUnwritableCodePoint (c)
+           || juce::String ("<>:\"/\\|?*").containsChar (c);
 }
 
-juce::String withoutForbiddenCharacters (const juce::String& text)
+enum class LeadingSpace { kept, dropped };
+
+// The allowed characters of text, at most maxCharacters of them and maxBytes of UTF-8, in one pass.
+juce::String withoutForbiddenCharacters (const juce::String& text, LeadingSpace leadingSpace = LeadingSpace::kept,
+                                         int maxCharacters = maxExportNameCharacters, size_t maxBytes = maxExportNameBytes)
 {
-    juce::String kept;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    juce::MemoryOutputStream kept;
+    int characters = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && characters < maxCharacters;)
     {
         const auto c = p.getAndAdvance();
-        if (! isForbiddenInFileNames (c))
-            kept += c;
+        if (isForbiddenInFileNames (c))
+            continue;
+        if (characters == 0 && leadingSpace == LeadingSpace::dropped && juce::CharacterFunctions::isWhitespace (c))
+            continue;
+        const auto bytes = juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (kept.getDataSize() + bytes > maxBytes)
+            break;
+        kept.writeText (juce::String::charToString (c), false, false, nullptr);
+        ++characters;
     }
-    return kept;
-}
-
-bool fitsFileNameLimits (const juce::String& name)
-{
-    return name.length() <= maxExportNameCharacters && name.getNumBytesAsUTF8() <= maxExportNameBytes;
+    return kept.toUTF8();
 }
 
 // A destination directly at a file system's root (what a missing folder's child turns into) is never
@@ -102,9 +113,11 @@ juce::String makeExportFileName (const ChordSettings& settings, const juce::Stri
     const auto tail = withoutForbiddenCharacters (" - " + juce::String (bars) + " mesures - "
                                                   + time.formatted ("%Y-%m-%d %H%M%S") + ".mid");
 
-    auto preset = withoutForbiddenCharacters (presetName).trim();
-    while (preset.isNotEmpty() && ! fitsFileNameLimits (head + preset + tail))
-        preset = preset.dropLastCharacters (1).trimEnd();
+    // The preset's part takes whatever room the rest leaves, cut in one step.
+    const int roomCharacters = juce::jmax (0, maxExportNameCharacters - head.length() - tail.length());
+    const size_t usedBytes = head.getNumBytesAsUTF8() + tail.getNumBytesAsUTF8();
+    const size_t roomBytes = usedBytes < maxExportNameBytes ? maxExportNameBytes - usedBytes : 0;
+    const auto preset = withoutForbiddenCharacters (presetName, LeadingSpace::dropped, roomCharacters, roomBytes).trimEnd();
     return head + preset + tail;
 }
 

@@ -85,6 +85,8 @@ public:
 
     // Saved state.
     juce::ValueTree createStateTree();
+    // What a user preset file holds: the state tree without anything a host restore brought along.
+    juce::ValueTree createPresetTree();
     void applyStateTree (const juce::ValueTree& tree, bool isUserPreset);
     void setPads (const PadSet& pads);
     void setPad (int index, const PadSlot& pad);

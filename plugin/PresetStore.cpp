@@ -2,12 +2,14 @@
 
 #include "FactoryPresets.h"
 #include "HarmonyTables.h"
+#include "NameCharacters.h"
 #include "NoteValues.h"
 #include "PluginProcessor.h"
 #include "PresetTexts.h"
 #include "Progression.h"
 #include "SafeFileWrite.h"
 #include "StateXml.h"
+#include "UntrustedFiles.h"
 #include "UserFolders.h"
 
 #include <algorithm>
@@ -22,10 +24,8 @@ const char* const userBank = "USER";
 
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
-bool isControlCharacter (juce::juce_wchar c)
-{
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-}
+constexpr juce::juce_wchar replacementCharacter = 0xfffd;
+
 
 bool isWindowsDeviceName (const juce::String& name)
 {
@@ -86,17 +86,31 @@ bool isKeptOnPresetLoad (const juce::String& id)
     return id == "outChannel" || id == "preview" || id == "previewLevel" || id == "padBase";
 }
 
-juce::String makeLegalPresetName (const juce::String& typed)
+juce::String cleanPresetName (const juce::String& name)
 {
-    juce::String printable;
-    for (auto p = typed.getCharPointer(); ! p.isEmpty();)
+    juce::String clean;
+    clean.preallocateBytes (static_cast<size_t> (maxPresetNameLength) * 4);
+    int kept = 0;
+    for (auto p = name.getCharPointer(); ! p.isEmpty() && kept < maxPresetNameLength;)
     {
         const auto c = p.getAndAdvance();
-        if (! isControlCharacter (c))
-            printable += c;
+        if (isControlCharacter (c) || isBidirectionalControl (c))
+            continue;
+        clean += isUnwritableCodePoint (c) ? replacementCharacter : c;
+        ++kept;
     }
+    return clean;
+}
+
+juce::String presetNameForFile (const juce::File& file)
+{
+    return cleanPresetName (file.getFileNameWithoutExtension());
+}
+
+juce::String makeLegalPresetName (const juce::String& typed)
+{
     // Leading dots and tildes could make ".", "..", a hidden file or a home-relative path.
-    auto legal = juce::File::createLegalFileName (printable.trim()).trimCharactersAtStart (".~ ").trim();
+    auto legal = juce::File::createLegalFileName (cleanPresetName (typed).trim()).trimCharactersAtStart (".~ ").trim();
     return isWindowsDeviceName (legal) ? juce::String() : legal;
 }
 
@@ -197,7 +211,7 @@ bool PresetStore::loadUserPreset (const juce::File& file)
     const juce::ScopedLock lock (processor->stateWriteLock);
     processor->applyStateTree (treeFromXml (*xml), true);
     factoryIndex = -1;
-    setPresetNameAndBank (file.getFileNameWithoutExtension(), userBank);
+    setPresetNameAndBank (presetNameForFile (file), userBank);
     processor->markStateChanged();
     return true;
 }
@@ -212,7 +226,7 @@ bool PresetStore::saveUserPreset (const juce::String& name)
     // The name and bank go into the saved tree first and into the instance only once the file is
     // safely on disk, so a failed save changes nothing. A restore cannot slip in between.
     const juce::ScopedLock lock (processor->stateWriteLock);
-    auto tree = processor->createStateTree();
+    auto tree = processor->createPresetTree();
     tree.setProperty ("presetName", legal, nullptr);
     tree.setProperty ("presetBank", userBank, nullptr);
     const auto xml = tree.createXml();
@@ -233,7 +247,7 @@ juce::Array<juce::File> PresetStore::getUserPresetFiles() const
     const auto folder = getPresetFolder();
     if (folder == juce::File() || ! folder.isDirectory())
         return {};
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+    auto files = listRegularFiles (folder, presetExtension);
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     {
         const int folded = a.getFullPathName().compareIgnoreCase (b.getFullPathName());

@@ -14,7 +14,19 @@ void setParameterWithGesture (juce::RangedAudioParameter& parameter, float value
 void setParameterById (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);
 bool isKeptOnPresetLoad (const juce::String& id);
 
-// The file-name part of a typed preset name: trimmed, without control characters, without the characters
+// The longest preset name: the save dialog's field takes no more, and a name restored or loaded from
+// elsewhere is cut to it.
+constexpr int maxPresetNameLength = 60;
+
+// A preset name as it may be shown, saved and compared: control and bidirectional formatting characters
+// removed, lone surrogates and anything past U+10FFFF replaced by U+FFFD (so a save can always be read
+// back), then cut to maxPresetNameLength characters. Reads only as far as it keeps.
+juce::String cleanPresetName (const juce::String& name);
+
+// The name a user preset file gives its preset: the file's name without its extension, cleaned.
+juce::String presetNameForFile (const juce::File& file);
+
+// The file-name part of a typed preset name: cleaned, trimmed, without the characters
 // File::createLegalFileName removes (separators among them) and without leading dots or tildes, so it
 // always names a file directly inside the presets folder. Empty when nothing usable is left or the name
 // is one Windows reserves for a device (CON, NUL, COM1...).

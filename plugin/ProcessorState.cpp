@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 
 #include "HarmonyTables.h"
+#include "PresetStore.h"
 #include "PresetTexts.h"
 #include "Progression.h"
 #include "StateXml.h"
@@ -119,11 +120,105 @@ juce::ValueTree padsToTree (const PadSet& pads)
     return tree;
 }
 
+// A parameter that a restored tree left without a value gets a child without one in the parameter state,
+// which the framework fills only once the value changes; the next restore would read it as 0.
+void writeMissingParameterValues (juce::ValueTree& tree, const juce::Array<juce::RangedAudioParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+    {
+        auto child = tree.getChildWithProperty ("id", parameter->paramID);
+        if (child.isValid() && ! child.hasProperty ("value"))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+}
+
+void appendPadsAndLearned (juce::ValueTree& tree, const PadSet& pads, const LearnedShape& shape)
+{
+    tree.appendChild (padsToTree (pads), nullptr);
+    juce::ValueTree learned ("LEARNED");
+    learned.setProperty ("intervals", juce::String (learnedShapeToText (shape)), nullptr);
+    tree.appendChild (learned, nullptr);
+}
+
 void removeChildrenOfType (juce::ValueTree& tree, const char* type)
 {
     for (int i = tree.getNumChildren(); --i >= 0;)
         if (tree.getChild (i).hasType (type))
             tree.removeChild (i, nullptr);
+}
+
+// The parts of a state tree this plug-in reads itself: the preset's name and bank on the root and the
+// parameters' children with their id and value. The pads and the learned shape are written afresh
+// from the processor's copies on every save.
+void keepOnlyOwnParts (juce::ValueTree& tree, const juce::Array<juce::RangedAudioParameter*>& parameters)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+    {
+        const auto name = tree.getPropertyName (i);
+        if (name != juce::Identifier ("presetName") && name != juce::Identifier ("presetBank"))
+            tree.removeProperty (name, nullptr);
+    }
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (! isParameterId (child.getProperty ("id").toString(), parameters))
+        {
+            tree.removeChild (i, nullptr);
+            continue;
+        }
+        child.removeAllChildren (nullptr);
+        for (int j = child.getNumProperties(); --j >= 0;)
+        {
+            const auto name = child.getPropertyName (j);
+            if (name != juce::Identifier ("id") && name != juce::Identifier ("value"))
+                child.removeProperty (name, nullptr);
+        }
+    }
+}
+
+// A restored or loaded name is cleaned and cut where it comes in, so every view, file name and save
+// after it can take it as it is.
+void cleanPresetNameAndBank (juce::ValueTree& tree)
+{
+    for (const char* property : { "presetName", "presetBank" })
+        if (const auto* stored = tree.getPropertyPointer (property))
+            tree.setProperty (property, cleanPresetName (stored->toString()), nullptr);
+}
+
+struct TreeCounts
+{
+    int elements = 0;
+    int mostAttributes = 0;
+};
+
+void countTree (const juce::ValueTree& tree, TreeCounts& counts)
+{
+    ++counts.elements;
+    counts.mostAttributes = juce::jmax (counts.mostAttributes, tree.getNumProperties());
+    for (const auto& child : tree)
+        countTree (child, counts);
+}
+
+// Room kept in a saved state for what may change before the next save: the preset's name and bank
+// (two attributes of at most sixty characters, each at most ten bytes once escaped) and the text of
+// the parameters' values.
+constexpr size_t roomForLaterChangesBytes = 16384;
+constexpr int roomForLaterAttributes = 2;
+
+// True when the state, saved now or after the name, bank or parameters change, stays within what this
+// plug-in writes, so its own restore takes it back.
+bool fitsSavingAgain (const juce::ValueTree& saved)
+{
+    TreeCounts counts;
+    countTree (saved, counts);
+    if (counts.elements > maxSavedStateElements || counts.mostAttributes + roomForLaterAttributes > maxSavedStateAttributes)
+        return false;
+    const auto xml = saved.createXml();
+    if (xml == nullptr)
+        return false;
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, juce::XmlElement::TextFormat().singleLine());
+    return text.getDataSize() + roomForLaterChangesBytes <= maxSavedStateBytes;
 }
 
 // A restored root spelled in another case is taken as ours, and saved again under our own spelling.
@@ -142,13 +237,23 @@ juce::ValueTree MarivelAudioProcessor::createStateTree()
 {
     const juce::ScopedLock lock (stateWriteLock);
     auto tree = parameters.copyState();
+    writeMissingParameterValues (tree, rangedParameters (*this));
     // Every earlier copy goes, so pads a host restore brought along can never come back.
     removeChildrenOfType (tree, "PADS");
     removeChildrenOfType (tree, "LEARNED");
-    tree.appendChild (padsToTree (currentPads), nullptr);
-    juce::ValueTree learned ("LEARNED");
-    learned.setProperty ("intervals", juce::String (learnedShapeToText (currentLearned)), nullptr);
-    tree.appendChild (learned, nullptr);
+    appendPadsAndLearned (tree, currentPads, currentLearned);
+    return tree;
+}
+
+juce::ValueTree MarivelAudioProcessor::createPresetTree()
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    auto tree = parameters.copyState();
+    // A preset load reads nothing else, and the file stays small whatever a host restore brought along.
+    const auto ranged = rangedParameters (*this);
+    writeMissingParameterValues (tree, ranged);
+    keepOnlyOwnParts (tree, ranged);
+    appendPadsAndLearned (tree, currentPads, currentLearned);
     return tree;
 }
 
@@ -178,6 +283,7 @@ void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool is
     }
     else
     {
+        cleanPresetNameAndBank (copy);
         parameters.replaceState (withOwnRootType (copy));
     }
 
@@ -188,6 +294,15 @@ void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool is
     const auto learnedTree = copy.getChildWithName ("LEARNED");
     const auto intervals = learnedTree.isValid() ? learnedTree.getProperty ("intervals").toString() : juce::String();
     setLearnedShape (parseLearnedText (intervals.toRawUTF8()));
+
+    // A restore keeps only what can be saved and taken back again: when what it brought along would not
+    // fit (escaping can make a text several times longer, and a save adds elements of its own), only the
+    // parts this plug-in reads stay, and they always fit.
+    if (! isUserPreset && ! fitsSavingAgain (createStateTree()))
+    {
+        keepOnlyOwnParts (copy, ranged);
+        parameters.replaceState (withOwnRootType (copy));
+    }
 }
 
 void MarivelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

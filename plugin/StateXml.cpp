@@ -1,56 +1,18 @@
 #include "StateXml.h"
 
+#include "UntrustedFiles.h"
+#include "Utf8Bytes.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-bool isContinuation (uint8_t b) { return (b & 0xc0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence at p (at most `left` bytes available), 0 when it is not.
 // The framework's decoders disagree on broken or overlong sequences and could then read a '<' that a
 // byte scan does not see, so those are refused; surrogates decode alike everywhere and may pass.
-size_t validSequenceLength (const uint8_t* p, size_t left)
+bool isAcceptableUtf8 (const uint8_t* bytes, size_t length)
 {
-    const uint8_t b = p[0];
-    if (b < 0x80)
-        return 1;
-    size_t length = 0;
-    uint8_t lo = 0x80, hi = 0xbf; // allowed range of the second byte
-    if (b >= 0xc2 && b <= 0xdf)
-        length = 2;
-    else if (b >= 0xe0 && b <= 0xef)
-    {
-        length = 3;
-        if (b == 0xe0) lo = 0xa0;      // overlong
-    }
-    else if (b >= 0xf0 && b <= 0xf4)
-    {
-        length = 4;
-        if (b == 0xf0) lo = 0x90;      // overlong
-        if (b == 0xf4) hi = 0x8f;      // above U+10FFFF
-    }
-    else
-        return 0;
-
-    if (left < length || p[1] < lo || p[1] > hi)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (! isContinuation (p[i]))
-            return 0;
-    return length;
-}
-
-bool isWellFormedUtf8 (const uint8_t* bytes, size_t length)
-{
-    for (size_t i = 0; i < length;)
-    {
-        const size_t n = validSequenceLength (bytes + i, length - i);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
+    return isWellFormedUtf8 (bytes, length, Surrogates::allowed);
 }
 
 bool startsWith (const char* p, const char* prefix)
@@ -69,9 +31,11 @@ bool isDigit (char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue (char c) { return isDigit (c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
+// Surrogates pass as their raw bytes do: the framework's writer turns a lone one back into such a
+// reference, and a restore must take back whatever a save wrote.
 bool isValidCharacterCode (long long code)
 {
-    return code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    return code > 0 && code <= 0x10ffff;
 }
 
 // Steps over one entity at p ('&'). Only the named five and well-formed numeric references pass:
@@ -173,7 +137,7 @@ bool decodeUtf8Text (const void* data, size_t size, juce::String& text)
     text = {};
     const auto* bytes = static_cast<const uint8_t*> (data);
     const size_t length = bytes == nullptr ? 0 : static_cast<size_t> (std::find (bytes, bytes + size, uint8_t { 0 }) - bytes);
-    if (length > maxStateXmlBytes || ! isWellFormedUtf8 (bytes, length))
+    if (length > maxStateXmlBytes || ! isAcceptableUtf8 (bytes, length))
         return false;
     text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (length));
     return true;
@@ -182,15 +146,8 @@ bool decodeUtf8Text (const void* data, size_t size, juce::String& text)
 bool readStateXmlFile (const juce::File& file, juce::String& text)
 {
     text = {};
-    if (! file.existsAsFile() || file.getSize() > static_cast<juce::int64> (maxStateXmlBytes))
-        return false;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
     juce::MemoryBlock bytes;
-    // One byte more than allowed tells a file that grew since its size was read.
-    if (in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxStateXmlBytes + 1)) > maxStateXmlBytes)
+    if (! readRegularFile (file, maxStateXmlBytes, bytes))
         return false;
 
     const auto* data = static_cast<const uint8_t*> (bytes.getData());
@@ -210,7 +167,7 @@ bool isSafeStateXml (const juce::String& text)
     // Once the bytes are well-formed, every byte below 0x80 is the very character the parser reads.
     const char* p = text.toRawUTF8();
     const size_t length = std::strlen (p);
-    if (length > maxStateXmlBytes || ! isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (p), length))
+    if (length > maxStateXmlBytes || ! isAcceptableUtf8 (reinterpret_cast<const uint8_t*> (p), length))
         return false;
 
     MarkupScan scan;

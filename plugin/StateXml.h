@@ -4,24 +4,33 @@
 // The framework's parser recurses once per nesting level, reads external DTD files and expands
 // unknown entities into elements, and its name pool grows in quadratic time; so a hostile or damaged
 // text could read other files, exhaust the stack or stall the host. Texts that need any of that, or
-// are far larger than any state this plug-in writes, are refused; ours never come near the limits.
+// are far larger than any state this plug-in writes, are refused.
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 
-constexpr size_t maxStateXmlBytes = 1 << 20;
-constexpr int maxStateXmlDepth = 64;        // ours nest three levels
-constexpr int maxStateXmlElements = 4096;   // ours hold under fifty
-constexpr int maxStateXmlAttributes = 256;  // per element; ours hold at most four
+// The most this plug-in writes: a host restore keeps only what still fits once saved again, with room
+// for the preset's name and bank to change later. Its own states hold under fifty elements.
+constexpr size_t maxSavedStateBytes = 1 << 20;
+constexpr int maxSavedStateElements = 4096;
+constexpr int maxSavedStateAttributes = 256; // per element
 
-// Well-formed UTF-8 up to the first zero byte (overlong forms and cut sequences refused),
-// at most maxStateXmlBytes. Returns false and leaves `text` empty when the bytes are not acceptable.
+// The most a restore or a preset load reads. The text limit is the same; but an earlier build could
+// save a state it had accepted at the limits above with its own elements (the parameters', the pads,
+// the learned shape) and the preset's name and bank added, and such a state is taken back.
+constexpr size_t maxStateXmlBytes = maxSavedStateBytes;
+constexpr int maxStateXmlDepth = 64; // ours nest three levels
+constexpr int maxStateXmlElements = maxSavedStateElements + 256;
+constexpr int maxStateXmlAttributes = maxSavedStateAttributes + 8;
+
+// Well-formed UTF-8 up to the first zero byte (overlong forms and cut sequences refused, surrogates
+// accepted), at most maxStateXmlBytes. Returns false and leaves `text` empty when the bytes are not acceptable.
 bool decodeUtf8Text (const void* data, size_t size, juce::String& text);
 
-// A file's text: UTF-8 with or without its byte-order mark, or UTF-16 with one. False when the file
-// cannot be read, is larger than maxStateXmlBytes or does not decode.
+// A regular file's text: UTF-8 with or without its byte-order mark, or UTF-16 with one. False when the
+// file is not a regular file, cannot be read, is larger than maxStateXmlBytes or does not decode.
 bool readStateXmlFile (const juce::File& file, juce::String& text);
 
 // True when the text holds no DTD or other "<!" markup besides comments and CDATA, no entity other

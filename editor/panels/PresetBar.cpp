@@ -96,8 +96,8 @@ int currentRingPosition (PresetStore& store, const juce::Array<juce::File>& user
 
 juce::String userPresetName (const juce::File& file)
 {
-    // The platform's own rule, the same the store uses when it loads the file.
-    return file.getFileNameWithoutExtension();
+    // The same name the store gives the preset when it loads the file.
+    return presetNameForFile (file);
 }
 
 //==============================================================================

@@ -10,8 +10,7 @@
 class MarivelAudioProcessor;
 class SavePanel;
 
-// A user preset's name: its file name without the extension, by the platform's rules (as the store names
-// a loaded preset).
+// A user preset's name: its file name without the extension, cleaned as the store names a loaded preset.
 juce::String userPresetName (const juce::File& file);
 
 // The strip at the top of the window: previous and next arrows, the preset name box with its bank

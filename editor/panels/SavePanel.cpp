@@ -23,7 +23,6 @@ constexpr int cancelWidth = 110;
 constexpr int saveLeft = 22; // from the centre
 constexpr int saveWidth = 130;
 constexpr int textInset = 18;
-constexpr int maxNameLength = 60;
 
 const juce::Colour dimmedWindow { 0xb0010508 };
 const juce::Colour boxFill { 0xf20a1d26 };
@@ -37,6 +36,7 @@ SavePanel::SavePanel (PresetStore& presetStore, const juce::String& initialName,
       onDone (std::move (whenDone)),
       titleText (utf8 (u8"ENREGISTRER LE PRESET  (RÉGLAGES + PADS)")),
       existingNameText (utf8 (u8"Ce nom existe déjà : le preset sera remplacé.")),
+      refusedNameText ("Ce nom ne peut pas servir de nom de fichier."),
       folderText ("Dossier : " + getPresetFolderText()),
       cancelText ("ANNULER"),
       saveText ("ENREGISTRER"),
@@ -54,7 +54,7 @@ SavePanel::SavePanel (PresetStore& presetStore, const juce::String& initialName,
     nameEditor.setColour (juce::CaretComponent::caretColourId, Palette::accent);
     nameEditor.setColour (juce::TextEditor::outlineColourId, Palette::accent.withAlpha (0.4f));
     nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, Palette::accent);
-    nameEditor.setInputRestrictions (maxNameLength);
+    nameEditor.setInputRestrictions (maxPresetNameLength);
     nameEditor.setText (initialName, false);
     nameEditor.onReturnKey = [this] { save(); };
     nameEditor.onEscapeKey = [this] { cancel(); };
@@ -79,7 +79,11 @@ bool SavePanel::presetFileExists (const juce::String& cleaned) const
 
 void SavePanel::checkExisting()
 {
-    nameExists = presetFileExists (cleanedName());
+    const auto cleaned = cleanedName();
+    nameExists = presetFileExists (cleaned);
+    // Something was typed, but no file can carry it (a name the system reserves, only forbidden
+    // characters): the warning line says so rather than Return doing nothing.
+    nameRefused = cleaned.isEmpty() && nameEditor.getText().trim().isNotEmpty();
     repaint();
 }
 
@@ -90,6 +94,7 @@ void SavePanel::save()
     const auto cleaned = cleanedName();
     if (cleaned.isEmpty())
     {
+        checkExisting();
         nameEditor.grabKeyboardFocus();
         return;
     }
@@ -182,10 +187,10 @@ void SavePanel::paint (juce::Graphics& g)
     const juce::Rectangle<int> infoArea (boxArea.getX() + textInset, nameEditor.getBottom() + 3,
                                          boxArea.getWidth() - 2 * textInset, 16);
     g.setFont (getCachedFont (9.0f, juce::Font::plain, 0.0f));
-    if (nameExists)
+    if (nameRefused || nameExists)
     {
         g.setColour (Palette::warm);
-        g.drawText (existingNameText, infoArea, juce::Justification::centredLeft, true);
+        g.drawText (nameRefused ? refusedNameText : existingNameText, infoArea, juce::Justification::centredLeft, true);
     }
     else
     {

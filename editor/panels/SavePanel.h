@@ -30,6 +30,7 @@ public:
 
     juce::TextEditor& getNameEditor() { return nameEditor; }
     bool isNameExisting() const { return nameExists; }
+    bool isNameRefused() const { return nameRefused; }
     bool isFinished() const { return finished; }
     juce::String cleanedName() const;
 
@@ -43,11 +44,12 @@ private:
     PresetStore& store;
     DoneCallback onDone;
     // The texts paint draws, made once.
-    const juce::String titleText, existingNameText, folderText;
+    const juce::String titleText, existingNameText, refusedNameText, folderText;
     const juce::String cancelText, saveText, replaceText;
     juce::TextEditor nameEditor;
     juce::Rectangle<int> boxArea, saveButtonArea, cancelButtonArea;
     bool nameExists = false;
+    bool nameRefused = false;
     bool finished = false;
     int hoveredButton = 0;
 

@@ -214,3 +214,57 @@ TEST_F (SavePanelTest, MissingDocumentsFolderFailsTheSave)
     EXPECT_FALSE (outcome.ok);
     EXPECT_EQ (outcome.name, "Nowhere");
 }
+
+namespace
+{
+// Pixels of the information line under the field drawn in the warning's warm colour.
+int warmPixelsOnTheInformationLine (SavePanel& panel)
+{
+    const auto image = snapshot (panel);
+    const auto field = panel.getNameEditor().getBounds();
+    int count = 0;
+    for (int y = field.getBottom() + 3; y < field.getBottom() + 19; ++y)
+        for (int x = field.getX(); x < field.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            count += (p.getRed() > 120 && p.getRed() - p.getBlue() > 60) ? 1 : 0;
+        }
+    return count;
+}
+
+void typeKeys (SavePanel& panel, const juce::String& text)
+{
+    auto& field = panel.getNameEditor();
+    field.selectAll();
+    field.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        field.keyPressed (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    }
+    runPendingMessages();
+}
+} // namespace
+
+TEST_F (SavePanelTest, ANameNoFileCanCarryShowsTheWarningInsteadOfDoingNothing)
+{
+    auto panel = open ("Draft");
+    EXPECT_EQ (warmPixelsOnTheInformationLine (*panel), 0);
+    for (const char* refused : { "Nul", "Aux.2", "con", "CON.txt", "COM1", "???" })
+    {
+        typeKeys (*panel, refused);
+        ASSERT_EQ (panel->getNameEditor().getText(), refused);
+        press (*panel, juce::KeyPress::returnKey);
+        EXPECT_EQ (outcome.calls, 0) << refused;
+        EXPECT_TRUE (panel->isVisible()) << refused;
+        EXPECT_GT (warmPixelsOnTheInformationLine (*panel), 20) << refused;
+    }
+    typeKeys (*panel, "   ");
+    EXPECT_EQ (warmPixelsOnTheInformationLine (*panel), 0); // a blank field is no refused name
+    EXPECT_TRUE (processor.getPresetStore().getUserPresetFiles().isEmpty());
+
+    typeKeys (*panel, "Console");
+    press (*panel, juce::KeyPress::returnKey);
+    EXPECT_EQ (outcome.calls, 1);
+    EXPECT_TRUE (outcome.ok);
+}

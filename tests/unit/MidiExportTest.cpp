@@ -389,6 +389,10 @@ TEST (MidiExport, FileNamesKeepTheKeyAndDropOnlyForbiddenCharacters)
         { 8, 1, "x", 4, "Marivel G# Mineur naturel - x - 4 mesures - 2024-01-15 090507.mid" },
         { 10, 0, "a/b\\c:d*e?f\"g<h>i|j\tk", 4, "Marivel Bb Majeur - abcdefghijk - 4 mesures - 2024-01-15 090507.mid" },
         { 1, 6, "Caf\xc3\xa9", 4, "Marivel C# Mineur m\xc3\xa9lodique - Caf\xc3\xa9 - 4 mesures - 2024-01-15 090507.mid" },
+        // A right-to-left override, isolates, marks and C1 controls would make the name read otherwise.
+        { 0, 0, "Evil\xe2\x80\xae" "dim.exe\xc2\x85\xc2\x9b\xe2\x81\xa6\xe2\x80\x8f x", 4,
+          "Marivel C Majeur - Evildim.exe x - 4 mesures - 2024-01-15 090507.mid" },
+        { 0, 0, " \x01 \xe2\x80\xad Pad ", 8, "Marivel C Majeur - Pad - 8 mesures - 2024-01-15 090507.mid" },
     };
     for (const auto& c : cases)
     {
@@ -407,4 +411,22 @@ TEST (MidiExport, FileNamesKeepTheKeyAndDropOnlyForbiddenCharacters)
         EXPECT_TRUE (name.endsWith (" - 4 mesures - 2024-01-15 090507.mid")) << name;
         EXPECT_TRUE (name.startsWith ("Marivel A Mineur naturel - ")) << name;
     }
+}
+
+TEST (MidiExport, AVeryLongPresetNameIsCutInOneStep)
+{
+    const juce::Time time (2024, 0, 15, 9, 5, 7, 0, true);
+    ChordSettings s;
+    const auto preset = juce::String::repeatedString (juce::String::fromUTF8 ("ab\xc3\xa9 "), 12500);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto name = makeExportFileName (s, preset, 4, time);
+    // A generous guard against trimming one character at a time (tens of seconds), not a timing.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+    EXPECT_LE (name.length(), 128);
+    EXPECT_LE (name.getNumBytesAsUTF8(), 240u);
+    const juce::String head ("Marivel A Mineur naturel - "), tail (" - 4 mesures - 2024-01-15 090507.mid");
+    ASSERT_TRUE (name.startsWith (head) && name.endsWith (tail)) << name;
+    const auto kept = name.substring (head.length(), name.length() - tail.length());
+    EXPECT_TRUE (preset.startsWith (kept)) << name;
+    EXPECT_GT (kept.length(), 40);
 }

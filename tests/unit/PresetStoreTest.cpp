@@ -154,7 +154,7 @@ TEST_F (PresetStoreTest, LegalNamesStayInsideThePresetsFolder)
         else
             EXPECT_EQ (file.getParentDirectory(), presetFolder()) << c.typed;
     }
-    EXPECT_EQ (makeLegalPresetName (juce::String::repeatedString ("x", 300)).length(), 128);
+    EXPECT_EQ (makeLegalPresetName (juce::String::repeatedString ("x", 300)).length(), maxPresetNameLength);
 }
 
 TEST_F (PresetStoreTest, RefusedNameChangesNothing)
@@ -502,4 +502,66 @@ TEST_F (PresetStoreTest, RandomSettingsTakeTheirDrawsInOrder)
             EXPECT_TRUE (samePads (p.getCurrentPads(), pads)) << "style " << style << " seed " << seed;
         }
     }
+}
+
+TEST_F (PresetStoreTest, ALoadedPresetIsNamedAfterItsFileCleanedAndCut)
+{
+    struct Case
+    {
+        const char* fileBytes; // the name on disk, without ".mvpreset"
+        juce::String name;
+    };
+    const Case cases[] = {
+        { "Evil\xe2\x80\xae" "dim", "Evildim" },
+        { "Tab\x01Name\xc2\x85\xe2\x81\xa6!", "TabName!" },
+        { "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+          juce::String::repeatedString ("x", maxPresetNameLength) },
+        // Not UTF-8 and so never listed, but a file reference can still name it.
+        { "Solo \xed\xa0\x80", utf8 ("Solo \xef\xbf\xbd") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileBytes);
+        presetFolder().createDirectory();
+        const auto path = std::string (presetFolder().getFullPathName().toRawUTF8()) + "/" + c.fileBytes + ".mvpreset";
+        ASSERT_TRUE (juce::File (utf8 (path.c_str())).replaceWithText ("<MARIVEL><PARAM id=\"root\" value=\"4\"/></MARIVEL>"));
+        ASSERT_TRUE (store.loadUserPreset (juce::File (utf8 (path.c_str()))));
+        EXPECT_EQ (store.getPresetName(), c.name);
+
+        // The project saved with that name opens again with it.
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        MarivelAudioProcessor reopened;
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (reopened.getPresetStore().getPresetName(), c.name);
+        EXPECT_EQ (reopened.getParameterState().getRawParameterValue ("root")->load(), 4.0f);
+        juce::File (utf8 (path.c_str())).deleteFile();
+    }
+}
+
+TEST_F (PresetStoreTest, APresetFileHoldsOnlyWhatALoadReads)
+{
+    const juce::String hostState = "<MARIVEL note=\"from the host\"><PARAM id=\"root\" value=\"5\" extra=\"1\"/>"
+                                   "<EXTRA>" + juce::String::repeatedString ("<DEEP a=\"b\"/>", 200) + "</EXTRA></MARIVEL>";
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (hostState), block);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    processor.setLearnedShape (parseLearnedText ("0 4 7"));
+    ASSERT_EQ (value ("root"), 5.0f);
+    ASSERT_TRUE (store.saveUserPreset ("Mine"));
+
+    const auto text = presetFolder().getChildFile ("Mine.mvpreset").loadFileAsString();
+    for (const char* foreign : { "note", "extra", "EXTRA", "DEEP" })
+        EXPECT_FALSE (text.contains (foreign)) << foreign;
+
+    MarivelAudioProcessor other;
+    ASSERT_TRUE (other.getPresetStore().loadUserPreset (presetFolder().getChildFile ("Mine.mvpreset")));
+    EXPECT_EQ (other.getParameterState().getRawParameterValue ("root")->load(), 5.0f);
+    EXPECT_TRUE (samePads (other.getCurrentPads(), processor.getCurrentPads()));
+    EXPECT_TRUE (sameLearned (other.getCurrentLearned(), processor.getCurrentLearned()));
+
+    // The host's own state keeps what it brought along.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_TRUE (juce::String::fromUTF8 ((const char*) saved.getData() + 8).contains ("EXTRA"));
 }

@@ -1,3 +1,4 @@
+#include "HostStateBlocks.h"
 #include "ProcessorHarness.h"
 
 #include "PresetTexts.h"
@@ -13,25 +14,6 @@
 namespace
 {
 const char* const xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-
-// A host block around any text: magic, length, the text and a zero byte, as the framework lays it out.
-juce::MemoryBlock blockFor (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return block;
-}
-
-juce::MemoryBlock stateOf (MarivelAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
 
 void restore (MarivelAudioProcessor& p, const juce::MemoryBlock& block)
 {
@@ -201,6 +183,20 @@ TEST (ProcessorState, ParameterWithoutChildTakesItsDefault)
     EXPECT_EQ (valueOf (p, "root"), 4);
     EXPECT_EQ (valueOf (p, "mode"), 0);
     EXPECT_EQ (valueOf (p, "outChannel"), 1);
+}
+
+TEST (ProcessorState, ParametersRestoredWithoutAChildKeepTheirDefaultsThroughTheNextSave)
+{
+    MarivelAudioProcessor p, q, fresh;
+    set (q, "mode", 2);
+    set (q, "maxVoices", 7);
+    restoreXml (p, "<MARIVEL>" + paramXml ("root", "4") + "</MARIVEL>");
+    restore (q, stateOf (p));
+    for (auto* parameter : fresh.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
+        EXPECT_EQ (valueOf (q, id.toRawUTF8()), id == "root" ? 4.0f : valueOf (fresh, id.toRawUTF8())) << id;
+    }
 }
 
 TEST (ProcessorState, DuplicatedParameterChildrenNeverBringAnUncheckedValue)

@@ -27,6 +27,7 @@ TEST (StateXml, AcceptsWhatThePluginWritesAndOrdinaryMarkup)
         "<MARIVEL><!-- a comment with <b><b><b> and </c> --><![CDATA[ <x><x> ]]><?pi <y> ?></MARIVEL>",
         "<MARIVEL a='single &lt;quotes&gt;' b=\"/> and > inside\"/>",
         "<MARIVEL >text &quot;&apos;&AMP;</MARIVEL>",
+        "<MARIVEL presetName=\"&#55296;&#xDFFF;\"/>", // what the writer makes of lone surrogates
     };
     for (const char* text : texts)
     {
@@ -44,7 +45,6 @@ TEST (StateXml, RefusesWhatCouldRunAwayWithTheParser)
         "<MARIVEL>&<a><a>;</MARIVEL>",
         "<MARIVEL a=\"&x;\"/>",
         "<MARIVEL>&#0;</MARIVEL>",
-        "<MARIVEL>&#xD800;</MARIVEL>",
         "<MARIVEL>&#1114112;</MARIVEL>",
         "<MARIVEL>&#;</MARIVEL>",
         "<MARIVEL a=\"unterminated/>",

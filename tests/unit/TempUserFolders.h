@@ -6,6 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+#include <system_error>
+
 struct TempUserFolders
 {
     TempUserFolders()
@@ -17,21 +20,28 @@ struct TempUserFolders
         setUserFoldersForTesting (documents, music);
     }
 
+    // By the system's own calls: a test may leave names behind that are not UTF-8, FIFOs or unreadable
+    // entries, which the framework's folder iteration does not survive.
     ~TempUserFolders()
     {
         clearUserFoldersForTesting();
-        root.deleteRecursively();
+        std::error_code ignored;
+        std::filesystem::remove_all (rootPath(), ignored);
     }
 
-    // Every file below the root, hidden ones included, as paths relative to it.
+    // Every entry below the root that is not a folder, hidden ones included, as paths relative to it.
     juce::StringArray allFiles() const
     {
         juce::StringArray paths;
-        for (const auto& f : root.findChildFiles (juce::File::findFiles, true, "*"))
-            paths.add (f.getRelativePathFrom (root));
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (rootPath(), error))
+            if (! entry.is_directory())
+                paths.add (juce::String::fromUTF8 (entry.path().lexically_relative (rootPath()).c_str()));
         paths.sort (false);
         return paths;
     }
+
+    std::filesystem::path rootPath() const { return std::filesystem::path (root.getFullPathName().toStdString()); }
 
     juce::File root;
     juce::File documents { root.getChildFile ("Documents") };
