@@ -1,6 +1,9 @@
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
+#include "look/Palette.h"
+
+#include <cmath>
 
 MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner),
@@ -10,6 +13,7 @@ MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor&
     // The tooltip window is not inside the content, so it is given the content's look explicitly.
     tooltipWindow.setLookAndFeel (&content.getLook());
     addAndMakeVisible (content);
+    setOpaque (true); // the content and the margins around it cover every pixel
 
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
@@ -27,9 +31,29 @@ MarivelAudioProcessorEditor::~MarivelAudioProcessorEditor()
     tooltipWindow.setLookAndFeel (nullptr);
 }
 
-void MarivelAudioProcessorEditor::paint (juce::Graphics&)
+juce::AffineTransform MarivelAudioProcessorEditor::contentPlacement (int width, int height)
 {
-    // The content covers the whole window.
+    // A host may set any shape without asking (some never check the constraints): the content keeps its
+    // proportions inside the window, no larger than the window's own limits allow, and centred on whole
+    // pixels so the backdrop's layers stay aligned with the screen's.
+    const auto scale = juce::jmin ((float) width / (float) designWidth, (float) height / (float) designHeight,
+                                   maximumContentScale);
+    const auto x = std::round (((float) width - scale * (float) designWidth) * 0.5f);
+    const auto y = std::round (((float) height - scale * (float) designHeight) * 0.5f);
+    return juce::AffineTransform::scale (scale).translated (x, y);
+}
+
+void MarivelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // Only the margins a host's window shape leaves around the content; the pixels the content covers
+    // only in part get this under its own drawing, so no pixel keeps the host's colour. The content
+    // covers the rest.
+    const auto covered = getLocalArea (&content, content.getLocalBounds().toFloat());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (covered.getX()),
+                                                                   (int) std::ceil (covered.getY()),
+                                                                   (int) std::floor (covered.getRight()),
+                                                                   (int) std::floor (covered.getBottom())));
+    g.fillAll (Palette::background);
 }
 
 void MarivelAudioProcessorEditor::resized()
@@ -38,8 +62,7 @@ void MarivelAudioProcessorEditor::resized()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    const auto scale = (float) getWidth() / (float) designWidth;
-    content.setTransform (juce::AffineTransform::scale (scale));
+    content.setTransform (contentPlacement (getWidth(), getHeight()));
     content.setBounds (0, 0, designWidth, designHeight);
 }
 

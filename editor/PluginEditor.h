@@ -9,7 +9,8 @@
 class MarivelAudioProcessor;
 
 // The plug-in window. It holds the one content, laid out in design units (1000 x 470) and scaled as a
-// whole to the window's width, and runs the interface's only clock: a 16 ms timer that ticks the content.
+// whole to fit the window (centred, the margins a host's window shape leaves in the backdrop's base
+// colour), and runs the interface's only clock: a 16 ms timer that ticks the content.
 class MarivelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::DragAndDropContainer,
                                     private juce::Timer
@@ -22,10 +23,15 @@ public:
     void resized() override;
 
     MarivelContent& getContent() noexcept { return content; }
+    // The content's transform in a window of this size.
+    static juce::AffineTransform contentPlacement (int width, int height);
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
     static constexpr int minimumWidth = 700, minimumHeight = 329;
     static constexpr int maximumWidth = 2000, maximumHeight = 940;
+    // The content is never drawn larger than the largest window the limits allow.
+    static constexpr float maximumContentScale = juce::jmin ((float) maximumWidth / (float) designWidth,
+                                                             (float) maximumHeight / (float) designHeight);
     static constexpr int timerIntervalMs = 16;
     static constexpr int tooltipDelayMs = 700;
 

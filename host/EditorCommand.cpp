@@ -13,6 +13,7 @@ struct EditorOptions
 {
     juce::String pluginPath, pngPath;
     int width = 0;                  // 0: the size the editor opens at
+    int forcedWidth = 0, forcedHeight = 0; // 0: the plug-in's constraints decide the size
     double seconds = 1.5;           // how long the window runs (ticks) before the picture
     double cpuSeconds = 0.0;        // 0: no CPU measurement
     bool baseline = false;          // measure an empty window of the same size instead of the editor
@@ -30,6 +31,24 @@ bool readNoteList (const juce::String& text, juce::Array<int>& notes)
         notes.add (item.getIntValue());
     }
     return ! notes.isEmpty();
+}
+
+// "1200x866" -> 1200, 866; false unless both are whole numbers from 1 to 16384.
+bool readSize (const juce::String& text, int& width, int& height)
+{
+    const auto parts = juce::StringArray::fromTokens (text, "x", "");
+    const auto isDimension = [] (const juce::String& part)
+    {
+        return part.isNotEmpty() && part.length() <= 5 && part.containsOnly ("0123456789")
+               && part.getIntValue() >= 1 && part.getIntValue() <= 16384;
+    };
+
+    if (parts.size() != 2 || ! isDimension (parts[0]) || ! isDimension (parts[1]))
+        return false;
+
+    width = parts[0].getIntValue();
+    height = parts[1].getIntValue();
+    return true;
 }
 
 // Returns an empty string when the options parse, else what is wrong.
@@ -54,6 +73,11 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
         {
             if (! hasValue || ! readNoteList (args[++i], options.heldNotes))
                 return "--hold needs note numbers such as 38,41";
+        }
+        else if (arg == "--size")
+        {
+            if (! hasValue || ! readSize (args[++i], options.forcedWidth, options.forcedHeight))
+                return "--size needs a width and height such as 1200x866";
         }
         else if (arg == "--baseline")
         {
@@ -88,6 +112,9 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
 
     if (positional.size() != 1)
         return "editor needs one plug-in path";
+
+    if (options.width > 0 && options.forcedWidth > 0)
+        return "--width and --size do not go together";
 
     options.pluginPath = positional[0];
     return {};
@@ -129,6 +156,21 @@ double measureCpuPercent (double seconds)
     return wall > 0.0 ? 100.0 * (processCpuSeconds() - cpuStart) / wall : 0.0;
 }
 
+// Pixels still at the black that the host's window and the framework's view holders paint where a
+// plug-in draws nothing.
+int countUnpaintedPixels (const juce::Image& image)
+{
+    int count = 0;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if ((pixels.getPixelColour (x, y).getARGB() & 0xffffffu) == 0)
+                ++count;
+
+    return count;
+}
+
 int saveCapture (const EditorWindow& window, const juce::String& path)
 {
     const auto image = captureXWindow (window.getNativeWindow());
@@ -144,7 +186,8 @@ int saveCapture (const EditorWindow& window, const juce::String& path)
     if (! out.openedOk() || ! png.writeImageToStream (image, out))
         return fail ("could not write " + file.getFullPathName());
 
-    std::cout << "PNG: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
+    std::cout << "PNG: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n"
+              << "Unpainted: " << countUnpaintedPixels (image) << " pixels left at the host's black\n";
     return 0;
 }
 
@@ -186,9 +229,13 @@ int runWindow (HostSession& session, const EditorOptions& options)
     if (options.width > 0)
         window.requestWidth (options.width);
 
+    if (options.forcedWidth > 0)
+        window.forceSize (options.forcedWidth, options.forcedHeight);
+
     runFor (options.seconds);
     const auto bounds = window.getEditorBounds();
-    std::cout << "Editor: " << bounds.getWidth() << " x " << bounds.getHeight() << "\n";
+    std::cout << "Editor: " << bounds.getWidth() << " x " << bounds.getHeight()
+              << (options.forcedWidth > 0 ? " (set without asking the plug-in)" : "") << "\n";
     int result = options.pngPath.isNotEmpty() ? saveCapture (window, options.pngPath) : 0;
 
     if (result == 0 && options.cpuSeconds > 0.0)

@@ -1,5 +1,9 @@
 #include "EditorWindow.h"
 
+#include "WindowCapture.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
 EditorWindow::EditorWindow (juce::AudioPluginInstance& instance)
 {
     editor.reset (instance.createEditorIfNeeded());
@@ -38,9 +42,34 @@ void EditorWindow::requestWidth (int width)
     editor->setSize (width, juce::jmax (1, height));
 }
 
+void EditorWindow::forceSize (int width, int height)
+{
+    if (editor == nullptr)
+        return;
+
+    // The framework's view holder asks the plug-in (checkSizeConstraint) whenever it is resized, so it
+    // is left at its size, and the child window that embeds the plug-in's own window is sized directly,
+    // then the plug-in's window inside it (the embedding child may not know it as its client).
+    forcedBounds = { width, height };
+    holder.setSize (width, height);
+
+    for (auto* child : editor->getChildren())
+    {
+        child->setBounds (forcedBounds);
+
+       #if JUCE_LINUX || JUCE_BSD
+        if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (child))
+            resizeChildWindows (embedded->getHostWindowID(), width, height);
+       #endif
+    }
+}
+
 juce::Rectangle<int> EditorWindow::getEditorBounds() const
 {
-    return editor != nullptr ? editor->getBounds() : juce::Rectangle<int>();
+    if (editor == nullptr)
+        return {};
+
+    return forcedBounds.isEmpty() ? editor->getBounds() : forcedBounds;
 }
 
 unsigned long EditorWindow::getNativeWindow() const
@@ -53,6 +82,6 @@ unsigned long EditorWindow::getNativeWindow() const
 
 void EditorWindow::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
-    if (wasResized)
+    if (wasResized && forcedBounds.isEmpty())
         holder.setSize (juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()));
 }

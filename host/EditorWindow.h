@@ -18,6 +18,10 @@ public:
 
     // Asks for a width (the plug-in's own constraints decide the height and may adjust the width).
     void requestWidth (int width);
+    // Sets the window and the plug-in's view to exactly this size without asking the plug-in which
+    // sizes it accepts, as some hosts do (Ardour, for one, never asks).
+    void forceSize (int width, int height);
+    // The area the plug-in's view is given.
     juce::Rectangle<int> getEditorBounds() const;
 
     // The top-level X window, for grabbing its pixels.
@@ -28,4 +32,5 @@ private:
 
     juce::Component holder;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Rectangle<int> forcedBounds; // empty unless forceSize set the size
 };

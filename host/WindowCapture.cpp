@@ -91,3 +91,26 @@ void movePointerToScreenCorner()
         XSync (display, False);
     }
 }
+
+void resizeChildWindows (unsigned long window, int width, int height)
+{
+    auto* display = captureDisplay();
+
+    if (display == nullptr || window == 0 || width <= 0 || height <= 0)
+        return;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, (Window) window, &root, &parent, &children, &count) == 0)
+        return;
+
+    for (unsigned int i = 0; i < count; ++i)
+        XResizeWindow (display, children[i], (unsigned int) width, (unsigned int) height);
+
+    if (children != nullptr)
+        XFree (children);
+
+    XSync (display, False);
+}

@@ -11,5 +11,9 @@ juce::Image captureXWindow (unsigned long window);
 // call it again after opening or closing an editor.
 void installQuietXErrorHandler();
 
+// Resizes every child window of this X window (a plug-in's own window inside its host's) to exactly
+// this size, from outside, as a host's window system does when the host is resized.
+void resizeChildWindows (unsigned long window, int width, int height);
+
 // Moves the pointer to the bottom-right corner of the screen, away from a window at the top left.
 void movePointerToScreenCorner();

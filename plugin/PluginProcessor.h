@@ -13,6 +13,7 @@
 #include "ParameterIds.h"
 #include "PresetStore.h"
 #include "PreviewSynth.h"
+#include "PrivateDragFolder.h"
 #include "TripleBuffer.h"
 #include "UiNoteFifo.h"
 
@@ -100,6 +101,9 @@ public:
     juce::File getMidiExportFolder() const;
     ExportTiming getExportTiming (int bars) const;
     bool exportProgressionMidi (const juce::File& file, int bars) const;
+    // Where dragged clips wait for the drop: this instance's private folder, removed with the instance
+    // (not the window: a drop may still be reading the clip after the window has closed).
+    PrivateDragFolder& getDragFolder() noexcept { return dragFolder; }
 
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
     PresetStore& getPresetStore() { return presetStore; }
@@ -178,6 +182,7 @@ private:
     std::atomic<uint8_t> detecting { 0 };
     std::atomic<uint8_t> detectReset { 0 };
     AnalysisStats analysis;
+    PrivateDragFolder dragFolder { makeInstanceTag (this) };
     std::atomic<uint8_t> panicRequest { 0 };
     std::atomic<uint8_t> stateChanged { 0 };
     std::atomic<uint8_t> releasePending { 0 };

@@ -111,8 +111,7 @@ void MidiDragPill::mouseUp (const juce::MouseEvent& e)
 
 juce::File MidiDragPill::getDragFile() const
 {
-    const auto folder = makePrivateDragFolder (temporaryFolder, makeInstanceTag (processor));
-    return folder == juce::File() ? juce::File() : folder.getChildFile (dragFileName);
+    return processor->getDragFolder().fileFor (temporaryFolder, dragFileName);
 }
 
 void MidiDragPill::beginDrag()

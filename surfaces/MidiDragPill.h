@@ -37,8 +37,8 @@ public:
     juce::PopupMenu buildMenu() const;
     void handleMenuChoice (int resultId);
 
-    // The file a drag hands over, in this user's private folder for this plug-in instance;
-    // File() when no such folder can be made safely.
+    // The file a drag hands over, in this user's private folder for this plug-in instance (removed
+    // with the instance); File() when no such folder can be made safely.
     juce::File getDragFile() const;
 
     // Where the private drag folder is made (the system's temporary folder unless a test moves it).

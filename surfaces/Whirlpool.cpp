@@ -62,8 +62,7 @@ int pickOf (const int32_t suggestions[3], int degree)
 } // namespace
 
 Whirlpool::Whirlpool (MarivelAudioProcessor& owner)
-    : processor (owner),
-      styleValue (owner.getParameterState().getRawParameterValue (parameterIds[pStyle]))
+    : processor (owner)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -72,8 +71,9 @@ Whirlpool::~Whirlpool() = default;
 
 bool Whirlpool::update()
 {
-    const auto settings = processor.getChordSettings();
-    const int newStyle = styleValue != nullptr ? roundHalfAway (styleValue->load (std::memory_order_relaxed)) : 0;
+    const auto parameters = processor.readParameters();
+    const auto settings = MarivelAudioProcessor::getChordSettings (parameters);
+    const int newStyle = parameters.rounded (pStyle);
     const LastChordInfo info = processor.readLastChord();
     const int degree = info.count < 1 ? -1 : degreeOfNote (settings.scale, settings.root, info.rootPc);
 

@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <cstdint>
 
 class MarivelAudioProcessor;
@@ -45,7 +44,6 @@ private:
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
     MarivelAudioProcessor& processor;
-    std::atomic<float>* styleValue = nullptr;
     juce::Image circleImage;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     float discScale = 0.0f;

@@ -267,3 +267,141 @@ TEST_F (EditorWindow, SnapshotsShowThePanelsSelectedTabPanicAndKnobThumbInTheirC
     }
 }
 } // namespace
+
+namespace
+{
+// Sizes a host may give the window without asking which sizes it accepts (some hosts never do), and
+// the sizes the window asks for itself.
+const Size hostSizes[] = { { 1200, 866 }, { 2100, 947 }, { 1000, 300 }, { 701, 330 },
+                           { 700, 329 }, { 1000, 470 }, { 2000, 940 } };
+
+// What the host's window shows where the plug-in paints nothing (a colour the design never uses).
+const juce::Colour hostClearColour { 0xffff00ff };
+
+// A pixel the host's colour shows through, wholly or in part.
+bool showsHostColour (juce::Colour pixel)
+{
+    return pixel.getRed() - pixel.getGreen() > 40 && pixel.getBlue() - pixel.getGreen() > 40;
+}
+
+// The window as a host shows it: its pixels first at the host's colour, then the editor painted over.
+juce::Image paintedByTheHost (juce::Component& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (hostClearColour);
+    editor.paintEntireComponent (g, true);
+    return image;
+}
+
+// Where the design rectangle belongs in a window of this size: as large as fits (never beyond the
+// largest size the window asks for), centred.
+juce::Rectangle<float> expectedDesignArea (Size size)
+{
+    const auto scale = std::min ({ size.width / 1000.0f, size.height / 470.0f, 2.0f });
+    return juce::Rectangle<float> (1000.0f * scale, 470.0f * scale)
+        .withCentre ({ size.width / 2.0f, size.height / 2.0f });
+}
+
+// Whether some pixel where the window should draw this design rectangle passes the test.
+template <typename Test>
+bool drawnSomewhereIn (const juce::Image& image, juce::Rectangle<float> designArea, juce::Rectangle<float> design,
+                       Test test)
+{
+    const auto scale = designArea.getWidth() / 1000.0f;
+    const auto area = (design * scale + designArea.getPosition()).getSmallestIntegerContainer();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test (image.getPixelAt (x, y)))
+                return true;
+    return false;
+}
+
+// The green channel's median around a window point: the accent of a selected tab lifts it.
+int greenAround (const juce::Image& image, juce::Point<float> at)
+{
+    return medianAround (image, { at, at + juce::Point<float> (-3, 0), at + juce::Point<float> (3, 0),
+                                  at + juce::Point<float> (0, -3), at + juce::Point<float> (0, 3) }, 1.0f)
+        .getGreen();
+}
+} // namespace
+
+TEST_F (EditorWindow, AnyHostSizeShowsTheWholeDesignCentredWithNoPixelLeftUnpainted)
+{
+    auto editor = openEditor();
+    auto& content = editor->getContent();
+
+    for (const auto size : hostSizes)
+    {
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+        editor->setSize (size.width, size.height); // as a host does: no constraint asked
+        const auto expected = expectedDesignArea (size);
+
+        const auto drawn = editor->getLocalArea (&content, content.getLocalBounds().toFloat());
+        EXPECT_TRUE (editor->getLocalBounds().toFloat().contains (drawn));
+        EXPECT_NEAR (drawn.getX(), expected.getX(), 0.5f);
+        EXPECT_NEAR (drawn.getY(), expected.getY(), 0.5f);
+        EXPECT_NEAR (drawn.getWidth(), expected.getWidth(), 0.01f);
+        EXPECT_NEAR (drawn.getHeight(), expected.getHeight(), 0.01f);
+
+        // The framework's resize corner is drawn over the window's bottom-right corner.
+        juce::RectangleList<int> marks;
+        for (auto* child : editor->getChildren())
+            if (child != &content && child->isVisible())
+                marks.add (child->getBounds());
+
+        const auto image = paintedByTheHost (*editor);
+        int leaks = 0, marginsOff = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                leaks += showsHostColour (pixel) ? 1 : 0;
+                // Away from the content's edges the margins are the backdrop's base colour exactly.
+                const juce::Rectangle<float> area ((float) x, (float) y, 1.0f, 1.0f);
+                if (! expected.expanded (1.0f).intersects (area) && ! marks.containsPoint ({ x, y })
+                    && pixel != Palette::background)
+                    ++marginsOff;
+            }
+        EXPECT_EQ (leaks, 0);
+        EXPECT_EQ (marginsOff, 0);
+
+        // The design's far corners are drawn where they belong: the accent title wave at its top-left,
+        // the lowest pads' teal waves at its bottom-right.
+        EXPECT_TRUE (drawnSomewhereIn (image, expected, { 20, 16.5f, 24, 7 }, [] (juce::Colour p)
+                                       { return near (p, Palette::accent, 40); }));
+        EXPECT_TRUE (drawnSomewhereIn (image, expected, { 930, 436, 50, 16 }, [] (juce::Colour p)
+                                       { return std::abs (p.getHue() - Palette::teal.getHue()) < 0.05f
+                                                && p.getSaturation() > 0.5f && p.getBrightness() > 0.35f; }));
+    }
+}
+
+TEST_F (EditorWindow, AClickOnATabLandsOnItAtAnyHostSize)
+{
+    for (const auto size : hostSizes)
+    {
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+        auto editor = openEditor(); // on CHORD
+        editor->setVisible (true);  // as in a host's window, so it takes the pointer
+        auto& content = editor->getContent();
+        auto& tabs = content.getTabSelector();
+        editor->setSize (size.width, size.height);
+
+        // The middle of the PLAY pill (the third of three), where the window should draw it.
+        const auto expected = expectedDesignArea (size);
+        const auto scale = expected.getWidth() / 1000.0f;
+        const auto designPoint = ContentLayout::tabSelector.toFloat().getRelativePoint (0.5f, 5.0f / 6.0f);
+        const auto windowPoint = expected.getPosition() + designPoint * scale;
+        const auto before = greenAround (paintedByTheHost (*editor), windowPoint);
+
+        auto* target = editor->getComponentAt (windowPoint.toInt());
+        ASSERT_EQ (target, &tabs);
+        const auto local = target->getLocalPoint (editor.get(), windowPoint);
+        target->mouseDown (controltest::mouseEventAt (*target, local));
+        target->mouseUp (controltest::mouseEventAt (*target, local));
+        EXPECT_EQ (content.getCurrentTab(), ContentLayout::playTab);
+
+        // And the pill lit by the click is the one drawn under the pointer.
+        EXPECT_GT (greenAround (paintedByTheHost (*editor), windowPoint) - before, 25);
+    }
+}

@@ -183,6 +183,43 @@ TEST (MidiDragPill, EachInstanceHasItsOwnDragFolder)
     EXPECT_EQ (rig.pill.getDragFile(), again.getDragFile());
 }
 
+// The drop may still read the clip after the window has closed: the folder goes with the instance.
+TEST (MidiDragPill, TheDragFolderGoesWithTheInstanceNotTheWindow)
+{
+    TempUserFolders folders;
+    const auto temporary = folders.root.getChildFile ("tmp");
+    ASSERT_TRUE (temporary.createDirectory().wasOk());
+    const auto neighbour = temporary.getChildFile ("someone else.mid");
+    ASSERT_TRUE (neighbour.replaceWithText ("x"));
+
+    auto dragFrom = [&temporary] (MarivelAudioProcessor& processor)
+    {
+        juce::File dragged;
+        MidiDragPill pill (processor);
+        pill.setTemporaryFolder (temporary);
+        pill.startDrag = [&dragged] (const juce::StringArray& files, juce::Component*, std::function<void()>)
+        {
+            dragged = juce::File (files[0]);
+            return true;
+        };
+        const juce::Point<float> down { 10.0f, 10.0f };
+        pill.mouseDrag (syntheticMouseEvent (pill, down + juce::Point<float> (6.0f, 0.0f), down));
+        return dragged;
+    };
+
+    MarivelAudioProcessor other;
+    const auto othersClip = dragFrom (other);
+    auto processor = std::make_unique<MarivelAudioProcessor>();
+    const auto clip = dragFrom (*processor); // and its window closed
+    ASSERT_TRUE (clip.existsAsFile());
+    ASSERT_NE (clip.getParentDirectory(), othersClip.getParentDirectory());
+
+    processor.reset();
+    EXPECT_FALSE (clip.getParentDirectory().exists());
+    EXPECT_TRUE (othersClip.existsAsFile());
+    EXPECT_TRUE (neighbour.existsAsFile());
+}
+
 TEST (MidiDragPill, AnUnsafeDragFolderIsRefusedWithAnError)
 {
     struct Case
