@@ -90,7 +90,9 @@ void SavePanel::save()
     const auto cleaned = cleanedName();
     if (cleaned.isEmpty())
     {
-        nameEditor.grabKeyboardFocus();
+        // Only a field on the screen can take the keyboard focus.
+        if (nameEditor.isShowing())
+            nameEditor.grabKeyboardFocus();
         return;
     }
 
