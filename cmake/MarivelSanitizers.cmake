@@ -5,9 +5,10 @@
 #     project's code touches it, and every allocation, theirs too, is tracked for leaks.
 #   MARIVEL_THREAD_SANITIZE: ThreadSanitizer on everything compiled, the framework's modules included.
 #     The state that the host's thread and the window share (value trees, strings, memory blocks,
-#     parameters) is read and written inside the framework's code, and the framework orders its own
-#     threads with atomics (reference counts, its lock-free queues) that only an instrumented build
-#     sees: uninstrumented, the first would hide races and the second would report false ones.
+#     parameters) is read and written inside the framework's code: uninstrumented, a race on it would
+#     go unseen, and so would the framework's own ordering through atomics (reference counts, its
+#     lock-free queues), which can make the sanitizer report a race that is not one. Instrumenting the
+#     framework costs little here: the pass builds only the plug-in's shared code and the threaded tests.
 option(MARIVEL_SANITIZE "Build the project's own code with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(MARIVEL_THREAD_SANITIZE "Build the threaded tests and all they link with ThreadSanitizer" OFF)
 
