@@ -228,7 +228,7 @@ void degreeLabel (int scale, int keyRoot, int chordRootPc, uint16_t intervalSet,
     if (out == nullptr || outSize <= 0)
         return;
 
-    auto has = [intervalSet] (int interval) { return ((intervalSet >> interval) & 1u) != 0; };
+    auto has = [intervalSet] (int interval) { return ((intervalSet >> interval) & 1) != 0; };
     const bool minorThird = has (3) && ! has (4);
     const char* const* numerals = minorThird ? lowerNumerals : upperNumerals;
     const char* mark = "";

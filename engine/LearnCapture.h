@@ -9,7 +9,9 @@
 // The learn capture's result: written by the audio thread, committed once by the message thread.
 // A capture can complete while the message thread reads the one before, so the writer marks its
 // write (`writing` is odd meanwhile) and the reader keeps only what it read between two equal,
-// even marks with the serial unchanged: never a mix of two captures.
+// even marks with the serial unchanged: never a mix of two captures. The capture is stored with
+// release and read with acquire, so a reader that sees any part of a newer capture also sees its mark
+// (no fences: the thread sanitizer checks this ordering, it cannot check fences).
 struct LearnCapture
 {
     std::atomic<int32_t> intervals[8] {};
@@ -22,10 +24,9 @@ struct LearnCapture
     void store (const int32_t* newIntervals, int newCount)
     {
         writing.fetch_add (1, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
         for (int i = 0; i < newCount && i < 8; ++i)
-            intervals[i].store (newIntervals[i], std::memory_order_relaxed);
-        count.store (newCount, std::memory_order_relaxed);
+            intervals[i].store (newIntervals[i], std::memory_order_release);
+        count.store (newCount, std::memory_order_release);
         writing.fetch_add (1, std::memory_order_release);
         serial.fetch_add (1, std::memory_order_release);
     }
@@ -41,10 +42,9 @@ struct LearnCapture
                 return false;
             const uint32_t before = writing.load (std::memory_order_acquire);
             LearnedShape read;
-            read.count = std::clamp (static_cast<int> (count.load (std::memory_order_relaxed)), 0, 8);
+            read.count = std::clamp (static_cast<int> (count.load (std::memory_order_acquire)), 0, 8);
             for (int i = 0; i < read.count; ++i)
-                read.intervals[i] = static_cast<uint8_t> (std::clamp (static_cast<int> (intervals[i].load (std::memory_order_relaxed)), 0, 127));
-            std::atomic_thread_fence (std::memory_order_acquire);
+                read.intervals[i] = static_cast<uint8_t> (std::clamp (static_cast<int> (intervals[i].load (std::memory_order_acquire)), 0, 127));
             const bool whole = (before & 1u) == 0 && writing.load (std::memory_order_relaxed) == before
                                && serial.load (std::memory_order_relaxed) == seen;
             if (whole)

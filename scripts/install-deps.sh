@@ -8,6 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev
     libgtest-dev libbenchmark-dev
+    clang-format
     python3 python3-mido
     xvfb xauth
     # One known font package: the window's default sans-serif is then DejaVu Sans on every machine.

@@ -18,19 +18,25 @@ struct FontCacheEntry
     juce::Font font;
 };
 
-// Held through a pointer that is never deleted, so nothing of the framework is destroyed after the
-// framework itself at exit; the last editor to close empties it.
-struct SharedPaintCaches
+// The last editor to close empties it; the framework deletes it when it shuts down, so none of the
+// framework's objects outlives the framework (or is reported as leaked when the program ends), and
+// makes a new one if it starts again.
+struct SharedPaintCaches : private juce::DeletedAtShutdown
 {
+    ~SharedPaintCaches() override { clearSingletonInstance(); }
+
     std::vector<FontCacheEntry> fonts;
     std::array<std::unique_ptr<juce::FillType>, numGradientSlots> gradients;
     std::array<juce::Path, numScratchPaths> paths;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SharedPaintCaches)
 };
+
+JUCE_IMPLEMENT_SINGLETON (SharedPaintCaches)
 
 SharedPaintCaches& caches()
 {
-    static auto* const shared = new SharedPaintCaches();
-    return *shared;
+    return *SharedPaintCaches::getInstance();
 }
 
 constexpr int reservedFonts = 64;

@@ -95,7 +95,9 @@ void SavePanel::save()
     if (cleaned.isEmpty())
     {
         checkExisting();
-        nameEditor.grabKeyboardFocus();
+        // Only a field on the screen can take the keyboard focus.
+        if (nameEditor.isShowing())
+            nameEditor.grabKeyboardFocus();
         return;
     }
 

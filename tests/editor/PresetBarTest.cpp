@@ -242,7 +242,7 @@ TEST_F (PresetBarTest, MenuResultsActOnTheListCopiedWithTheMenu)
 
 TEST_F (PresetBarTest, StatusLivesAboutOneHundredAndFiftyTicksAndANewOneRestartsIt)
 {
-    bar.showStatus ("EXPORTÉ", true);
+    bar.showStatus (utf8 (u8"EXPORTÉ"), true);
     EXPECT_TRUE (bar.isStatusOk());
     int ticks = 0;
     while (bar.tick() && ticks < 1000)

@@ -121,7 +121,9 @@ TEST_F (PluginNotePathTest, StrumInMillisecondsGoesUpByDefault)
         EXPECT_EQ (ons[i].samplePosition, 1000 + 480 * (juce::int64) i);
 
         if (i > 0)
+        {
             EXPECT_GT (ons[i].message.getNoteNumber(), ons[i - 1].message.getNoteNumber());
+        }
     }
 }
 

@@ -94,7 +94,9 @@ TEST_F (PluginParameterTest, DefaultsRangesAndSteps)
         EXPECT_EQ (info.isDiscrete, expected.numChoices > 0);
 
         if (expected.numChoices > 0)
+        {
             EXPECT_EQ (info.numSteps, expected.numChoices);
+        }
     }
 }
 

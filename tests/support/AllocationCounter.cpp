@@ -12,14 +12,25 @@
 //
 // Without a sanitizer the test binary replaces the C allocator itself (glibc lets a program do so)
 // and forwards to glibc's own entry points. A sanitizer owns the allocator, so there the count comes
-// from the sanitizer's allocation hook instead, which every one of those forms goes through.
+// from the sanitizer's allocation hook instead. The thread sanitizer's hook misses the aligned forms:
+// the test binary takes those over and forwards them to the sanitizer's own.
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__)
  #define MARIVEL_COUNT_THROUGH_SANITIZER 1
+#elif defined(__SANITIZE_THREAD__)
+ #define MARIVEL_COUNT_THROUGH_SANITIZER 1
+ #define MARIVEL_COUNT_ALIGNED_FORMS 1
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+ #if __has_feature(address_sanitizer)
   #define MARIVEL_COUNT_THROUGH_SANITIZER 1
+ #elif __has_feature(thread_sanitizer)
+  #define MARIVEL_COUNT_THROUGH_SANITIZER 1
+  #define MARIVEL_COUNT_ALIGNED_FORMS 1
  #endif
+#endif
+
+#ifdef MARIVEL_COUNT_ALIGNED_FORMS
+ #include <dlfcn.h>
 #endif
 
 namespace
@@ -55,7 +66,56 @@ void onSanitizerAllocation (const volatile void*, std::size_t) { noteAllocation(
 void onSanitizerFree (const volatile void*) {}
 
 const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation, onSanitizerFree);
+
+#ifdef MARIVEL_COUNT_ALIGNED_FORMS
+// The sanitizer's own entry point, the next definition after the test binary's.
+template <typename Function>
+Function* sanitizerEntry (const char* name)
+{
+    return reinterpret_cast<Function*> (dlsym (RTLD_NEXT, name));
+}
+#endif
 } // namespace
+
+#ifdef MARIVEL_COUNT_ALIGNED_FORMS
+extern "C"
+{
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    static auto* const next = sanitizerEntry<void* (std::size_t, std::size_t)> ("memalign");
+    noteAllocation();
+    return next (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    static auto* const next = sanitizerEntry<void* (std::size_t, std::size_t)> ("aligned_alloc");
+    noteAllocation();
+    return next (alignment, size);
+}
+
+int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+{
+    static auto* const next = sanitizerEntry<int (void**, std::size_t, std::size_t)> ("posix_memalign");
+    noteAllocation();
+    return next (out, alignment, size);
+}
+
+void* valloc (std::size_t size)
+{
+    static auto* const next = sanitizerEntry<void* (std::size_t)> ("valloc");
+    noteAllocation();
+    return next (size);
+}
+
+void* pvalloc (std::size_t size)
+{
+    static auto* const next = sanitizerEntry<void* (std::size_t)> ("pvalloc");
+    noteAllocation();
+    return next (size);
+}
+}
+#endif
 
 #else
 

@@ -87,12 +87,26 @@ enum class Route
     valueSlot   // straight into the value the processor reads
 };
 
+// A value outside 0..1 breaks the parameter's contract, as the host played here does: a debug build of
+// the framework says so on the error stream (and passes the value on all the same).
+void setAsAHostWould (juce::RangedAudioParameter& parameter, float value)
+{
+    testing::internal::CaptureStderr();
+    parameter.setValueNotifyingHost (value);
+    const auto said = testing::internal::GetCapturedStderr();
+   #if JUCE_DEBUG
+    EXPECT_NE (said.find ("JUCE Assertion failure"), std::string::npos) << "the framework let " << value << " pass";
+   #else
+    EXPECT_EQ (said, "");
+   #endif
+}
+
 Played playWithValue (const Settings& settings, int index, float value, Route route)
 {
     ProcessorHarness h;
     apply (h, settings);
     if (route == Route::hostValue)
-        h.processor.getParameterState().getParameter (parameterIds[index])->setValueNotifyingHost (value);
+        setAsAHostWould (*h.processor.getParameterState().getParameter (parameterIds[index]), value);
     else
         h.processor.getParameterState().getRawParameterValue (parameterIds[index])->store (value);
     return play (h);
