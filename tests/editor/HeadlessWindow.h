@@ -9,7 +9,7 @@
 class HeadlessPeer : public juce::ComponentPeer
 {
 public:
-    HeadlessPeer (juce::Component& component, int styleFlags) : juce::ComponentPeer (component, styleFlags) {}
+    HeadlessPeer (juce::Component& owner, int flags) : juce::ComponentPeer (owner, flags) {}
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}

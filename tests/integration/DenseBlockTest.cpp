@@ -92,9 +92,13 @@ TEST_F (PluginDenseBlockTest, AnOverloadedBlockLeavesNothingSoundingInWhatTheHos
         for (const int n : messagesPerBlock (result))
             EXPECT_LE (n, hostEventsPerBlock);
         if (c.releaseInSameBlock && ! c.fixedLengths)
+        {
             EXPECT_EQ (soundingAfter (result.midi, 0), 0) << "every key's notes end in the block it went up in";
+        }
         if (! c.releaseInSameBlock)
+        {
             EXPECT_GT (soundingAfter (result.midi, 0), 0) << "the held chords end in the next block";
+        }
         EXPECT_EQ (soundingAfter (result.midi, result.numBlocks), 0);
     }
 }

@@ -93,7 +93,9 @@ TEST_P (OutputOverloadTest, NothingStaysSoundingDownstream)
     const auto overloaded = runBlock (8192);
     EXPECT_GT (countIf (overloaded, &OutEvent::isNoteOn), 0);
     if (c.releaseInSameBlock && ! c.fixedLengths)
+    {
         EXPECT_EQ (downstream.soundingCount(), 0) << "every key's notes end in the block it went up in";
+    }
 
     if (! c.releaseInSameBlock)
         for (int i = 0; i < 2000; ++i)
