@@ -3,6 +3,7 @@
 // parameter were at its default.
 
 #include "PluginEditor.h"
+#include "OutOfRangeHostValue.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,11 @@ TEST (NonFiniteParametersInTheWindow, OneTickAndOnePaintShowTheDefaults)
     {
         SCOPED_TRACE (bad);
         PlayedWindow window;
-        setEveryParameter (window.harness.processor, bad); // the controls follow at once on this thread
-        window.tickAndPaint();
+        expectOnlyOutOfRangeComplaints ([&]
+        {
+            setEveryParameter (window.harness.processor, bad); // the controls follow at once on this thread
+            window.tickAndPaint();
+        });
 
         const auto& whirlpool = window.editor->getContent().getWhirlpool();
         EXPECT_EQ (whirlpool.getCurrentDegree(), expected.getCurrentDegree());

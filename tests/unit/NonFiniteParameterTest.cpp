@@ -2,6 +2,7 @@
 // to the parameter's value) and the value slot can hold an infinity: the processor plays as if the
 // parameter were at its default.
 
+#include "OutOfRangeHostValue.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -86,20 +87,6 @@ enum class Route
     hostValue,  // through the parameter, as the framework does with a host's value
     valueSlot   // straight into the value the processor reads
 };
-
-// A value outside 0..1 breaks the parameter's contract, as the host played here does: a debug build of
-// the framework says so on the error stream (and passes the value on all the same).
-void setAsAHostWould (juce::RangedAudioParameter& parameter, float value)
-{
-    testing::internal::CaptureStderr();
-    parameter.setValueNotifyingHost (value);
-    const auto said = testing::internal::GetCapturedStderr();
-   #if JUCE_DEBUG
-    EXPECT_NE (said.find ("JUCE Assertion failure"), std::string::npos) << "the framework let " << value << " pass";
-   #else
-    EXPECT_EQ (said, "");
-   #endif
-}
 
 Played playWithValue (const Settings& settings, int index, float value, Route route)
 {
