@@ -200,6 +200,8 @@ void ContentBackdrop::paintTitleWave (juce::Graphics& g)
             path.lineTo (point);
     }
 
+    // Its 2-unit stroke reaches a unit beyond its points.
+    const ScopedShapeClip clip (g, path.getBounds().expanded (1.0f));
     g.setColour (Palette::accent);
     g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

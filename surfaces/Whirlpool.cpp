@@ -6,6 +6,7 @@
 #include "NoteValues.h"
 #include "PluginProcessor.h"
 #include "Progression.h"
+#include "TickSources.h"
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
@@ -26,6 +27,7 @@ constexpr int fixedChordMode = 2; // "Accord fixe": no suggestions
 
 // Swirl.
 constexpr int swirlArms = 4;
+constexpr float swirlReach = 1.02f; // of the circle's radius, where the arms start
 constexpr int swirlPoints = 40;
 constexpr float swirlTurnRate = 0.35f;
 constexpr float swirlSweep = 4.2f;
@@ -63,6 +65,7 @@ int pickOf (const int32_t suggestions[3], int degree)
 
 Whirlpool::Whirlpool (MarivelAudioProcessor& owner)
     : processor (owner),
+      tickSources (&SystemTickSources::instance()),
       styleValue (owner.getParameterState().getRawParameterValue (parameterIds[pStyle]))
 {
     setInterceptsMouseClicks (false, false);
@@ -101,7 +104,48 @@ bool Whirlpool::update()
     return true;
 }
 
-void Whirlpool::resized() { dirty = true; }
+void Whirlpool::resized()
+{
+    dirty = true;
+    circleImage = {}; // a new size: drawn again whatever it shows
+}
+
+bool Whirlpool::CircleInputs::operator== (const CircleInputs& other) const
+{
+    return keyRoot == other.keyRoot && keyScale == other.keyScale && currentDegree == other.currentDegree
+        && std::equal (std::begin (suggestions), std::end (suggestions), std::begin (other.suggestions))
+        && seventhLabels == other.seventhLabels;
+}
+
+Whirlpool::CircleInputs Whirlpool::circleInputs() const
+{
+    CircleInputs inputs;
+    inputs.keyRoot = keyRoot;
+    inputs.keyScale = keyScale;
+    inputs.currentDegree = currentDegree;
+    std::copy (std::begin (suggestions), std::end (suggestions), std::begin (inputs.suggestions));
+    inputs.seventhLabels = chordType != 0;
+    return inputs;
+}
+
+void Whirlpool::repaintChanges()
+{
+    // The circle changes only with what its layer shows; otherwise only the swirl turns.
+    if (dirty && ! (circleImage.isValid() && circleInputs() == inImage))
+        repaint();
+    else
+        repaint (swirlArea());
+}
+
+juce::Rectangle<int> Whirlpool::swirlArea() const
+{
+    // The arms' reach, half their stroke and a pixel for the edges' smoothing.
+    const float reach = swirlReach * circleRadius() + 3.0f;
+    return juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+        .withCentre (getLocalBounds().toFloat().getCentre())
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
+}
 
 float Whirlpool::circleRadius() const
 {
@@ -114,6 +158,9 @@ void Whirlpool::paint (juce::Graphics& g)
     if (radius <= 0.0f)
         return;
     const float c = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // A new chord whose place and suggestions are those already drawn leaves the layer as it is.
+    if (dirty && circleImage.isValid() && std::abs (c - imageScale) <= 0.01f && circleInputs() == inImage)
+        dirty = false;
     if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
         renderCircle (c);
 
@@ -121,7 +168,8 @@ void Whirlpool::paint (juce::Graphics& g)
     const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
     g.setOpacity (1.0f);
     g.drawImageTransformed (discImage, toView);
-    paintSwirl (g, getLocalBounds().toFloat().getCentre(), radius, animationTime());
+    paintSwirl (g, getLocalBounds().toFloat().getCentre(), radius,
+                (float) std::fmod (tickSources->nowSeconds(), 100000.0));
     g.setOpacity (1.0f);
     g.drawImageTransformed (circleImage, toView);
 }
@@ -138,7 +186,7 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
         {
             const float along = (float) j / (float) swirlPoints;
             const float angle = (float) arm * juce::MathConstants<float>::halfPi + swirlTurnRate * time + along * swirlSweep;
-            const auto point = pointAt (centre, angle, (1.02f - 0.88f * along) * radius);
+            const auto point = pointAt (centre, angle, (swirlReach - 0.88f * along) * radius);
             if (j == 0)
                 path.startNewSubPath (point);
             else
@@ -154,6 +202,7 @@ void Whirlpool::renderCircle (float c)
     prepareLayerImage (circleImage, getLocalBounds(), c);
     imageScale = c;
     dirty = false;
+    inImage = circleInputs();
 
     const float radius = circleRadius();
     if (radius <= 0.0f)
@@ -216,9 +265,11 @@ void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float r
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
+    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (to);
+    const ScopedShapeClip clip (g, arrowDashes.getBounds().getUnion (dot));
     g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
     g.fillPath (arrowDashes);
-    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (to));
+    g.fillEllipse (dot);
 }
 
 void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place) const
@@ -231,19 +282,23 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int pla
     const int pick = pickOf (suggestions, degree);
     const bool isCurrent = pc == context.currentPc;
 
-    if (pick >= 0)
-    {
-        g.setColour (Palette::accent.withAlpha (0.24f - 0.05f * (float) pick));
-        g.fillEllipse (juce::Rectangle<float> (32.0f, 32.0f).withCentre (point));
-    }
-
     const float size = isCurrent ? 24.0f : (inScale ? 21.0f : 15.0f);
-    const auto fill = isCurrent ? Palette::warm : (pick >= 0 ? Palette::accent : (inScale ? inScaleFill : outOfScaleFill));
     const auto disc = juce::Rectangle<float> (size, size).withCentre (point);
-    g.setColour (fill);
-    g.fillEllipse (disc);
-    g.setColour (Palette::white.withAlpha (inScale ? 0.35f : 0.08f));
-    g.drawEllipse (disc, 1.0f);
+    {
+        const auto halo = juce::Rectangle<float> (32.0f, 32.0f).withCentre (point);
+        const ScopedShapeClip clip (g, halo.getUnion (disc.expanded (1.0f)));
+        if (pick >= 0)
+        {
+            g.setColour (Palette::accent.withAlpha (0.24f - 0.05f * (float) pick));
+            g.fillEllipse (halo);
+        }
+
+        const auto fill = isCurrent ? Palette::warm : (pick >= 0 ? Palette::accent : (inScale ? inScaleFill : outOfScaleFill));
+        g.setColour (fill);
+        g.fillEllipse (disc);
+        g.setColour (Palette::white.withAlpha (inScale ? 0.35f : 0.08f));
+        g.drawEllipse (disc, 1.0f);
+    }
 
     g.setColour (inScale || isCurrent ? Palette::white : Palette::textDim.withAlpha ((juce::uint8) 153));
     g.setFont (getCachedFont (isCurrent || pick >= 0 ? 10.0f : 8.5f, juce::Font::bold, 0.0f));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class MarivelAudioProcessor;
+class TickSources;
 
 // The circle of fifths: the key's scale, the last chord's root and the three suggested next degrees.
 class Whirlpool : public juce::Component
@@ -16,6 +17,13 @@ public:
 
     // Once per interface tick; true exactly when something the circle shows changed.
     bool update();
+
+    // The clock the swirl turns by: the window's (the system's until set; tests give their own).
+    void setTickSources (TickSources& sources) noexcept { tickSources = &sources; }
+
+    // Repaints what differs from the last frame: the whole view when the circle shows something new,
+    // otherwise the area the turning swirl covers.
+    void repaintChanges();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -37,7 +45,17 @@ private:
         bool flats;
     };
 
+    // What the circle layer is drawn from: it is drawn again only when one of these changes.
+    struct CircleInputs
+    {
+        int32_t keyRoot = -1, keyScale = -1, currentDegree = -2, suggestions[3] { -1, -1, -1 };
+        bool seventhLabels = false;
+        bool operator== (const CircleInputs& other) const;
+    };
+
     float circleRadius() const;
+    CircleInputs circleInputs() const;
+    juce::Rectangle<int> swirlArea() const;
     void renderDiscIfNeeded (float c);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const;
     void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
@@ -45,8 +63,10 @@ private:
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
     MarivelAudioProcessor& processor;
+    TickSources* tickSources;
     std::atomic<float>* styleValue = nullptr;
     juce::Image circleImage;
+    CircleInputs inImage; // what circleImage shows
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     float discScale = 0.0f;
     juce::Rectangle<int> discBounds;

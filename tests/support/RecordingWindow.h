@@ -17,7 +17,7 @@ public:
     void forgetPendingAreas() { pending.clear(); }
 
     // Paints the pending areas into `image` (grown when too small, at its top-left the areas' bounds'
-    // top-left) and forgets them; returns the areas painted.
+    // top-left), as the Linux window does, and forgets them; returns the areas painted.
     juce::RectangleList<int> paintPendingAreas (juce::Image& image)
     {
         auto areas = pending;
@@ -30,13 +30,21 @@ public:
             image = juce::Image (juce::Image::ARGB, juce::jmax (total.getWidth(), image.getWidth()),
                                  juce::jmax (total.getHeight(), image.getHeight()), true, juce::SoftwareImageType());
 
-        juce::RectangleList<int> local (areas);
-        local.offsetAll (-total.getX(), -total.getY());
-        for (const auto& area : local)
-            image.clear (area);
+        paintAreas (image, areas, total.getPosition());
+        return areas;
+    }
 
-        juce::LowLevelGraphicsSoftwareRenderer context (image, -total.getPosition(), local);
-        handlePaint (context);
+    // Paints the pending areas onto a window-sized image kept between calls, as the screen keeps what
+    // was painted before, and forgets them; returns the areas painted.
+    juce::RectangleList<int> paintPendingAreasOnto (juce::Image& screen)
+    {
+        if (! screen.isValid() || screen.getBounds() != bounds.withZeroOrigin())
+            screen = juce::Image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()), juce::jmax (1, bounds.getHeight()),
+                                  true, juce::SoftwareImageType());
+        auto areas = pending;
+        pending.clear();
+        if (! areas.isEmpty())
+            paintAreas (screen, areas, {});
         return areas;
     }
 
@@ -70,6 +78,17 @@ public:
     juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
 
 private:
+    void paintAreas (juce::Image& image, const juce::RectangleList<int>& areas, juce::Point<int> imageOrigin)
+    {
+        juce::RectangleList<int> local (areas);
+        local.offsetAll (-imageOrigin.x, -imageOrigin.y);
+        for (const auto& area : local)
+            image.clear (area);
+
+        juce::LowLevelGraphicsSoftwareRenderer context (image, -imageOrigin, local);
+        handlePaint (context);
+    }
+
     juce::Rectangle<int> bounds;
     juce::RectangleList<int> pending;
 };
