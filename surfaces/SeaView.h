@@ -91,7 +91,10 @@ private:
     void renderKeysLayer (float scale);
     void mendKeysLayer();
     void addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const;
-    void drawKeys (juce::Graphics& g, juce::Rectangle<float> clip) const;
+    void redrawKeys (juce::Rectangle<int> area);
+    static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
+    void drawWhiteKeys (juce::Graphics& g) const;
+    void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const;
     void paintHeldMarks (juce::Graphics& g) const;
     void splitKeysLayer();
     void copyIntoOpaquePiece (juce::Rectangle<int> area);
@@ -139,8 +142,9 @@ private:
     LabelLayout layoutInImage; // what labelImage covers
     ChordLabel labelInImage;   // the texts labelImage was drawn from
     // The keyboard as shown: bed, keys and sounding keys, at the pixel scale over keysArea. A change of
-    // the sounding notes mends only the keys it touches.
-    juce::Image keysImage;
+    // the sounding notes mends only the keys it touches, from the bed and white keys kept unlit below.
+    juce::Image keysImage, whiteKeysImage;
+    juce::Array<juce::Rectangle<int>> mendAreas; // kept: a mend allocates nothing
     juce::Rectangle<float> keysArea; // in view units, on whole units
     uint32_t soundingInImage[4] {};
     std::vector<juce::PixelARGB> keptColumn; // a column of the keys layer set aside while a key is mended

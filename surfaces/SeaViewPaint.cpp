@@ -12,6 +12,7 @@
 #include "look/Utf8Text.h"
 
 #include <cmath>
+#include <cstring>
 
 using seakeys::isBlackNote;
 
@@ -242,20 +243,22 @@ void SeaView::renderKeysLayer (float scale)
 {
     // It covers the bed only: every frame blends a third of the pixels a view-sized layer would.
     const auto area = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
-    const bool sameGeometry = keysImage.isValid() && keyPieces[opaquePiece].isValid() && area == keysArea
-                           && keysImage.getBounds() == layerImageBounds (area.toNearestInt(), scale);
     keysArea = area;
-    prepareLayerImage (keysImage, keysArea.toNearestInt(), scale);
+    prepareLayerImage (whiteKeysImage, keysArea.toNearestInt(), scale);
     {
-        juce::Graphics g (keysImage);
+        juce::Graphics g (whiteKeysImage);
         g.addTransform (layerTransform (keysArea, scale));
-        drawKeys (g, keysArea);
+        drawWhiteKeys (g);
     }
-    std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
-    bassInImage = bassNote;
+
     // The same bed has the same opaque middle: only its copy needs the new pixels.
+    const bool sameGeometry = keysImage.isValid() && keysImage.getBounds() == whiteKeysImage.getBounds()
+                           && keyPieces[opaquePiece].isValid();
+    if (! sameGeometry)
+        keysImage = juce::Image (juce::Image::ARGB, whiteKeysImage.getWidth(), whiteKeysImage.getHeight(), false);
+    redrawKeys (keysImage.getBounds());
     if (sameGeometry)
-        copyIntoOpaquePiece (keyPieceAreas[opaquePiece]);
+        copyIntoOpaquePiece (keysImage.getBounds());
     else
         splitKeysLayer();
     keysDirty = false;
@@ -263,44 +266,57 @@ void SeaView::renderKeysLayer (float scale)
 
 void SeaView::mendKeysLayer()
 {
-    juce::Array<juce::Rectangle<int>> areas;
-    addKeyChanges (areas);
-    if (areas.isEmpty())
+    mendAreas.clearQuick();
+    addKeyChanges (mendAreas);
+    if (mendAreas.isEmpty())
         return;
 
     double pixels = 0.0;
-    for (const auto& area : areas)
+    for (const auto& area : mendAreas)
         pixels += (double) area.getWidth() * area.getHeight();
     if (pixels > mendShareLimit * keysImage.getWidth() * keysImage.getHeight())
-    {
-        renderKeysLayer (imageScale);
-        return;
-    }
+        mendAreas = { keysImage.getBounds() };
 
+    for (const auto& area : mendAreas)
+    {
+        redrawKeys (area);
+        copyIntoOpaquePiece (area);
+    }
+}
+
+void SeaView::redrawKeys (juce::Rectangle<int> area)
+{
     std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
     bassInImage = bassNote;
 
-    // Drawn again clipped to each changed area, every pixel there comes out as a whole drawing makes it,
-    // save in the clip's last column: the framework moves a shape's edges that lie beyond the clip's right
-    // side to within its last pixel. So each area is drawn one column wider, and that column put back.
-    const auto toLayer = layerTransform (keysArea, imageScale);
-    for (const auto& area : areas)
+    // Drawn again clipped to the area, every pixel there comes out as a whole drawing makes it, save in
+    // the clip's last column: the framework moves a shape's edges that lie beyond the clip's right side to
+    // within its last pixel. So the area is drawn one column wider, and that column put back.
+    const auto widened = area.withWidth (area.getWidth() + 1).getIntersection (keysImage.getBounds());
+    const bool spare = widened.getWidth() > area.getWidth();
+    if (spare)
+        keepColumn (area.getRight(), area.getY(), area.getHeight(), true);
+
+    copyPixels (whiteKeysImage, keysImage, widened);
     {
-        const auto widened = area.withWidth (area.getWidth() + 1).getIntersection (keysImage.getBounds());
-        const bool spare = widened.getWidth() > area.getWidth();
-        if (spare)
-            keepColumn (area.getRight(), area.getY(), area.getHeight(), true);
-        keysImage.clear (widened);
-        {
-            juce::Graphics g (keysImage);
-            g.reduceClipRegion (widened);
-            g.addTransform (toLayer);
-            drawKeys (g, widened.toFloat().transformedBy (toLayer.inverted()));
-        }
-        if (spare)
-            keepColumn (area.getRight(), area.getY(), area.getHeight(), false);
-        copyIntoOpaquePiece (area);
+        const auto toLayer = layerTransform (keysArea, imageScale);
+        juce::Graphics g (keysImage);
+        g.reduceClipRegion (widened);
+        g.addTransform (toLayer);
+        drawKeysOverWhite (g, widened.toFloat().transformedBy (toLayer.inverted()));
     }
+
+    if (spare)
+        keepColumn (area.getRight(), area.getY(), area.getHeight(), false);
+}
+
+void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const juce::Image::BitmapData destination (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                               juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (destination.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
 }
 
 void SeaView::keepColumn (int x, int y, int height, bool save)
@@ -337,22 +353,18 @@ void SeaView::addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const
     }
 }
 
-void SeaView::drawKeys (juce::Graphics& g, juce::Rectangle<float> clip) const
+void SeaView::drawWhiteKeys (juce::Graphics& g) const
 {
-    // Only what reaches the clip is drawn; the order is the layers': bed and keys, sounding white keys,
-    // black keys, sounding black keys.
     const uint16_t mask = scaleMask (keyScale, keyRoot);
-    const auto reaches = [&] (juce::Rectangle<float> area) { return area.expanded (1.0f).intersects (clip); };
-
     setCachedGradientFill (g, layerGradientSlot, bedTop, { 0.0f, keyboardArea.getY() },
                            bedBottom, { 0.0f, keyboardArea.getBottom() }, false);
     g.fillRoundedRectangle (keyboardArea.expanded (bedMargin), bedCorner);
 
     for (int note = lowestKey; note <= highestKey; ++note)
     {
-        const auto key = keyBounds (note);
-        if (isBlackNote (note) || ! reaches (key))
+        if (isBlackNote (note))
             continue;
+        const auto key = keyBounds (note);
         const int pc = pitchClass (note);
         const bool inScale = hasPitchClass (mask, pc);
         setCachedGradientFill (g, layerGradientSlot,
@@ -382,6 +394,14 @@ void SeaView::drawKeys (juce::Graphics& g, juce::Rectangle<float> clip) const
                         juce::Justification::centred, true);
         }
     }
+}
+
+void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const
+{
+    // Only what reaches the clip is drawn, in the layers' order: sounding white keys, black keys, sounding
+    // black keys.
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    const auto reaches = [&] (juce::Rectangle<float> area) { return area.expanded (1.0f).intersects (clip); };
 
     for (int note = lowestKey; note <= highestKey; ++note)
     {

@@ -108,6 +108,7 @@ void Whirlpool::resized()
 {
     dirty = true;
     circleImage = {}; // a new size: drawn again whatever it shows
+    spritesKey = {};
 }
 
 bool Whirlpool::CircleInputs::operator== (const CircleInputs& other) const
@@ -224,8 +225,36 @@ void Whirlpool::renderCircle (float c)
 
     const uint16_t mask = scaleMask (keyScale, keyRoot);
     const bool flats = prefersFlats (keyScale, keyRoot);
+    if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
+    {
+        spritesKey = { keyRoot, keyScale, c, radius };
+        for (auto& sprite : plainNodes)
+            sprite.image = {};
+    }
     for (int place = 0; place < numPlaces; ++place)
         drawNode (g, { centre, radius, currentPc, mask, flats }, place);
+}
+
+bool Whirlpool::SpritesKey::operator== (const SpritesKey& other) const
+{
+    return keyRoot == other.keyRoot && keyScale == other.keyScale && scale == other.scale && radius == other.radius;
+}
+
+const Whirlpool::NodeSprite& Whirlpool::plainNode (const NodeContext& context, int place, const NodeLook& look)
+{
+    // Drawn once into an image of its own at the node's place and pixel offset, so laying it on the
+    // circle is a plain blend on whole pixels.
+    auto& sprite = plainNodes[(size_t) place];
+    if (sprite.image.isValid())
+        return sprite;
+    const float c = spritesKey.scale;
+    const auto area = nodeBounds (look).transformedBy (juce::AffineTransform::scale (c)).getSmallestIntegerContainer().expanded (1);
+    sprite.origin = area.getPosition();
+    sprite.image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (sprite.image);
+    g.addTransform (juce::AffineTransform::scale (c).translated (-sprite.origin.toFloat()));
+    drawNodeBody (g, context, look);
+    return sprite;
 }
 
 // The radial fill is the costliest part of a paint, and the same on every one: it is drawn once into
@@ -272,42 +301,73 @@ void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float r
     g.fillEllipse (dot);
 }
 
-void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place) const
+Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place) const
 {
-    const int pc = pitchClass (7 * place);
-    const float angle = (float) place * twoPi / (float) numPlaces;
-    const auto point = pointAt (context.centre, angle, context.radius);
-    const bool inScale = hasPitchClass (context.mask, pc);
-    const int degree = degreeOfNote (keyScale, keyRoot, pc);
-    const int pick = pickOf (suggestions, degree);
-    const bool isCurrent = pc == context.currentPc;
+    NodeLook look;
+    look.pc = pitchClass (7 * place);
+    look.angle = (float) place * twoPi / (float) numPlaces;
+    look.point = pointAt (context.centre, look.angle, context.radius);
+    look.inScale = hasPitchClass (context.mask, look.pc);
+    look.degree = degreeOfNote (keyScale, keyRoot, look.pc);
+    look.pick = pickOf (suggestions, look.degree);
+    look.isCurrent = look.pc == context.currentPc;
+    look.size = look.isCurrent ? 24.0f : (look.inScale ? 21.0f : 15.0f);
+    return look;
+}
 
-    const float size = isCurrent ? 24.0f : (inScale ? 21.0f : 15.0f);
-    const auto disc = juce::Rectangle<float> (size, size).withCentre (point);
+juce::Rectangle<float> Whirlpool::nodeBounds (const NodeLook& look)
+{
+    // The halo, the disc with its outline, and the box its name is fitted in.
+    const auto halo = juce::Rectangle<float> (32.0f, 32.0f).withCentre (look.point);
+    const auto disc = juce::Rectangle<float> (look.size, look.size).withCentre (look.point).expanded (1.0f);
+    const auto name = juce::Rectangle<float> (look.size + 10.0f, look.size).withCentre (look.point);
+    return (look.pick >= 0 ? halo.getUnion (disc) : disc).getUnion (name);
+}
+
+void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place)
+{
+    const auto look = nodeLook (context, place);
+    if (look.pick < 0 && ! look.isCurrent)
     {
-        const auto halo = juce::Rectangle<float> (32.0f, 32.0f).withCentre (point);
+        // A node neither current nor suggested looks the same until the key changes.
+        const auto& sprite = plainNode (context, place, look);
+        g.drawImageTransformed (sprite.image, juce::AffineTransform::translation (sprite.origin.toFloat())
+                                                  .scaled (1.0f / spritesKey.scale));
+    }
+    else
+    {
+        drawNodeBody (g, context, look);
+    }
+
+    if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0)
+        drawDegreeLabel (g, pointAt (context.centre, look.angle, context.radius - degreeLabelInset), look.degree, look.isCurrent);
+}
+
+void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const
+{
+    const auto disc = juce::Rectangle<float> (look.size, look.size).withCentre (look.point);
+    {
+        const auto halo = juce::Rectangle<float> (32.0f, 32.0f).withCentre (look.point);
         const ScopedShapeClip clip (g, halo.getUnion (disc.expanded (1.0f)));
-        if (pick >= 0)
+        if (look.pick >= 0)
         {
-            g.setColour (Palette::accent.withAlpha (0.24f - 0.05f * (float) pick));
+            g.setColour (Palette::accent.withAlpha (0.24f - 0.05f * (float) look.pick));
             g.fillEllipse (halo);
         }
 
-        const auto fill = isCurrent ? Palette::warm : (pick >= 0 ? Palette::accent : (inScale ? inScaleFill : outOfScaleFill));
+        const auto fill = look.isCurrent ? Palette::warm
+                                         : (look.pick >= 0 ? Palette::accent : (look.inScale ? inScaleFill : outOfScaleFill));
         g.setColour (fill);
         g.fillEllipse (disc);
-        g.setColour (Palette::white.withAlpha (inScale ? 0.35f : 0.08f));
+        g.setColour (Palette::white.withAlpha (look.inScale ? 0.35f : 0.08f));
         g.drawEllipse (disc, 1.0f);
     }
 
-    g.setColour (inScale || isCurrent ? Palette::white : Palette::textDim.withAlpha ((juce::uint8) 153));
-    g.setFont (getCachedFont (isCurrent || pick >= 0 ? 10.0f : 8.5f, juce::Font::bold, 0.0f));
-    g.drawText (noteNameForPitchClass (pc, context.flats),
-                juce::Rectangle<float> (point.x - (size + 10.0f) * 0.5f, point.y - size * 0.5f, size + 10.0f, size),
+    g.setColour (look.inScale || look.isCurrent ? Palette::white : Palette::textDim.withAlpha ((juce::uint8) 153));
+    g.setFont (getCachedFont (look.isCurrent || look.pick >= 0 ? 10.0f : 8.5f, juce::Font::bold, 0.0f));
+    g.drawText (noteNameForPitchClass (look.pc, context.flats),
+                juce::Rectangle<float> (look.size + 10.0f, look.size).withCentre (look.point),
                 juce::Justification::centred, true);
-
-    if ((pick >= 0 || isCurrent) && degree >= 0)
-        drawDegreeLabel (g, pointAt (context.centre, angle, context.radius - degreeLabelInset), degree, isCurrent);
 }
 
 void Whirlpool::drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -59,7 +60,35 @@ private:
     void renderDiscIfNeeded (float c);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const;
     void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
-    void drawNode (juce::Graphics& g, const NodeContext& context, int place) const;
+    // How one place of the circle looks.
+    struct NodeLook
+    {
+        int pc = 0, degree = -1, pick = -1;
+        float angle = 0.0f, size = 0.0f;
+        juce::Point<float> point;
+        bool inScale = false, isCurrent = false;
+    };
+
+    // A node drawn once into its own image, at its offset in the circle layer's pixels.
+    struct NodeSprite
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+
+    // What the kept node images were drawn for.
+    struct SpritesKey
+    {
+        int32_t keyRoot = -1, keyScale = -1;
+        float scale = 0.0f, radius = 0.0f;
+        bool operator== (const SpritesKey& other) const;
+    };
+
+    NodeLook nodeLook (const NodeContext& context, int place) const;
+    static juce::Rectangle<float> nodeBounds (const NodeLook& look);
+    void drawNode (juce::Graphics& g, const NodeContext& context, int place);
+    void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
+    const NodeSprite& plainNode (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
     MarivelAudioProcessor& processor;
@@ -67,6 +96,10 @@ private:
     std::atomic<float>* styleValue = nullptr;
     juce::Image circleImage;
     CircleInputs inImage; // what circleImage shows
+    // The places neither current nor suggested, each kept as an image: most of the circle, the same from
+    // chord to chord.
+    std::array<NodeSprite, 12> plainNodes;
+    SpritesKey spritesKey;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     float discScale = 0.0f;
     juce::Rectangle<int> discBounds;
