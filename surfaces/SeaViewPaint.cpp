@@ -588,10 +588,12 @@ void SeaView::renderLabelLayer (float scale)
 
 void SeaView::paintBubbles (juce::Graphics& g)
 {
+    // A bubble still rising behind the keys' opaque middle is painted over whole: it is not drawn.
+    const auto hidden = getOpaqueArea().toFloat();
     const float endY = labelArea.getBottom();
     for (const auto& b : bubbles)
     {
-        if (! b.active)
+        if (! b.active || hidden.contains (bubbleBounds (b)))
             continue;
         const float p = juce::jlimit (0.0f, 1.0f, (b.startY - b.y) / juce::jmax (b.startY - endY, 1.0f));
         const float a = 0.9f * std::sin (p * juce::MathConstants<float>::pi) + 0.1f * (1.0f - p);

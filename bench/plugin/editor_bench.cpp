@@ -157,8 +157,10 @@ void BM_IdleTick (benchmark::State& state)
 
         if (open.sources.now - lastFull >= 0.25)
         {
+            // The tick a full repaint falls due on, left out; not painted, since what is timed here is a
+            // tick costing microseconds, and painting every sixteenth would make the run last minutes.
             state.PauseTiming();
-            fullRepaint (open, target, 1.0f);
+            open.content.update();
             lastFull = open.sources.now;
             open.sources.now += 0.016;
             state.ResumeTiming();
