@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "SeaKeys.h"
 #include "TickSources.h"
+#include "panels/InterfaceRandom.h"
 
 #include <cmath>
 #include <iterator>
@@ -42,13 +43,6 @@ int whiteKeyNote (int whiteIndex)
 {
     static constexpr int whiteOffsets[7] = { 0, 2, 4, 5, 7, 9, 11 };
     return SeaView::lowestKey + (whiteIndex / 7) * 12 + whiteOffsets[whiteIndex % 7];
-}
-
-// The decorative draws of the interface come from one generator per thread.
-juce::Random& interfaceRandom()
-{
-    thread_local juce::Random random;
-    return random;
 }
 
 } // namespace
