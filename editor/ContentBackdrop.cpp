@@ -99,19 +99,19 @@ void ContentBackdrop::paint (juce::Graphics& g, const Texts& texts)
         renderLayers (scale, texts);
 
     // The layer covers exactly the design rectangle, so a rounded image size leaves no seam.
-    if (! drawOnWholePixels (g, scale))
+    if (! drawOnWholePixels (g, physical))
         g.drawImageTransformed (backgroundImage, designToImage (backgroundImage).inverted());
     paintTitleWave (g);
 }
 
-bool ContentBackdrop::drawOnWholePixels (juce::Graphics& g, float scale)
+bool ContentBackdrop::drawOnWholePixels (juce::Graphics& g, float physicalScale)
 {
     // When the layer's pixels are the window's, it is drawn tile by tile, and only the tiles the repainted
     // areas reach: the framework clips an image to those areas over the image's whole height, which for
     // the whole backdrop under a few small areas costs more than copying them.
-    const auto ratio = (float) backgroundImage.getWidth() / ((float) designWidth * scale);
-    if (std::abs (ratio - 1.0f) > 1.0e-4f
-        || std::abs ((float) backgroundImage.getHeight() / ((float) designHeight * scale) - 1.0f) > 1.0e-4f)
+    if (! std::isfinite (physicalScale)
+        || std::abs ((float) backgroundImage.getWidth() / ((float) designWidth * physicalScale) - 1.0f) > 1.0e-4f
+        || std::abs ((float) backgroundImage.getHeight() / ((float) designHeight * physicalScale) - 1.0f) > 1.0e-4f)
         return false;
 
     if (tiles.empty() || tilesOf != backgroundImage.getPixelData())

@@ -55,7 +55,7 @@ private:
     void renderStaticLayer (float scale, const Texts& texts);
     void renderWaveLayer (float scale);
     void compose();
-    bool drawOnWholePixels (juce::Graphics& g, float scale);
+    bool drawOnWholePixels (juce::Graphics& g, float physicalScale);
     void cutTiles();
     static void paintTitleWave (juce::Graphics& g);
 

@@ -94,9 +94,13 @@ private:
     void redrawKeys (juce::Rectangle<int> area);
     static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
     void drawWhiteKeys (juce::Graphics& g) const;
-    void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const;
+    void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const;
+    void renderWhiteLayer (float scale);
+    void renderUnlitLayers (float scale);
+    void paintKeysLive (juce::Graphics& g) const;
+    void drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const;
+    static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas, bool opaqueCopy);
     void paintHeldMarks (juce::Graphics& g) const;
-    void splitKeysLayer();
     void copyIntoOpaquePiece (juce::Rectangle<int> area);
     void keepColumn (int x, int y, int height, bool save);
     // Where the chord's texts go, in the label area's units: the columns they reach, and where the degree starts.
@@ -155,6 +159,14 @@ private:
     static constexpr int opaquePiece = 4;
     juce::Image keyPieces[numKeyPieces];
     juce::Rectangle<int> keyPieceAreas[numKeyPieces]; // in the layer's pixels
+    // Below one pixel a unit the layers are drawn smaller, and the sounding keys live between the unlit
+    // white keys (cut the same way) and the black keys.
+    bool keysDrawnLive = false;
+    bool unlitLayersDirty = true;
+    juce::Image whitePieces[numKeyPieces];
+    juce::Rectangle<int> whitePieceAreas[numKeyPieces];
+    juce::Image blackKeysImage;
+    juce::Rectangle<float> blackLayerArea; // in view units
     // What the last paint showed, so a tick repaints only what differs from it.
     juce::Rectangle<int> paintedBubbles, paintedLabel;
     float paintedLabelOpacity = -1.0f;

@@ -53,6 +53,10 @@ constexpr float symbolFontHeight = 40.0f, symbolKerning = -0.02f;
 constexpr float degreeFontHeight = 20.0f, degreeWidth = 160.0f;
 constexpr float notesFontHeight = 9.5f, notesKerning = 0.1f;
 
+// Parts of the keyboard drawn over the unlit white keys.
+constexpr int soundingWhiteKeys = 1, blackKeys = 2, soundingBlackKeys = 4, allKeyParts = 7;
+constexpr float blackKeyHeight = 0.6f; // of the keyboard's height
+
 // Changes touching more than this share of the keys layer draw it again whole rather than key by key.
 constexpr double mendShareLimit = 0.4;
 
@@ -189,7 +193,11 @@ void SeaView::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
-    prepareLayers (juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // Below one pixel a unit the layers are made at one and drawn smaller: the sounding keys are then drawn
+    // live at the window's pixels over the unlit layers, as their finer edges need, rather than kept.
+    keysDrawnLive = physical < 0.99f;
+    prepareLayers (juce::jmax (1.0f, physical));
     const float time = clockTime();
     const auto clip = g.getClipBounds();
     const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
@@ -208,9 +216,10 @@ void SeaView::paint (juce::Graphics& g)
     paintedLabel = labelShownWhole ? labelNow : paintedLabel.getUnion (labelNow);
     paintedLabelOpacity = labelShownWhole ? opacity : -1.0f;
 
-    for (int i = 0; i < numKeyPieces; ++i)
-        g.drawImageTransformed (keyPieces[i], juce::AffineTransform::translation (keyPieceAreas[i].getPosition().toFloat())
-                                                  .scaled (1.0f / imageScale).translated (keysArea.getPosition()));
+    if (keysDrawnLive)
+        paintKeysLive (g);
+    else
+        drawPieces (g, keyPieces, keyPieceAreas);
     paintHeldMarks (g);
     paintWaterLines (g, time);
     paintSurfaceLine (g, time);
@@ -227,7 +236,9 @@ void SeaView::prepareLayers (float scale)
             for (auto& sprite : colour)
                 sprite = {};
     }
-    if (keysDirty || ! keysImage.isValid())
+    if (keysDrawnLive)
+        renderUnlitLayers (imageScale);
+    else if (keysDirty || ! keysImage.isValid())
         renderKeysLayer (imageScale);
     else
         mendKeysLayer();
@@ -243,13 +254,7 @@ void SeaView::renderKeysLayer (float scale)
 {
     // It covers the bed only: every frame blends a third of the pixels a view-sized layer would.
     const auto area = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
-    keysArea = area;
-    prepareLayerImage (whiteKeysImage, keysArea.toNearestInt(), scale);
-    {
-        juce::Graphics g (whiteKeysImage);
-        g.addTransform (layerTransform (keysArea, scale));
-        drawWhiteKeys (g);
-    }
+    renderWhiteLayer (scale);
 
     // The same bed has the same opaque middle: only its copy needs the new pixels.
     const bool sameGeometry = keysImage.isValid() && keysImage.getBounds() == whiteKeysImage.getBounds()
@@ -260,8 +265,52 @@ void SeaView::renderKeysLayer (float scale)
     if (sameGeometry)
         copyIntoOpaquePiece (keysImage.getBounds());
     else
-        splitKeysLayer();
+        splitLayer (keysImage, keyPieces, keyPieceAreas, true);
     keysDirty = false;
+    unlitLayersDirty = true;
+}
+
+void SeaView::renderWhiteLayer (float scale)
+{
+    keysArea = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
+    prepareLayerImage (whiteKeysImage, keysArea.toNearestInt(), scale);
+    juce::Graphics g (whiteKeysImage);
+    g.addTransform (layerTransform (keysArea, scale));
+    drawWhiteKeys (g);
+}
+
+void SeaView::renderUnlitLayers (float scale)
+{
+    if (! keysDirty && ! unlitLayersDirty && blackKeysImage.isValid())
+        return;
+    renderWhiteLayer (scale);
+    splitLayer (whiteKeysImage, whitePieces, whitePieceAreas, false);
+    blackLayerArea = keyboardArea.withHeight (blackKeyHeight * keyboardArea.getHeight())
+                         .expanded (0.0f, 1.0f).getSmallestIntegerContainer().toFloat();
+    prepareLayerImage (blackKeysImage, blackLayerArea.toNearestInt(), scale);
+    {
+        juce::Graphics g (blackKeysImage);
+        g.addTransform (layerTransform (blackLayerArea, scale));
+        drawKeysOverWhite (g, blackLayerArea, blackKeys);
+    }
+    keysDirty = false;
+    unlitLayersDirty = false;
+    keysImage = {}; // the kept keyboard is made again when the window grows back
+}
+
+void SeaView::paintKeysLive (juce::Graphics& g) const
+{
+    drawPieces (g, whitePieces, whitePieceAreas);
+    drawKeysOverWhite (g, keysArea, soundingWhiteKeys);
+    g.drawImageTransformed (blackKeysImage, juce::AffineTransform::scale (1.0f / imageScale).translated (blackLayerArea.getPosition()));
+    drawKeysOverWhite (g, keysArea, soundingBlackKeys);
+}
+
+void SeaView::drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const
+{
+    for (int i = 0; i < numKeyPieces; ++i)
+        g.drawImageTransformed (pieces[i], juce::AffineTransform::translation (areas[i].getPosition().toFloat())
+                                               .scaled (1.0f / imageScale).translated (keysArea.getPosition()));
 }
 
 void SeaView::mendKeysLayer()
@@ -303,7 +352,7 @@ void SeaView::redrawKeys (juce::Rectangle<int> area)
         juce::Graphics g (keysImage);
         g.reduceClipRegion (widened);
         g.addTransform (toLayer);
-        drawKeysOverWhite (g, widened.toFloat().transformedBy (toLayer.inverted()));
+        drawKeysOverWhite (g, widened.toFloat().transformedBy (toLayer.inverted()), allKeyParts);
     }
 
     if (spare)
@@ -396,14 +445,14 @@ void SeaView::drawWhiteKeys (juce::Graphics& g) const
     }
 }
 
-void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const
+void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const
 {
     // Only what reaches the clip is drawn, in the layers' order: sounding white keys, black keys, sounding
     // black keys.
     const uint16_t mask = scaleMask (keyScale, keyRoot);
     const auto reaches = [&] (juce::Rectangle<float> area) { return area.expanded (1.0f).intersects (clip); };
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = lowestKey; note <= highestKey && (parts & soundingWhiteKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
         if (isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (2.0f, 0.0f)))
@@ -416,7 +465,7 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip)
         g.fillRoundedRectangle (key, 3.0f);
     }
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = lowestKey; note <= highestKey && (parts & blackKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
         if (! isBlackNote (note) || ! reaches (key.expanded (1.0f)))
@@ -436,7 +485,7 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip)
         }
     }
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = lowestKey; note <= highestKey && (parts & soundingBlackKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
         if (! isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (1.0f)))
@@ -465,14 +514,14 @@ void SeaView::paintHeldMarks (juce::Graphics& g) const
     }
 }
 
-void SeaView::splitKeysLayer()
+void SeaView::splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas, bool opaqueCopy)
 {
     // The opaque middle: the columns opaque on the layer's middle row, and the rows opaque across them.
-    const int width = keysImage.getWidth();
-    const int height = keysImage.getHeight();
+    const int width = layer.getWidth();
+    const int height = layer.getHeight();
     int left = 0, right = width, top = 0, bottom = 0;
     {
-        const juce::Image::BitmapData pixels (keysImage, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData pixels (layer, 0, 0, width, height);
         const auto opaque = [&] (int x, int y) { return pixels.getPixelColour (x, y).getAlpha() == 255; };
         const int middleRow = height / 2;
         while (left < width && ! opaque (left, middleRow))
@@ -495,16 +544,16 @@ void SeaView::splitKeysLayer()
         if (left >= right)
             top = bottom = middleRow;
     }
-    keyPieceAreas[0] = { 0, 0, width, top };                         // above the middle
-    keyPieceAreas[1] = { 0, bottom, width, height - bottom };        // below it
-    keyPieceAreas[2] = { 0, top, left, bottom - top };               // left of it
-    keyPieceAreas[3] = { right, top, width - right, bottom - top };  // right of it
-    keyPieceAreas[opaquePiece] = { left, top, right - left, bottom - top };
+    areas[0] = { 0, 0, width, top };                         // above the middle
+    areas[1] = { 0, bottom, width, height - bottom };        // below it
+    areas[2] = { 0, top, left, bottom - top };               // left of it
+    areas[3] = { right, top, width - right, bottom - top };  // right of it
+    areas[opaquePiece] = { left, top, right - left, bottom - top };
     // Clipped images share the layer's pixels; an empty piece is an invalid image and draws nothing.
     for (int i = 0; i < numKeyPieces; ++i)
-        keyPieces[i] = keyPieceAreas[i].isEmpty() ? juce::Image() : keysImage.getClippedImage (keyPieceAreas[i]);
-    if (keyPieces[opaquePiece].isValid())
-        keyPieces[opaquePiece] = keyPieces[opaquePiece].convertedToFormat (juce::Image::RGB);
+        pieces[i] = areas[i].isEmpty() ? juce::Image() : layer.getClippedImage (areas[i]);
+    if (opaqueCopy && pieces[opaquePiece].isValid())
+        pieces[opaquePiece] = pieces[opaquePiece].convertedToFormat (juce::Image::RGB);
 }
 
 void SeaView::copyIntoOpaquePiece (juce::Rectangle<int> area)

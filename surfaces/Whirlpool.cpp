@@ -331,6 +331,7 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int pla
     {
         // A node neither current nor suggested looks the same until the key changes.
         const auto& sprite = plainNode (context, place, look);
+        g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
         g.drawImageTransformed (sprite.image, juce::AffineTransform::translation (sprite.origin.toFloat())
                                                   .scaled (1.0f / spritesKey.scale));
     }
