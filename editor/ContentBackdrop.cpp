@@ -99,8 +99,54 @@ void ContentBackdrop::paint (juce::Graphics& g, const Texts& texts)
         renderLayers (scale, texts);
 
     // The layer covers exactly the design rectangle, so a rounded image size leaves no seam.
-    g.drawImageTransformed (backgroundImage, designToImage (backgroundImage).inverted());
+    if (! drawOnWholePixels (g, physical))
+        g.drawImageTransformed (backgroundImage, designToImage (backgroundImage).inverted());
     paintTitleWave (g);
+}
+
+bool ContentBackdrop::drawOnWholePixels (juce::Graphics& g, float physicalScale)
+{
+    // When the layer's pixels are the window's, it is drawn tile by tile, and only the tiles the repainted
+    // areas reach: the framework clips an image to those areas over the image's whole height, which for
+    // the whole backdrop under a few small areas costs more than copying them.
+    if (! std::isfinite (physicalScale)
+        || std::abs ((float) backgroundImage.getWidth() / ((float) designWidth * physicalScale) - 1.0f) > 1.0e-4f
+        || std::abs ((float) backgroundImage.getHeight() / ((float) designHeight * physicalScale) - 1.0f) > 1.0e-4f)
+        return false;
+
+    if (tiles.empty() || tilesOf != backgroundImage.getPixelData())
+        cutTiles();
+
+    const auto toDesign = designToImage (backgroundImage).inverted();
+    for (const auto& tile : tiles)
+    {
+        if (! g.clipRegionIntersects (tile.design))
+            continue;
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (tile.design);
+        g.drawImageTransformed (tile.image, juce::AffineTransform::translation (tile.origin.toFloat()).followedBy (toDesign));
+    }
+    return true;
+}
+
+void ContentBackdrop::cutTiles()
+{
+    tiles.clear();
+    tilesOf = backgroundImage.getPixelData();
+    const auto toImage = designToImage (backgroundImage);
+    for (int row = 0; row < tileRows; ++row)
+        for (int column = 0; column < tileColumns; ++column)
+        {
+            const auto design = juce::Rectangle<int>::leftTopRightBottom (
+                designWidth * column / tileColumns, designHeight * row / tileRows,
+                designWidth * (column + 1) / tileColumns, designHeight * (row + 1) / tileRows);
+            // Whole pixels of the layer, edge to edge with the next tile's.
+            const auto pixels = juce::Rectangle<int>::leftTopRightBottom (
+                juce::roundToInt (design.getX() * toImage.mat00), juce::roundToInt (design.getY() * toImage.mat11),
+                juce::roundToInt (design.getRight() * toImage.mat00), juce::roundToInt (design.getBottom() * toImage.mat11))
+                .getIntersection (backgroundImage.getBounds());
+            tiles.push_back ({ design, pixels.getPosition(), backgroundImage.getClippedImage (pixels) });
+        }
 }
 
 void ContentBackdrop::renderLayers (float scale, const Texts& texts)
@@ -200,6 +246,8 @@ void ContentBackdrop::paintTitleWave (juce::Graphics& g)
             path.lineTo (point);
     }
 
+    // Its 2-unit stroke reaches a unit beyond its points.
+    const ScopedShapeClip clip (g, path.getBounds().expanded (1.0f));
     g.setColour (Palette::accent);
     g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

@@ -5,6 +5,8 @@
 #include "BilinearStretcher.h"
 #include "PremultipliedOverlay.h"
 
+#include <vector>
+
 // The main content's backdrop: deep water with light bands and rising bubbles, the panels, the sea
 // panel, titles and captions, kept in three cached images and composed again only when asked (the
 // editor tick's slow refresh, a tab change, a new scale-panel header); the little title wave beside
@@ -53,7 +55,20 @@ private:
     void renderStaticLayer (float scale, const Texts& texts);
     void renderWaveLayer (float scale);
     void compose();
+    bool drawOnWholePixels (juce::Graphics& g, float physicalScale);
+    void cutTiles();
     static void paintTitleWave (juce::Graphics& g);
+
+    // The composed layer cut in tiles sharing its pixels, each with the design area it covers.
+    struct Tile
+    {
+        juce::Rectangle<int> design;
+        juce::Point<int> origin; // in the layer's pixels
+        juce::Image image;
+    };
+    static constexpr int tileColumns = 10, tileRows = 5;
+    std::vector<Tile> tiles;
+    const juce::ImagePixelData* tilesOf = nullptr; // the layer the tiles were cut from
 
     juce::Image backgroundImage, waveImage, staticImage;
     BilinearStretcher waveStretcher;

@@ -158,8 +158,19 @@ void MarivelContent::addTabMember (juce::Component& component, int tab, juce::Re
     tabMembers.push_back ({ &component, tab });
 }
 
+void MarivelContent::setTickSources (TickSources& sources)
+{
+    tickSources = &sources;
+    sea.setTickSources (sources);
+    whirlpool.setTickSources (sources);
+}
+
 void MarivelContent::paint (juce::Graphics& g)
 {
+    // The sea paints its keyboard opaque: the backdrop under it would only be painted over.
+    if (sea.isVisible())
+        g.excludeClipRegion (sea.getOpaqueArea() + sea.getPosition());
+
     backdrop.paint (g, { versionText, scaleHeaderText, headerWarm, sea.getBounds() });
 }
 

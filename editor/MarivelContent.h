@@ -51,8 +51,8 @@ public:
     // A result pill's click: applies its key and scale when it holds a pair, shows the status, refreshes.
     void applyScaleSuggestion (int index);
 
-    // Tests drive the tick with their own clock and pointer.
-    void setTickSources (TickSources& sources) noexcept { tickSources = &sources; }
+    // Tests drive the tick with their own clock and pointer; the sea and the whirlpool move by it too.
+    void setTickSources (TickSources& sources);
 
     LiquidLook& getLook() noexcept { return look; }
 

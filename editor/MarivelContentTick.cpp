@@ -36,7 +36,7 @@ MarivelContent::ViewActivity MarivelContent::tickViews()
 {
     ViewActivity activity;
     activity.presetAnimating = presetBar.tick();
-    activity.seaActive = sea.tick (tickSources->nowSeconds());
+    activity.seaActive = sea.tick();
     activity.whirlpoolChanged = whirlpool.update();
     activity.padsAnimating = pads.update();
     learnBox.update();
@@ -46,7 +46,7 @@ MarivelContent::ViewActivity MarivelContent::tickViews()
         voicingView.update();
 
     if (activity.whirlpoolChanged)
-        whirlpool.repaint();
+        whirlpool.repaintChanges();
 
     return activity;
 }
@@ -86,11 +86,12 @@ void MarivelContent::repaintForTick (bool busy, const ViewActivity& activity, bo
 
     if (busy)
     {
-        // Between full repaints only what animates: the sea, the whirlpool and the title wave.
+        // Between full repaints only what animates: the sea (what moved on it), the whirlpool and the
+        // title wave.
         if (activity.seaActive)
-            sea.repaint();
+            sea.repaintChanges();
 
-        whirlpool.repaint();
+        whirlpool.repaintChanges();
         repaint (ContentLayout::titleWave);
     }
 

@@ -31,6 +31,9 @@ struct LearnCapture
         serial.fetch_add (1, std::memory_order_release);
     }
 
+    // Message thread: whether a capture completed since the last one taken (a plain read, no lock needed).
+    bool hasNew() const noexcept { return serial.load (std::memory_order_acquire) != lastSeenSerial; }
+
     // Message thread: the newest capture not taken yet, whole. False when there is none, or when
     // captures kept completing during every try: the earlier shape stays and the next call retries.
     bool takeNew (LearnedShape& shape)

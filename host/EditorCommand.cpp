@@ -1,11 +1,16 @@
 #include "Commands.h"
 #include "EditorWindow.h"
 #include "HostSession.h"
+#include "MidiFileIO.h"
+#include "RealTimeStream.h"
+#include "SequenceRenderer.h"
 #include "WindowCapture.h"
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace
 {
@@ -19,6 +24,9 @@ struct EditorOptions
     bool baseline = false;          // measure an empty window of the same size instead of the editor
     juce::StringArray assignments;
     juce::Array<int> heldNotes;     // note-ons on channel 1 played before the window opens, never released
+    juce::String streamPath;        // a MIDI file looped through the plug-in in real time while the window runs
+    int blockSize = 512;
+    double sampleRate = 48000.0;
 };
 
 // "38,41" -> { 38, 41 }; false unless every item is a note number 0..127.
@@ -69,6 +77,13 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
 
             options.pngPath = args[++i];
         }
+        else if (arg == "--play")
+        {
+            if (! hasValue)
+                return "--play needs a MIDI file";
+
+            options.streamPath = args[++i];
+        }
         else if (arg == "--hold")
         {
             if (! hasValue || ! readNoteList (args[++i], options.heldNotes))
@@ -90,7 +105,7 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
             if (problem.isNotEmpty())
                 return problem;
         }
-        else if (arg == "--width" || arg == "--seconds" || arg == "--cpu")
+        else if (arg == "--width" || arg == "--seconds" || arg == "--cpu" || arg == "--block" || arg == "--rate")
         {
             if (! hasValue || ! readPositiveNumber (args[i + 1], number))
                 return arg + " needs a positive number";
@@ -101,8 +116,12 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
                 options.width = (int) number;
             else if (arg == "--seconds")
                 options.seconds = number;
-            else
+            else if (arg == "--cpu")
                 options.cpuSeconds = number;
+            else if (arg == "--block")
+                options.blockSize = (int) number;
+            else
+                options.sampleRate = number;
         }
         else if (arg.startsWith ("--"))
             return "unknown option " + arg;
@@ -115,9 +134,29 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
 
     if (options.width > 0 && options.forcedWidth > 0)
         return "--width and --size do not go together";
+    if (options.blockSize < 1)
+        return "--block needs at least 1 sample";
 
     options.pluginPath = positional[0];
     return {};
+}
+
+// The stream to loop: the file's events in samples, one pass ending on the block after its last event.
+juce::Result loadStream (const EditorOptions& options, juce::MidiMessageSequence& events, juce::int64& loopSamples)
+{
+    MidiFileContents contents;
+    const auto read = readMidiFile (fileFromArgument (options.streamPath), 0.0, contents);
+
+    if (read.failed())
+        return read;
+
+    if (contents.events.getNumEvents() == 0)
+        return juce::Result::fail (options.streamPath + " holds no events to play");
+
+    events = secondsToSamples (contents.events, options.sampleRate);
+    const auto last = (juce::int64) std::llround (events.getEndTime());
+    loopSamples = (last / options.blockSize + 1) * options.blockSize;
+    return juce::Result::ok();
 }
 
 double processCpuSeconds()
@@ -240,7 +279,9 @@ int runWindow (HostSession& session, const EditorOptions& options)
 
     if (result == 0 && options.cpuSeconds > 0.0)
         std::cout << "CPU: " << juce::String (measureCpuPercent (options.cpuSeconds), 2) << " % of one core over "
-                  << juce::String (options.cpuSeconds, 1) << " s (idle window, pointer away)\n";
+                  << juce::String (options.cpuSeconds, 1)
+                  << (options.streamPath.isNotEmpty() ? " s (window open, the stream playing, pointer away)\n"
+                                                      : " s (idle window, pointer away)\n");
 
     return result;
 }
@@ -277,7 +318,34 @@ int runEditorCommand (const juce::StringArray& args)
         session.processBlock (session.getMaxBlockSize(), midi, false);
     }
 
+    std::unique_ptr<RealTimeStream> stream;
+
+    if (options.streamPath.isNotEmpty())
+    {
+        juce::MidiMessageSequence events;
+        juce::int64 loopSamples = 0;
+        auto ready = loadStream (options, events, loopSamples);
+
+        if (ready.wasOk())
+            ready = session.prepare (options.sampleRate, options.blockSize, juce::AudioChannelSet::stereo());
+
+        if (ready.failed())
+            return fail (ready.getErrorMessage());
+
+        // Playing before the window opens, as a DAW's transport may be.
+        stream = std::make_unique<RealTimeStream> (session, events, loopSamples, options.blockSize);
+        stream->start();
+    }
+
     const auto result = runWindow (session, options);
     installQuietXErrorHandler();
+
+    if (stream != nullptr)
+    {
+        stream->stop();
+        std::cout << "Stream: " << stream->getBlocksPlayed() << " blocks of " << options.blockSize << " samples played in real time, "
+                  << stream->getLateBlocks() << " late\n";
+    }
+
     return result;
 }

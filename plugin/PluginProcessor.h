@@ -96,6 +96,9 @@ public:
     PadSet getCurrentPads() const;
     LearnedShape getCurrentLearned() const;
     void regeneratePads (uint32_t seed);
+    // Counts changes of the pads, the learned shape and the preset's name and bank (it wraps): the window
+    // copies them under the state lock only when it moved.
+    uint32_t getSharedStateChangeCount() const { return sharedStateChanges.load (std::memory_order_acquire); }
 
     // MIDI export.
     juce::File getMidiExportFolder() const;
@@ -185,6 +188,7 @@ private:
     PrivateDragFolder dragFolder { makeInstanceTag (this) };
     std::atomic<uint8_t> panicRequest { 0 };
     std::atomic<uint8_t> stateChanged { 0 };
+    std::atomic<uint32_t> sharedStateChanges { 0 }; // raised after each change, under the state lock
     std::atomic<uint8_t> releasePending { 0 };
     bool wasPlaying = false;
     bool wasBypassed = false;

@@ -275,6 +275,7 @@ void PresetStore::setPresetNameAndBank (const juce::String& name, const juce::St
     auto& tree = processor->getParameterState().state;
     tree.setProperty ("presetName", name, nullptr);
     tree.setProperty ("presetBank", bank, nullptr);
+    processor->sharedStateChanges.fetch_add (1, std::memory_order_release);
 }
 
 void PresetStore::resetParameters()
@@ -295,4 +296,6 @@ void PresetStore::syncFactoryIndexWithState()
         if (name == utf8 (presets[i].name) && bank == utf8 (presets[i].category))
             match = static_cast<int> (i);
     factoryIndex = match;
+    // After a host restore, which may have brought another name and bank.
+    processor->sharedStateChanges.fetch_add (1, std::memory_order_release);
 }

@@ -356,6 +356,7 @@ void MarivelAudioProcessor::setPads (const PadSet& pads)
     const juce::ScopedLock lock (stateWriteLock);
     currentPads = pads;
     padBuffer.publish (currentPads);
+    sharedStateChanges.fetch_add (1, std::memory_order_release);
 }
 
 void MarivelAudioProcessor::setPad (int index, const PadSlot& pad)
@@ -365,6 +366,7 @@ void MarivelAudioProcessor::setPad (int index, const PadSlot& pad)
     const juce::ScopedLock lock (stateWriteLock);
     currentPads.pads[index] = pad;
     padBuffer.publish (currentPads);
+    sharedStateChanges.fetch_add (1, std::memory_order_release);
 }
 
 void MarivelAudioProcessor::setLearnedShape (const LearnedShape& shape)
@@ -374,6 +376,7 @@ void MarivelAudioProcessor::setLearnedShape (const LearnedShape& shape)
     // The audio thread indexes the intervals with the count.
     currentLearned.count = juce::jlimit (0, maxLearnedIntervals, shape.count);
     learnedBuffer.publish (currentLearned);
+    sharedStateChanges.fetch_add (1, std::memory_order_release);
 }
 
 void MarivelAudioProcessor::commitLearnedChord()
@@ -388,6 +391,9 @@ void MarivelAudioProcessor::commitLearnedChord()
 
 bool MarivelAudioProcessor::takeLearnedShape()
 {
+    // Every tick asks: the lock is taken only when there is something to take.
+    if (! learnCapture.hasNew())
+        return false;
     const juce::ScopedLock lock (stateWriteLock);
     LearnedShape shape;
     if (! learnCapture.takeNew (shape))

@@ -68,10 +68,15 @@ void PadGrid::generatePads()
 
 bool PadGrid::update()
 {
-    PadTickInputs inputs;
+    // The pads and the learned shape are copied (under the state lock) only when they may have changed.
+    const auto changes = processor->getSharedStateChangeCount();
+    if (changes != copiedStateChanges)
+    {
+        copiedStateChanges = changes;
+        inputs.pads = processor->getCurrentPads();
+        inputs.learned = processor->getCurrentLearned();
+    }
     inputs.settings = processor->getChordSettings();
-    inputs.pads = processor->getCurrentPads();
-    inputs.learned = processor->getCurrentLearned();
     inputs.key = PadLabelKey::fromSettings (inputs.settings);
     const int lit = processor->getLastPadIndex();
 

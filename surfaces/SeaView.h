@@ -5,8 +5,10 @@
 #include "ChordNaming.h"
 
 #include <cstdint>
+#include <vector>
 
 class MarivelAudioProcessor;
+class TickSources;
 
 // The sea panel: a four-octave keyboard played with the mouse (input channel 16 through the interface
 // note queue), the last chord's name above it and its notes rising as bubbles.
@@ -21,11 +23,20 @@ public:
     // Releases a key still held by the mouse, so closing the window leaves nothing sounding.
     ~SeaView() override;
 
+    // The clock the view moves and draws by: the window's (the system's until set; tests give their own).
+    void setTickSources (TickSources& sources);
+
     // Once per interface tick: follows the key, the last chord and the note masks, moves the bubbles.
     // True while anything changes, moves or sounds, or the pointer is over the view.
     bool tick();
-    // The same on the caller's clock (seconds, not wrapping): the window's tick passes its own.
-    bool tick (double nowSeconds);
+
+    // Repaints what differs from the last painted frame: the water over the keys (it moves with the
+    // clock), where the bubbles were and are, and the chord's name when it or its brightness changed.
+    void repaintChanges();
+
+    // Where the view paints only opaque pixels at any scale (in its own units), so what lies under it
+    // there need not be painted; empty until it is laid out.
+    juce::Rectangle<int> getOpaqueArea() const;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -74,24 +85,46 @@ private:
     bool moveBubbles (float dt);
     void releaseNote (int note);
 
+    float clockTime() const;
     void prepareLayers (float scale);
-    void renderKeyLayers (float scale);
-    void splitWhiteKeyLayer();
-    void splitBlackKeyLayer (float scale);
-    void renderWhiteKeys (juce::Graphics& g, uint16_t mask) const;
-    void renderBlackKeys (juce::Graphics& g, uint16_t mask) const;
+    void renderKeysLayer (float scale);
+    void mendKeysLayer();
+    void addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const;
+    void redrawKeys (juce::Rectangle<int> area);
+    static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
+    void drawWhiteKeys (juce::Graphics& g) const;
+    void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const;
+    void renderWhiteLayer (float scale);
+    void renderUnlitLayers (float scale);
+    void paintKeysLive (juce::Graphics& g) const;
+    void drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const;
+    static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas, bool opaqueCopy);
+    void paintHeldMarks (juce::Graphics& g) const;
+    void copyIntoOpaquePiece (juce::Rectangle<int> area);
+    void keepColumn (int x, int y, int height, bool save);
+    // Where the chord's texts go, in the label area's units: the columns they reach, and where the degree starts.
+    struct LabelLayout
+    {
+        juce::Rectangle<float> area;
+        float degreeLeft = 0.0f;
+    };
+    LabelLayout layOutLabel() const;
     void renderLabelLayer (float scale);
     void paintBubbles (juce::Graphics& g);
+    juce::Rectangle<float> bubbleBounds (const Bubble& bubble) const;
+    juce::Rectangle<int> bubblesArea() const;
+    juce::Rectangle<int> labelPaintArea (const LabelLayout& layout) const;
+    juce::Rectangle<int> waterArea() const;
+    float labelOpacity() const;
     const juce::Image& bubbleSprite (bool isBass, float size);
     void renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const;
-    void paintSoundingKeys (juce::Graphics& g, bool blackKeys) const;
-    void paintHeldMarks (juce::Graphics& g) const;
     void paintWaterLines (juce::Graphics& g, float time) const;
     void paintSurfaceLine (juce::Graphics& g, float time) const;
     bool isSounding (int note) const;
     bool isHeld (int note) const;
 
     MarivelAudioProcessor& processor;
+    TickSources* tickSources;
     juce::Rectangle<float> keyboardArea;
     juce::Rectangle<float> labelArea;
     uint32_t lastSerial = 0;
@@ -108,28 +141,42 @@ private:
     float bubbleTimer = 0.0f;
     double lastTime = 0.0;
     juce::Image labelImage;
-    juce::Image whiteKeysImage;
-    // The white-key layer cut in five: the edges that are not fully opaque (rounded corners, a partly
-    // covered last column) stay ARGB; the opaque middle is a plain RGB copy that paints as a copy, not a blend.
-    static constexpr int numWhitePieces = 5;
-    juce::Image whitePieces[numWhitePieces];
-    juce::Point<int> whitePieceOrigins[numWhitePieces]; // in the layer's pixels
-    // The black-key layer's groups (two or three keys each), so the white keys between them aren't blended.
-    static constexpr int maxBlackGroups = 10;
-    juce::Image blackGroupImages[maxBlackGroups];
-    juce::Point<int> blackGroupOrigins[maxBlackGroups]; // in the layer's pixels
-    int numBlackGroups = 0;
+    LabelLayout labelLayout;   // of `label`, laid out when it changes
+    LabelLayout layoutInImage; // what labelImage covers
+    ChordLabel labelInImage;   // the texts labelImage was drawn from
+    // The keyboard as shown: bed, keys and sounding keys, at the pixel scale over keysArea. A change of
+    // the sounding notes mends only the keys it touches, from the bed and white keys kept unlit below.
+    juce::Image keysImage, whiteKeysImage;
+    juce::Array<juce::Rectangle<int>> mendAreas; // kept: a mend allocates nothing
+    juce::Rectangle<float> keysArea; // in view units, on whole units
+    uint32_t soundingInImage[4] {};
+    std::vector<juce::PixelARGB> keptColumn; // a column of the keys layer set aside while a key is mended
+    int32_t bassInImage = -1;
+    // The layer cut in five, sharing its pixels: the edges that are not fully opaque (the bed's rounded
+    // corners) stay ARGB; the opaque middle is kept as an RGB copy, which paints as a copy, not a blend.
+    static constexpr int numKeyPieces = 5;
+    static constexpr int opaquePiece = 4;
+    juce::Image keyPieces[numKeyPieces];
+    juce::Rectangle<int> keyPieceAreas[numKeyPieces]; // in the layer's pixels
+    // Below one pixel a unit the layers are drawn smaller, and the sounding keys live between the unlit
+    // white keys (cut the same way) and the black keys.
+    bool keysDrawnLive = false;
+    bool unlitLayersDirty = true;
+    juce::Image whitePieces[numKeyPieces];
+    juce::Rectangle<int> whitePieceAreas[numKeyPieces];
     juce::Image blackKeysImage;
-    juce::Rectangle<float> whiteLayerArea, blackLayerArea; // what the key layers cover, in view units
-    juce::Rectangle<float> labelLayerArea;                 // what the label layer covers, in label units
+    juce::Rectangle<float> blackLayerArea; // in view units
+    // What the last paint showed, so a tick repaints only what differs from it.
+    juce::Rectangle<int> paintedBubbles, paintedLabel;
+    float paintedLabelOpacity = -1.0f;
     // Pre-drawn bubbles per colour (accent, warm) and quarter-unit size (1.75 to 9.5 units).
     static constexpr int spriteSteps = 4;
     static constexpr int firstSpriteStep = 7;
     static constexpr int numSpriteSizes = 32;
     juce::Image bubbleSprites[2][numSpriteSizes];
     float imageScale = 0.0f;
-    bool labelDirty = true;
-    bool keysDirty = true;
+    bool labelDirty = true; // the chord's texts may have changed: the label layer is drawn again if they did
+    bool keysDirty = true;  // the key, the size or the scale changed: the keys layer is drawn again whole
     int32_t heldNote = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeaView)

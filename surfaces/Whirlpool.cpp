@@ -6,6 +6,7 @@
 #include "NoteValues.h"
 #include "PluginProcessor.h"
 #include "Progression.h"
+#include "TickSources.h"
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
@@ -26,6 +27,7 @@ constexpr int fixedChordMode = 2; // "Accord fixe": no suggestions
 
 // Swirl.
 constexpr int swirlArms = 4;
+constexpr float swirlReach = 1.02f; // of the circle's radius, where the arms start
 constexpr int swirlPoints = 40;
 constexpr float swirlTurnRate = 0.35f;
 constexpr float swirlSweep = 4.2f;
@@ -62,7 +64,8 @@ int pickOf (const int32_t suggestions[3], int degree)
 } // namespace
 
 Whirlpool::Whirlpool (MarivelAudioProcessor& owner)
-    : processor (owner)
+    : processor (owner),
+      tickSources (&SystemTickSources::instance())
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -101,7 +104,49 @@ bool Whirlpool::update()
     return true;
 }
 
-void Whirlpool::resized() { dirty = true; }
+void Whirlpool::resized()
+{
+    dirty = true;
+    circleImage = {}; // a new size: drawn again whatever it shows
+    spritesKey = {};
+}
+
+bool Whirlpool::CircleInputs::operator== (const CircleInputs& other) const
+{
+    return keyRoot == other.keyRoot && keyScale == other.keyScale && currentDegree == other.currentDegree
+        && std::equal (std::begin (suggestions), std::end (suggestions), std::begin (other.suggestions))
+        && seventhLabels == other.seventhLabels;
+}
+
+Whirlpool::CircleInputs Whirlpool::circleInputs() const
+{
+    CircleInputs inputs;
+    inputs.keyRoot = keyRoot;
+    inputs.keyScale = keyScale;
+    inputs.currentDegree = currentDegree;
+    std::copy (std::begin (suggestions), std::end (suggestions), std::begin (inputs.suggestions));
+    inputs.seventhLabels = chordType != 0;
+    return inputs;
+}
+
+void Whirlpool::repaintChanges()
+{
+    // The circle changes only with what its layer shows; otherwise only the swirl turns.
+    if (dirty && ! (circleImage.isValid() && circleInputs() == inImage))
+        repaint();
+    else
+        repaint (swirlArea());
+}
+
+juce::Rectangle<int> Whirlpool::swirlArea() const
+{
+    // The arms' reach, half their stroke and a pixel for the edges' smoothing.
+    const float reach = swirlReach * circleRadius() + 3.0f;
+    return juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+        .withCentre (getLocalBounds().toFloat().getCentre())
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
+}
 
 float Whirlpool::circleRadius() const
 {
@@ -114,6 +159,9 @@ void Whirlpool::paint (juce::Graphics& g)
     if (radius <= 0.0f)
         return;
     const float c = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // A new chord whose place and suggestions are those already drawn leaves the layer as it is.
+    if (dirty && circleImage.isValid() && std::abs (c - imageScale) <= 0.01f && circleInputs() == inImage)
+        dirty = false;
     if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
         renderCircle (c);
 
@@ -121,7 +169,8 @@ void Whirlpool::paint (juce::Graphics& g)
     const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
     g.setOpacity (1.0f);
     g.drawImageTransformed (discImage, toView);
-    paintSwirl (g, getLocalBounds().toFloat().getCentre(), radius, animationTime());
+    paintSwirl (g, getLocalBounds().toFloat().getCentre(), radius,
+                (float) std::fmod (tickSources->nowSeconds(), 100000.0));
     g.setOpacity (1.0f);
     g.drawImageTransformed (circleImage, toView);
 }
@@ -138,7 +187,7 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
         {
             const float along = (float) j / (float) swirlPoints;
             const float angle = (float) arm * juce::MathConstants<float>::halfPi + swirlTurnRate * time + along * swirlSweep;
-            const auto point = pointAt (centre, angle, (1.02f - 0.88f * along) * radius);
+            const auto point = pointAt (centre, angle, (swirlReach - 0.88f * along) * radius);
             if (j == 0)
                 path.startNewSubPath (point);
             else
@@ -154,6 +203,7 @@ void Whirlpool::renderCircle (float c)
     prepareLayerImage (circleImage, getLocalBounds(), c);
     imageScale = c;
     dirty = false;
+    inImage = circleInputs();
 
     const float radius = circleRadius();
     if (radius <= 0.0f)
@@ -175,8 +225,36 @@ void Whirlpool::renderCircle (float c)
 
     const uint16_t mask = scaleMask (keyScale, keyRoot);
     const bool flats = prefersFlats (keyScale, keyRoot);
+    if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
+    {
+        spritesKey = { keyRoot, keyScale, c, radius };
+        for (auto& sprite : plainNodes)
+            sprite.image = {};
+    }
     for (int place = 0; place < numPlaces; ++place)
         drawNode (g, { centre, radius, currentPc, mask, flats }, place);
+}
+
+bool Whirlpool::SpritesKey::operator== (const SpritesKey& other) const
+{
+    return keyRoot == other.keyRoot && keyScale == other.keyScale && scale == other.scale && radius == other.radius;
+}
+
+const Whirlpool::NodeSprite& Whirlpool::plainNode (const NodeContext& context, int place, const NodeLook& look)
+{
+    // Drawn once into an image of its own at the node's place and pixel offset, so laying it on the
+    // circle is a plain blend on whole pixels.
+    auto& sprite = plainNodes[(size_t) place];
+    if (sprite.image.isValid())
+        return sprite;
+    const float c = spritesKey.scale;
+    const auto area = nodeBounds (look).transformedBy (juce::AffineTransform::scale (c)).getSmallestIntegerContainer().expanded (1);
+    sprite.origin = area.getPosition();
+    sprite.image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (sprite.image);
+    g.addTransform (juce::AffineTransform::scale (c).translated (-sprite.origin.toFloat()));
+    drawNodeBody (g, context, look);
+    return sprite;
 }
 
 // The radial fill is the costliest part of a paint, and the same on every one: it is drawn once into
@@ -216,43 +294,81 @@ void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float r
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
+    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (to);
+    const ScopedShapeClip clip (g, arrowDashes.getBounds().getUnion (dot));
     g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
     g.fillPath (arrowDashes);
-    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (to));
+    g.fillEllipse (dot);
 }
 
-void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place) const
+Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place) const
 {
-    const int pc = pitchClass (7 * place);
-    const float angle = (float) place * twoPi / (float) numPlaces;
-    const auto point = pointAt (context.centre, angle, context.radius);
-    const bool inScale = hasPitchClass (context.mask, pc);
-    const int degree = degreeOfNote (keyScale, keyRoot, pc);
-    const int pick = pickOf (suggestions, degree);
-    const bool isCurrent = pc == context.currentPc;
+    NodeLook look;
+    look.pc = pitchClass (7 * place);
+    look.angle = (float) place * twoPi / (float) numPlaces;
+    look.point = pointAt (context.centre, look.angle, context.radius);
+    look.inScale = hasPitchClass (context.mask, look.pc);
+    look.degree = degreeOfNote (keyScale, keyRoot, look.pc);
+    look.pick = pickOf (suggestions, look.degree);
+    look.isCurrent = look.pc == context.currentPc;
+    look.size = look.isCurrent ? 24.0f : (look.inScale ? 21.0f : 15.0f);
+    return look;
+}
 
-    if (pick >= 0)
+juce::Rectangle<float> Whirlpool::nodeBounds (const NodeLook& look)
+{
+    // The halo, the disc with its outline, and the box its name is fitted in.
+    const auto halo = juce::Rectangle<float> (32.0f, 32.0f).withCentre (look.point);
+    const auto disc = juce::Rectangle<float> (look.size, look.size).withCentre (look.point).expanded (1.0f);
+    const auto name = juce::Rectangle<float> (look.size + 10.0f, look.size).withCentre (look.point);
+    return (look.pick >= 0 ? halo.getUnion (disc) : disc).getUnion (name);
+}
+
+void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place)
+{
+    const auto look = nodeLook (context, place);
+    if (look.pick < 0 && ! look.isCurrent)
     {
-        g.setColour (Palette::accent.withAlpha (0.24f - 0.05f * (float) pick));
-        g.fillEllipse (juce::Rectangle<float> (32.0f, 32.0f).withCentre (point));
+        // A node neither current nor suggested looks the same until the key changes.
+        const auto& sprite = plainNode (context, place, look);
+        g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
+        g.drawImageTransformed (sprite.image, juce::AffineTransform::translation (sprite.origin.toFloat())
+                                                  .scaled (1.0f / spritesKey.scale));
+    }
+    else
+    {
+        drawNodeBody (g, context, look);
     }
 
-    const float size = isCurrent ? 24.0f : (inScale ? 21.0f : 15.0f);
-    const auto fill = isCurrent ? Palette::warm : (pick >= 0 ? Palette::accent : (inScale ? inScaleFill : outOfScaleFill));
-    const auto disc = juce::Rectangle<float> (size, size).withCentre (point);
-    g.setColour (fill);
-    g.fillEllipse (disc);
-    g.setColour (Palette::white.withAlpha (inScale ? 0.35f : 0.08f));
-    g.drawEllipse (disc, 1.0f);
+    if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0)
+        drawDegreeLabel (g, pointAt (context.centre, look.angle, context.radius - degreeLabelInset), look.degree, look.isCurrent);
+}
 
-    g.setColour (inScale || isCurrent ? Palette::white : Palette::textDim.withAlpha ((juce::uint8) 153));
-    g.setFont (getCachedFont (isCurrent || pick >= 0 ? 10.0f : 8.5f, juce::Font::bold, 0.0f));
-    g.drawText (noteNameForPitchClass (pc, context.flats),
-                juce::Rectangle<float> (point.x - (size + 10.0f) * 0.5f, point.y - size * 0.5f, size + 10.0f, size),
+void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const
+{
+    const auto disc = juce::Rectangle<float> (look.size, look.size).withCentre (look.point);
+    {
+        const auto halo = juce::Rectangle<float> (32.0f, 32.0f).withCentre (look.point);
+        const ScopedShapeClip clip (g, halo.getUnion (disc.expanded (1.0f)));
+        if (look.pick >= 0)
+        {
+            g.setColour (Palette::accent.withAlpha (0.24f - 0.05f * (float) look.pick));
+            g.fillEllipse (halo);
+        }
+
+        const auto fill = look.isCurrent ? Palette::warm
+                                         : (look.pick >= 0 ? Palette::accent : (look.inScale ? inScaleFill : outOfScaleFill));
+        g.setColour (fill);
+        g.fillEllipse (disc);
+        g.setColour (Palette::white.withAlpha (look.inScale ? 0.35f : 0.08f));
+        g.drawEllipse (disc, 1.0f);
+    }
+
+    g.setColour (look.inScale || look.isCurrent ? Palette::white : Palette::textDim.withAlpha ((juce::uint8) 153));
+    g.setFont (getCachedFont (look.isCurrent || look.pick >= 0 ? 10.0f : 8.5f, juce::Font::bold, 0.0f));
+    g.drawText (noteNameForPitchClass (look.pc, context.flats),
+                juce::Rectangle<float> (look.size + 10.0f, look.size).withCentre (look.point),
                 juce::Justification::centred, true);
-
-    if ((pick >= 0 || isCurrent) && degree >= 0)
-        drawDegreeLabel (g, pointAt (context.centre, angle, context.radius - degreeLabelInset), degree, isCurrent);
 }
 
 void Whirlpool::drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const

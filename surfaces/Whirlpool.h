@@ -2,9 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 
 class MarivelAudioProcessor;
+class TickSources;
 
 // The circle of fifths: the key's scale, the last chord's root and the three suggested next degrees.
 class Whirlpool : public juce::Component
@@ -15,6 +17,13 @@ public:
 
     // Once per interface tick; true exactly when something the circle shows changed.
     bool update();
+
+    // The clock the swirl turns by: the window's (the system's until set; tests give their own).
+    void setTickSources (TickSources& sources) noexcept { tickSources = &sources; }
+
+    // Repaints what differs from the last frame: the whole view when the circle shows something new,
+    // otherwise the area the turning swirl covers.
+    void repaintChanges();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -36,15 +45,59 @@ private:
         bool flats;
     };
 
+    // What the circle layer is drawn from: it is drawn again only when one of these changes.
+    struct CircleInputs
+    {
+        int32_t keyRoot = -1, keyScale = -1, currentDegree = -2, suggestions[3] { -1, -1, -1 };
+        bool seventhLabels = false;
+        bool operator== (const CircleInputs& other) const;
+    };
+
     float circleRadius() const;
+    CircleInputs circleInputs() const;
+    juce::Rectangle<int> swirlArea() const;
     void renderDiscIfNeeded (float c);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const;
     void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
-    void drawNode (juce::Graphics& g, const NodeContext& context, int place) const;
+    // How one place of the circle looks.
+    struct NodeLook
+    {
+        int pc = 0, degree = -1, pick = -1;
+        float angle = 0.0f, size = 0.0f;
+        juce::Point<float> point;
+        bool inScale = false, isCurrent = false;
+    };
+
+    // A node drawn once into its own image, at its offset in the circle layer's pixels.
+    struct NodeSprite
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+
+    // What the kept node images were drawn for.
+    struct SpritesKey
+    {
+        int32_t keyRoot = -1, keyScale = -1;
+        float scale = 0.0f, radius = 0.0f;
+        bool operator== (const SpritesKey& other) const;
+    };
+
+    NodeLook nodeLook (const NodeContext& context, int place) const;
+    static juce::Rectangle<float> nodeBounds (const NodeLook& look);
+    void drawNode (juce::Graphics& g, const NodeContext& context, int place);
+    void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
+    const NodeSprite& plainNode (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
     MarivelAudioProcessor& processor;
+    TickSources* tickSources;
     juce::Image circleImage;
+    CircleInputs inImage; // what circleImage shows
+    // The places neither current nor suggested, each kept as an image: most of the circle, the same from
+    // chord to chord.
+    std::array<NodeSprite, 12> plainNodes;
+    SpritesKey spritesKey;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     float discScale = 0.0f;
     juce::Rectangle<int> discBounds;

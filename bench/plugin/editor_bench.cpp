@@ -1,7 +1,8 @@
 // The window's painting with the software renderer: one full repaint of the content (backdrop
-// composed again, every child drawn from its cache) and one busy tick between full repaints (the
-// tick itself, then only what it repainted: the title wave and the hovered knob; and, while everything
-// plays, the sea, the whirlpool and the lit pad too).
+// composed again, every child drawn from its cache), one busy tick between full repaints (the tick
+// itself, then only what it repainted: the title wave and the hovered knob; and, while pads play, the
+// sea, the whirlpool and the lit pad too), and the ticks of a whole window while a stream plays, painted
+// as the platform's window paints them.
 
 #include "ContentBackdrop.h"
 #include "ContentLayout.h"
@@ -9,7 +10,9 @@
 #include "MarivelContent.h"
 #include "PadGrid.h"
 #include "PadTile.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "RecordingWindow.h"
 #include "SeaView.h"
 #include "Whirlpool.h"
 #include "controls/Knob.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -153,8 +157,10 @@ void BM_IdleTick (benchmark::State& state)
 
         if (open.sources.now - lastFull >= 0.25)
         {
+            // The tick a full repaint falls due on, left out; not painted, since what is timed here is a
+            // tick costing microseconds, and painting every sixteenth would make the run last minutes.
             state.PauseTiming();
-            fullRepaint (open, target, 1.0f);
+            open.content.update();
             lastFull = open.sources.now;
             open.sources.now += 0.016;
             state.ResumeTiming();
@@ -198,12 +204,10 @@ struct PlayingPads
     int pad = 0;
 };
 
-// The busy tick while everything animates: a chord sounding (the sea's keys, label glow and periodic
-// bubbles), bubbles rising, the whirlpool's swirl, a lit pad. Timed: the tick, then what it repainted
-// between full repaints (the title wave, the sea, the whirlpool and the lit pad tile). The sea's bubbles
-// move on the real clock while the iterations run much faster than 16 ms, so its pool runs close to full:
-// the heaviest sea there is.
-void BM_BusyTickPlaying (benchmark::State& state)
+// The busy tick while pads play: a chord sounding (the sea's keys, label glow and periodic bubbles),
+// bubbles rising, the whirlpool's swirl, a lit pad. Timed: the tick, then what it repainted between full
+// repaints (the title wave, the sea, the whirlpool and the lit pad tile), each area painted on its own.
+void BM_BusyTickPadPlaying (benchmark::State& state)
 {
     const auto scale = (float) state.range (0) / (float) designWidth;
     OpenContent open;
@@ -248,6 +252,106 @@ void BM_BusyTickPlaying (benchmark::State& state)
     state.counters["lit_pad"] = open.processor.getLastPadIndex();
 }
 
+// A processor fed in real time, block by block, with a steady stream of notes: every 512-sample block at
+// 48 kHz starts `perBlock` new notes spread across it, each held for a few blocks; pitches step by
+// fifths so none is pressed again while it sounds (the stream scripts/make_stream_midi.py writes).
+struct NoteStream
+{
+    NoteStream (MarivelAudioProcessor& p, int notesPerBlock)
+        : processor (p), perBlock (notesPerBlock), life (notesPerBlock > 4 ? 2 : 8), span (perBlock * life > 24 ? 48 : 24)
+    {
+        processor.prepareToPlay (rate, blockSize);
+        midi.ensureSize (4096);
+    }
+
+    ~NoteStream() { processor.releaseResources(); }
+
+    // Plays every block that has started by `seconds` of the stream's time.
+    void playUntil (double seconds)
+    {
+        while ((double) blocks * blockSize < seconds * rate)
+            playBlock();
+    }
+
+    void playBlock()
+    {
+        midi.clear();
+        for (int k = 0; k < perBlock; ++k)
+        {
+            const int offset = k * (blockSize / perBlock);
+            if (blocks >= life)
+                midi.addEvent (juce::MidiMessage::noteOff (1, pitch (blocks - life, k)), juce::jmax (0, offset - 1));
+            midi.addEvent (juce::MidiMessage::noteOn (1, pitch (blocks, k), (juce::uint8) 96), offset);
+        }
+        processor.processBlock (audio, midi);
+        ++blocks;
+    }
+
+    int pitch (juce::int64 block, int k) const { return 36 + (int) ((7 * (block * perBlock + k)) % span); }
+
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 512;
+    MarivelAudioProcessor& processor;
+    const int perBlock, life, span;
+    juce::AudioBuffer<float> audio { 2, blockSize };
+    juce::MidiBuffer midi;
+    juce::int64 blocks = 0;
+};
+
+// One tick of the window and its painting; returns the pixels painted. Kept out of line so that an
+// instruction-counting profiler can count it alone (valgrind --tool=callgrind --toggle-collect=...).
+[[gnu::noinline]] double tickAndPaintWindow (MarivelContent& content, RecordingPeer& peer, juce::Image& frame)
+{
+    content.update();
+    double pixels = 0.0;
+    for (const auto& area : peer.paintPendingAreas (frame))
+        pixels += (double) area.getWidth() * area.getHeight();
+    return pixels;
+}
+
+// The plug-in's window open while a stream plays, as a host shows it: the editor at a width in a window
+// whose peer gathers the areas each tick repaints and paints them together, clipped to them, into a
+// transparent image cleared under them (what the Linux window does before it copies them to the screen).
+// Timed: every 16 ms tick of the window (the full repaints that fall due 8 times a second included) and
+// its painting; the stream's own blocks are not. The pointer is away from the window.
+void BM_BusyTickPlaying (benchmark::State& state)
+{
+    const auto width = (int) state.range (0);
+    MarivelAudioProcessor processor;
+    NoteStream stream (processor, (int) state.range (1));
+    MarivelAudioProcessorEditor editor (processor);
+    ManualTickSources sources;
+    editor.getContent().setTickSources (sources);
+    editor.setSize (width, juce::roundToInt (width * (double) designHeight / designWidth));
+    RecordingWindow window (editor);
+    auto& peer = window.getRecordingPeer();
+    juce::Image frame;
+    const auto start = sources.now;
+    double paintedPixels = 0.0;
+
+    // Past the first full paint and a second of playing, so the sea's bubbles are in their steady state.
+    for (int i = 0; i < 63; ++i)
+    {
+        sources.now += 0.016;
+        stream.playUntil (sources.now - start);
+        editor.getContent().update();
+        peer.paintPendingAreas (frame);
+    }
+
+    for (auto _ : state)
+    {
+        sources.now += 0.016;
+        state.PauseTiming();
+        stream.playUntil (sources.now - start);
+        state.ResumeTiming();
+
+        paintedPixels += tickAndPaintWindow (editor.getContent(), peer, frame);
+    }
+
+    state.counters["painted_px_per_tick"] = benchmark::Counter (paintedPixels, benchmark::Counter::kAvgIterations);
+    state.counters["bubbles"] = editor.getContent().getSea().countActiveBubbles();
+}
+
 // Pixel memory of the buffered children's cached images (4 bytes a pixel) at a scale.
 double childCacheBytes (const MarivelContent& content, float scale)
 {
@@ -284,5 +388,7 @@ BENCHMARK (BM_FullRepaint)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecon
 BENCHMARK (BM_BackdropRecompose)->Arg (1000)->Arg (2000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_IdleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_BusyTick)->Arg (1000)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_BusyTickPlaying)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BusyTickPadPlaying)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
+// Window width, new notes per block (16: the dense stream, 1: the light one).
+BENCHMARK (BM_BusyTickPlaying)->Args ({ 1000, 16 })->Args ({ 2000, 16 })->Args ({ 1000, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CacheMemory)->Arg (1000)->Arg (2000)->Iterations (1);

@@ -250,8 +250,10 @@ void drawBubbles (juce::Graphics& g, juce::Rectangle<float> area)
         const float r = 0.6f + 1.2f * bubbleHash (n + 4.0f);
         const float alpha = 0.1f * std::sin (juce::MathConstants<float>::pi * p);
 
+        const juce::Rectangle<float> bubble (x - r, y - r, 2.0f * r, 2.0f * r);
+        const ScopedShapeClip clip (g, bubble);
         g.setColour (Palette::white.withAlpha (alpha));
-        g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+        g.fillEllipse (bubble);
     }
 }
 

@@ -35,6 +35,21 @@ void setCachedGradientFill (juce::Graphics& g, int slot,
 // 5 logo wave, preset bar and toggle, 6 preset bar, toggle, sea and whirlpool, 7 sea.
 std::array<juce::Path, numScratchPaths>& scratchPaths();
 
+// Limits g's clip to `area` (in g's current units, grown by one for the edges' smoothing) while it lives.
+// The framework prepares every filled or stroked shape over the whole height of the clip, so a small
+// shape drawn under a large clip costs as much as a large one; the pixels it draws are the same.
+class ScopedShapeClip
+{
+public:
+    ScopedShapeClip (juce::Graphics& g, juce::Rectangle<float> area) : saved (g)
+    {
+        g.reduceClipRegion (area.getSmallestIntegerContainer().expanded (1));
+    }
+
+private:
+    juce::Graphics::ScopedSaveState saved;
+};
+
 // Upper case that also knows the French accented capitals (é -> É, ç -> Ç, ...).
 juce::String toUpperFrench (const juce::String& text);
 

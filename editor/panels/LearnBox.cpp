@@ -77,7 +77,12 @@ juce::String LearnBox::qualityOf (const LearnedShape& shape)
 bool LearnBox::update()
 {
     const bool nowListening = processor.isLearning();
-    // A copy taken under the processor's state lock: a host may restore the state on its own thread.
+    // A copy taken under the processor's state lock (a host may restore the state on its own thread),
+    // only when the processor says it may have changed.
+    const auto changes = processor.getSharedStateChangeCount();
+    if (nowListening == listening && changes == copiedStateChanges)
+        return false;
+    copiedStateChanges = changes;
     const auto shape = processor.getCurrentLearned();
     const bool learned = shownCount (shape) >= 2;
 

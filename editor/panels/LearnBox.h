@@ -40,6 +40,7 @@ private:
     juce::String intervalText; // shown only when a shape of two or more notes is learned and not listening
     bool listening = false;
     LearnedShape shownShape;
+    uint32_t copiedStateChanges = ~0u; // the processor's shared-state change count the shape was copied at
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LearnBox)
 };

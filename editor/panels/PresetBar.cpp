@@ -104,6 +104,7 @@ juce::String userPresetName (const juce::File& file)
 PresetBar::PresetBar (MarivelAudioProcessor& owner) : processor (owner)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    shownStateChanges = processor.getSharedStateChangeCount();
     shownName = processor.getPresetStore().getPresetName();
     shownBank = processor.getPresetStore().getPresetBank();
     openFolderInBrowser = openFolderInFileBrowser;
@@ -355,15 +356,21 @@ void PresetBar::showStatus (const juce::String& text, bool ok)
 
 bool PresetBar::tick()
 {
-    auto& store = processor.getPresetStore();
     bool needsRepaint = false;
-    const auto storeName = store.getPresetName();
-    const auto storeBank = store.getPresetBank();
-    if (storeName != shownName || storeBank != shownBank)
+    // The name and bank are read (under the state lock) only when the processor says they may have changed.
+    const auto changes = processor.getSharedStateChangeCount();
+    if (changes != shownStateChanges)
     {
-        shownName = storeName;
-        shownBank = storeBank;
-        needsRepaint = true;
+        shownStateChanges = changes;
+        auto& store = processor.getPresetStore();
+        const auto storeName = store.getPresetName();
+        const auto storeBank = store.getPresetBank();
+        if (storeName != shownName || storeBank != shownBank)
+        {
+            shownName = storeName;
+            shownBank = storeBank;
+            needsRepaint = true;
+        }
     }
 
     if (diceSpin > diceSpinRest)

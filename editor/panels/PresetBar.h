@@ -80,6 +80,7 @@ private:
     int hoverZone = noZone;
     juce::String shownName;
     juce::String shownBank;
+    uint32_t shownStateChanges = 0; // the processor's shared-state change count the name was read at
     float diceSpin = 0.0f;
     int diceFace = 5;
     juce::String measuredBadgeText; // the badge's width is measured once per text

@@ -1,4 +1,5 @@
 #include "BilinearStretcher.h"
+#include "ContentLayout.h"
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,69 @@ TEST_F (ContentBackdrop, KeptImagesAreReusedWhenTheirSizeIsUnchanged)
     EXPECT_EQ (backdrop().getBackgroundImage().getPixelData(), background);
     EXPECT_EQ (backdrop().getWaveImage().getPixelData(), wave);
     EXPECT_GE (backdrop().imageBytes(), (size_t) (1000 * 470 * 3 + 1000 * 470 * 4 + 250 * 118 * 3));
+}
+
+// However the backdrop is drawn (tile by tile where its pixels are the window's, whole where it is
+// scaled), the window shows the composed layer as drawing it whole would, under the whole window or a few
+// small repainted areas.
+TEST (ContentBackdropDrawing, ShowsTheComposedLayerAsDrawingItWholeWould)
+{
+    SharedPaintCacheUser cacheUser;
+    ::ContentBackdrop backdrop;
+    const ::ContentBackdrop::Texts texts { "v1.0", "GAMMES", false, ContentLayout::sea };
+    juce::RectangleList<int> smallAreas;
+    for (const auto area : { juce::Rectangle<int> (14, 10, 36, 26), { 196, 192, 564, 70 }, { 12, 262, 176, 180 } })
+        smallAreas.add (area);
+
+    for (const float scale : { 0.7f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto width = juce::roundToInt (designWidth * scale), height = juce::roundToInt (designHeight * scale);
+        const auto paintInto = [&] (juce::Image& target, const juce::RectangleList<int>* areas, bool whole)
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (areas != nullptr)
+                g.reduceClipRegion (*areas);
+            if (! whole)
+                return backdrop.paint (g, texts);
+            const auto layer = backdrop.getBackgroundImage();
+            g.drawImageTransformed (layer, juce::AffineTransform::scale ((float) designWidth / (float) layer.getWidth(),
+                                                                         (float) designHeight / (float) layer.getHeight()));
+        };
+
+        juce::Image shown (juce::Image::RGB, width, height, true), expected (juce::Image::RGB, width, height, true),
+            shownInAreas (juce::Image::RGB, width, height, true);
+        paintInto (shown, nullptr, false); // composes the layer
+        paintInto (expected, nullptr, true);
+        paintInto (shownInAreas, &smallAreas, false);
+
+        // The title wave is drawn live over the layer: it is left out.
+        const auto titleWave = ContentLayout::titleWave.toFloat().transformedBy (juce::AffineTransform::scale (scale))
+                                   .getSmallestIntegerContainer().expanded (2);
+        int largest = 0, largestInAreas = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                if (titleWave.contains (x, y))
+                    continue;
+                const auto difference = [&] (const juce::Image& image)
+                {
+                    const auto p = image.getPixelAt (x, y), q = expected.getPixelAt (x, y);
+                    return std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                       std::abs (p.getBlue() - q.getBlue()) });
+                };
+                largest = std::max (largest, difference (shown));
+                const auto design = juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) / scale;
+                if (smallAreas.containsPoint (design.toInt()) && smallAreas.containsPoint ((design + juce::Point<float> (1.0f, 1.0f)).toInt())
+                    && smallAreas.containsPoint ((design - juce::Point<float> (1.0f, 1.0f)).toInt()))
+                    largestInAreas = std::max (largestInAreas, difference (shownInAreas));
+            }
+        EXPECT_EQ (largest, 0);
+        // Scaled, the framework steps through the image from where each clipped span starts, which may
+        // round a sample one level differently.
+        EXPECT_LE (largestInAreas, scale < 1.0f ? 1 : 0);
+    }
 }
 
 // The backdrop's own stretch matches the framework's medium-quality (bilinear) resampling.

@@ -28,12 +28,12 @@ struct OpenWindow
         return content->update();
     }
 
-    // Lets the views' own animations that run on the real clock (the sea's glow fading in) come to rest,
-    // so the window can go idle. Gives up after three seconds.
+    // Lets the sea's own animations (its glow fading in, bubbles rising) come to rest on the window's
+    // clock, so the window can go idle. Gives up after three seconds of that clock.
     void settleViews()
     {
-        for (int i = 0; i < 150 && content->getSea().tick(); ++i)
-            juce::Thread::sleep (20);
+        for (int i = 0; i < 190 && content->getSea().tick(); ++i)
+            sources.now += 0.016;
     }
 
     // Ticks until the next tick would not repaint everything, so the tick after it is a partial one.

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "EditorTestSupport.h"
 
 #include "controls/Knob.h"
@@ -267,3 +268,83 @@ TEST_F (InterfaceTick, VoicingTabShowsTheVoicingViewAndHidesTheLearnBox)
     EXPECT_EQ (content().getCurrentTab(), 1);
 }
 } // namespace
+
+namespace
+{
+// Holds the processor's state lock on its own thread the way a preset change does: random settings are
+// drawn under the lock, and the first parameter gesture they begin waits there until released.
+class StateLockHolder : private juce::AudioProcessorListener, private juce::Thread
+{
+public:
+    explicit StateLockHolder (MarivelAudioProcessor& p) : juce::Thread ("state lock holder"), processor (p)
+    {
+        processor.addListener (this);
+        startThread();
+    }
+
+    ~StateLockHolder() override
+    {
+        release();
+        stopThread (5000);
+        processor.removeListener (this);
+    }
+
+    bool waitUntilHeld() { return held.wait (5000); }
+    void release() { released.signal(); }
+    // Whether the lock was held its whole span: something waited for it until it let go by itself.
+    bool heldTillTimeout()
+    {
+        stopThread (5000);
+        return timedOut;
+    }
+
+private:
+    void run() override { processor.getPresetStore().randomisePreset(); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+    {
+        if (! isThreadRunning() || juce::Thread::getCurrentThread() != this || holding)
+            return;
+        holding = true;
+        held.signal();
+        timedOut = ! released.wait (3000); // a tick that waits for the lock waits this long
+    }
+
+    MarivelAudioProcessor& processor;
+    juce::WaitableEvent held, released;
+    bool holding = false;
+    bool timedOut = false;
+};
+} // namespace
+
+// A tick that finds nothing changed reads only what is published lock-free: it goes on while another
+// thread holds the state lock, and allocates nothing.
+TEST_F (InterfaceTick, ATickWithNothingChangedTakesNoLockAndAllocatesNothing)
+{
+    window.settleViews();
+    for (int i = 0; i < 20; ++i)
+        window.tick();
+
+    {
+        AllocationScope scope;
+        window.tick();
+        EXPECT_EQ (scope.count(), 0);
+    }
+
+    StateLockHolder holder (harness.processor);
+    ASSERT_TRUE (holder.waitUntilHeld());
+    window.tick();
+    holder.release();
+    EXPECT_FALSE (holder.heldTillTimeout()) << "the tick waited for the state lock";
+}
+
+// The preset bar still follows a new preset name: the tick notices the change and reads it then.
+TEST_F (InterfaceTick, APresetChangeMadeElsewhereReachesThePresetBar)
+{
+    window.tick();
+    harness.processor.getPresetStore().loadFactoryPreset (1);
+    window.tick();
+    EXPECT_EQ (content().getPresetBar().getShownName(), harness.processor.getPresetStore().getPresetName());
+    EXPECT_NE (content().getPresetBar().getShownName(), "Init");
+}

@@ -1,6 +1,7 @@
 #include "SeaTestSupport.h"
 #include "SeaView.h"
 
+#include "ManualTickSources.h"
 #include "MarivelContent.h"
 #include "PluginEditor.h"
 
@@ -302,6 +303,46 @@ TEST_F (SeaFixture, InScaleKeysAreLighterThanTheOthers)
             EXPECT_LT (sample (note).getGreen(), 40) << note;
         else
             EXPECT_GT (sample (note).getGreen(), 50) << note;
+}
+
+// Keys lit and unlit chord after chord are drawn into the kept keyboard key by key; the keyboard then
+// looks as one drawn whole at the same moment does, at the three window scales.
+TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
+{
+    ManualTickSources clock;
+    view->setTickSources (clock);
+    harness.set ("bass", 1.0f); // the bass key warm, the others in the accent colour
+    const int chords[][3] = { { 48, 52, 55 }, { 50, 53, 57 }, { 43, 47, 50 }, { 60, 64, 67 }, { 45, 48, 52 } };
+
+    for (const float scale : { 0.7f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        for (const auto& chord : chords)
+        {
+            for (const int note : chord)
+                harness.noteOn (1, note, 100);
+            harness.run (512);
+            clock.now += 0.016;
+            view->tick();
+            // Painting mends the keys that changed since the last paint.
+            view->createComponentSnapshot (view->getLocalBounds(), true, scale);
+            for (const int note : chord)
+                harness.noteOff (1, note);
+        }
+
+        const auto mended = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
+        view->resized(); // everything drawn again whole at the next paint
+        const auto whole = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
+        int largest = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+            {
+                const auto p = mended.getPixelAt (x, y), q = whole.getPixelAt (x, y);
+                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        EXPECT_LE (largest, 1);
+    }
 }
 
 TEST (SeaInTheWindow, ClosingTheEditorWithAKeyHeldLeavesNothingSounding)

@@ -1,3 +1,4 @@
+#include "ManualTickSources.h"
 #include "SeaTestSupport.h"
 #include "Whirlpool.h"
 
@@ -147,3 +148,57 @@ TEST_F (WhirlpoolFixture, TheShadedDiscLiesUnderTheCircleAtEverySize)
     }
 }
 } // namespace
+
+// Chord after chord the circle is drawn again only when what it shows changed, its plain places from
+// images kept across chords: it then looks as a whirlpool drawn afresh at the same moment does, and every
+// in-scale place neither current nor suggested shows its own disc, whole, whatever was drawn before it.
+TEST_F (WhirlpoolFixture, TheCircleKeptAcrossChordsLooksAsOneDrawnAfresh)
+{
+    ManualTickSources clock;
+    view.setTickSources (clock);
+    const int chords[][3] = { { 48, 52, 55 }, { 50, 53, 57 }, { 43, 47, 50 }, { 45, 48, 52 }, { 52, 55, 59 }, { 48, 52, 55 } };
+    const auto settings = harness.processor.getChordSettings();
+
+    for (const float scale : { 0.7f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        for (const auto& chord : chords)
+        {
+            for (const int note : chord)
+                harness.noteOn (1, note, 100);
+            harness.run (512);
+            for (const int note : chord)
+                harness.noteOff (1, note);
+            harness.run (512);
+            view.update();
+            const auto shown = view.createComponentSnapshot (view.getLocalBounds(), true, scale);
+
+            for (int pc = 0; pc < 12 && scale >= 1.0f; ++pc)
+            {
+                const int degree = degreeOfNote (settings.scale, settings.root, pc);
+                bool special = degree < 0 || degree == view.getCurrentDegree();
+                for (int i = 0; i < 3; ++i)
+                    special = special || view.getSuggestion (i) == degree;
+                if (special)
+                    continue;
+                // The in-scale disc's own colour, 1d5966.
+                const auto disc = shown.getPixelAt (juce::roundToInt (underName (pc).x * scale), juce::roundToInt (underName (pc).y * scale));
+                EXPECT_NEAR (disc.getGreen(), 0x59, 12) << "pitch class " << pc;
+                EXPECT_NEAR (disc.getBlue(), 0x66, 12) << "pitch class " << pc;
+            }
+        }
+
+        const auto kept = view.createComponentSnapshot (view.getLocalBounds(), true, scale);
+        view.resized(); // everything drawn again at the next paint
+        const auto afresh = view.createComponentSnapshot (view.getLocalBounds(), true, scale);
+        int largest = 0;
+        for (int y = 0; y < afresh.getHeight(); ++y)
+            for (int x = 0; x < afresh.getWidth(); ++x)
+            {
+                const auto p = kept.getPixelAt (x, y), q = afresh.getPixelAt (x, y);
+                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        EXPECT_LE (largest, 1);
+    }
+}

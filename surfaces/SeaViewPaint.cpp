@@ -1,0 +1,740 @@
+// The sea's painting: bubbles, the chord's name, the keyboard and the water over it. The keyboard and
+// the name are kept in layers at the pixel scale; a tick repaints only what moved or changed.
+
+#include "SeaView.h"
+
+#include "HarmonyTables.h"
+#include "SeaKeys.h"
+#include "TickSources.h"
+#include "look/DrawingHelpers.h"
+#include "look/LayerImages.h"
+#include "look/Palette.h"
+#include "look/Utf8Text.h"
+
+#include <cmath>
+#include <cstring>
+
+using seakeys::isBlackNote;
+
+namespace
+{
+bool hasPitchClass (uint16_t mask, int pc) { return ((mask >> pc) & 1) != 0; }
+
+// Colours.
+const juce::Colour bedTop { 0xff072630 };
+const juce::Colour bedBottom { 0xff020a0e };
+const juce::Colour whiteKeyInScale { 0xff1c4752 };
+const juce::Colour whiteKeyInScaleBottom { 0xff112c33 };
+const juce::Colour whiteKeyOutOfScale { 0xff0e2128 };
+const juce::Colour whiteKeyOutOfScaleBottom { 0xff081419 };
+const juce::Colour blackKeyInScale { 0xff1f4c57 };
+const juce::Colour blackKeyOutOfScale { 0xff081419 };
+const juce::Colour keyShadow { 0xff01070a };
+const juce::Colour surfaceHighlight { 0xccd8fffa };
+
+// Gradient slots and scratch paths the sea owns.
+constexpr int layerGradientSlot = 5;
+constexpr int keyGradientSlot = 6;
+constexpr int waterPathIndex = 6;
+constexpr int surfacePathIndex = 7;
+
+// The bed around the keys: its margin and corner, in the view's units.
+constexpr float bedMargin = 4.0f;
+constexpr float bedCorner = 8.0f;
+// How far above the keys the surface line reaches: its offset, its waves, half its stroke and a pixel.
+constexpr float surfaceReach = 14.0f;
+// A bubble's image reaches this far beyond its size (its outline, the image's margin and rounding).
+constexpr float bubbleReach = 3.0f;
+constexpr float smallestBubbleSprite = 1.75f;
+// The chord's name: fonts, and the room the degree gets.
+const char* const emptyLabelText = u8"JOUE UNE NOTE";
+constexpr float emptyFontHeight = 12.0f, emptyKerning = 0.2f;
+constexpr float symbolFontHeight = 40.0f, symbolKerning = -0.02f;
+constexpr float degreeFontHeight = 20.0f, degreeWidth = 160.0f;
+constexpr float notesFontHeight = 9.5f, notesKerning = 0.1f;
+
+// Parts of the keyboard drawn over the unlit white keys.
+constexpr int soundingWhiteKeys = 1, blackKeys = 2, soundingBlackKeys = 4, allKeyParts = 7;
+constexpr float blackKeyHeight = 0.6f; // of the keyboard's height
+
+// Changes touching more than this share of the keys layer draw it again whole rather than key by key.
+constexpr double mendShareLimit = 0.4;
+
+// Draws view coordinates into a layer image that covers `area` at the pixel scale.
+juce::AffineTransform layerTransform (juce::Rectangle<float> area, float scale)
+{
+    return juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (scale);
+}
+
+// The layer's pixels under a view area, grown by one for the edges' smoothing.
+juce::Rectangle<int> layerPixels (juce::Rectangle<float> area, juce::Rectangle<float> layerArea, float scale)
+{
+    return area.transformedBy (layerTransform (layerArea, scale)).getSmallestIntegerContainer().expanded (1);
+}
+
+// Adds an area to a list of areas none of which touch: any it touches are merged into it, so a run of
+// neighbouring keys is drawn again as one area rather than many splinters.
+void addMerged (juce::Array<juce::Rectangle<int>>& areas, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return;
+    for (int i = areas.size(); --i >= 0;)
+    {
+        if (areas.getReference (i).expanded (1).intersects (area))
+        {
+            area = area.getUnion (areas.getReference (i));
+            areas.remove (i);
+            i = areas.size(); // the grown area may now touch one already passed
+        }
+    }
+    areas.add (area);
+}
+
+float textWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
+}
+
+// The columns a text of this width takes when centred across `width`.
+juce::Range<float> centredSpan (float width, float textWidth)
+{
+    return { 0.5f * (width - textWidth), 0.5f * (width + textWidth) };
+}
+
+bool sameLabel (const ChordLabel& a, const ChordLabel& b)
+{
+    return a.valid == b.valid && a.symbol == b.symbol && a.degree == b.degree && a.notes == b.notes;
+}
+
+// A sounding key is drawn warm when it is the chord's bass.
+juce::Colour soundingColour (int note, int bass) { return note == bass ? Palette::warm : Palette::accent; }
+
+juce::Rectangle<float> heldMark (juce::Rectangle<float> key, bool black)
+{
+    const float y = key.getBottom() - (black ? 14.0f : 20.0f);
+    return { key.getCentreX() - 3.0f, y - 3.0f, 6.0f, 6.0f };
+}
+} // namespace
+
+float SeaView::clockTime() const
+{
+    return (float) std::fmod (tickSources->nowSeconds(), 100000.0);
+}
+
+float SeaView::labelOpacity() const { return juce::jlimit (0.3f, 1.0f, glow); }
+
+//==============================================================================
+// What a tick repaints.
+
+void SeaView::repaintChanges()
+{
+    // The water and the surface line move with the clock on every frame.
+    repaint (waterArea());
+
+    const auto bubbleArea = bubblesArea().getUnion (paintedBubbles);
+    if (! bubbleArea.isEmpty())
+        repaint (bubbleArea);
+
+    // A new name: where the last one was and where the new one goes.
+    if (! labelImage.isValid() || (labelDirty && ! sameLabel (label, labelInImage)))
+        repaint (paintedLabel.getUnion (labelPaintArea (labelLayout)));
+    else if (labelOpacity() != paintedLabelOpacity)
+        repaint (paintedLabel.getUnion (labelPaintArea (layoutInImage)));
+}
+
+juce::Rectangle<int> SeaView::waterArea() const
+{
+    return juce::Rectangle<float> (keyboardArea.getX() - 2.0f * bedMargin, keyboardArea.getY() - surfaceReach,
+                                   keyboardArea.getWidth() + 4.0f * bedMargin,
+                                   keyboardArea.getHeight() + surfaceReach + bedMargin + 1.0f)
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<float> SeaView::bubbleBounds (const Bubble& b) const
+{
+    const float endY = labelArea.getBottom();
+    const float p = juce::jlimit (0.0f, 1.0f, (b.startY - b.y) / juce::jmax (b.startY - endY, 1.0f));
+    const float reach = juce::jmax (smallestBubbleSprite, (0.6f * p + 0.7f) * b.radius) + bubbleReach;
+    return { b.x - reach, b.y - reach, 2.0f * reach, 2.0f * reach };
+}
+
+juce::Rectangle<int> SeaView::bubblesArea() const
+{
+    juce::Rectangle<float> area;
+    for (const auto& b : bubbles)
+        if (b.active)
+            area = area.getUnion (bubbleBounds (b));
+    return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<int> SeaView::labelPaintArea (const LabelLayout& layout) const
+{
+    return (layout.area + labelArea.getPosition()).getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<int> SeaView::getOpaqueArea() const
+{
+    // The bed's full rows, away from its rounded corners and a little in from every edge, so that at any
+    // scale the pixels there come from opaque layer pixels only.
+    if (keyboardArea.isEmpty())
+        return {};
+    const auto inner = keyboardArea.expanded (bedMargin).reduced (2.0f, bedCorner + 2.0f);
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()),
+                                                     (int) std::floor (inner.getRight()), (int) std::floor (inner.getBottom()));
+}
+
+//==============================================================================
+// Painting.
+
+void SeaView::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // Below one pixel a unit the layers are made at one and drawn smaller: the sounding keys are then drawn
+    // live at the window's pixels over the unlit layers, as their finer edges need, rather than kept.
+    keysDrawnLive = physical < 0.99f;
+    prepareLayers (juce::jmax (1.0f, physical));
+    const float time = clockTime();
+    const auto clip = g.getClipBounds();
+    const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
+
+    // What the screen shows afterwards: outside the clip, what an earlier paint left there.
+    paintBubbles (g);
+    const auto bubblesNow = bubblesArea();
+    paintedBubbles = clip.contains (paintedBubbles) ? bubblesNow : paintedBubbles.getUnion (bubblesNow);
+
+    const float opacity = labelOpacity();
+    g.setOpacity (opacity);
+    g.drawImageTransformed (labelImage, toView.translated (labelArea.getPosition() + layoutInImage.area.getPosition()));
+    g.setOpacity (1.0f);
+    const auto labelNow = labelPaintArea (layoutInImage);
+    const bool labelShownWhole = clip.contains (paintedLabel.getUnion (labelNow));
+    paintedLabel = labelShownWhole ? labelNow : paintedLabel.getUnion (labelNow);
+    paintedLabelOpacity = labelShownWhole ? opacity : -1.0f;
+
+    if (keysDrawnLive)
+        paintKeysLive (g);
+    else
+        drawPieces (g, keyPieces, keyPieceAreas);
+    paintHeldMarks (g);
+    paintWaterLines (g, time);
+    paintSurfaceLine (g, time);
+}
+
+void SeaView::prepareLayers (float scale)
+{
+    if (std::abs (scale - imageScale) > 0.01f)
+    {
+        imageScale = scale;
+        keysDirty = true;
+        labelImage = {};
+        for (auto& colour : bubbleSprites)
+            for (auto& sprite : colour)
+                sprite = {};
+    }
+    if (keysDrawnLive)
+        renderUnlitLayers (imageScale);
+    else if (keysDirty || ! keysImage.isValid())
+        renderKeysLayer (imageScale);
+    else
+        mendKeysLayer();
+    if (! labelImage.isValid() || (labelDirty && ! sameLabel (label, labelInImage)))
+        renderLabelLayer (imageScale);
+    labelDirty = false;
+}
+
+//==============================================================================
+// The keys layer.
+
+void SeaView::renderKeysLayer (float scale)
+{
+    // It covers the bed only: every frame blends a third of the pixels a view-sized layer would.
+    const auto area = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
+    renderWhiteLayer (scale);
+
+    // The same bed has the same opaque middle: only its copy needs the new pixels.
+    const bool sameGeometry = keysImage.isValid() && keysImage.getBounds() == whiteKeysImage.getBounds()
+                           && keyPieces[opaquePiece].isValid();
+    if (! sameGeometry)
+        keysImage = juce::Image (juce::Image::ARGB, whiteKeysImage.getWidth(), whiteKeysImage.getHeight(), false);
+    redrawKeys (keysImage.getBounds());
+    if (sameGeometry)
+        copyIntoOpaquePiece (keysImage.getBounds());
+    else
+        splitLayer (keysImage, keyPieces, keyPieceAreas, true);
+    keysDirty = false;
+    unlitLayersDirty = true;
+}
+
+void SeaView::renderWhiteLayer (float scale)
+{
+    keysArea = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
+    prepareLayerImage (whiteKeysImage, keysArea.toNearestInt(), scale);
+    juce::Graphics g (whiteKeysImage);
+    g.addTransform (layerTransform (keysArea, scale));
+    drawWhiteKeys (g);
+}
+
+void SeaView::renderUnlitLayers (float scale)
+{
+    if (! keysDirty && ! unlitLayersDirty && blackKeysImage.isValid())
+        return;
+    renderWhiteLayer (scale);
+    splitLayer (whiteKeysImage, whitePieces, whitePieceAreas, false);
+    blackLayerArea = keyboardArea.withHeight (blackKeyHeight * keyboardArea.getHeight())
+                         .expanded (0.0f, 1.0f).getSmallestIntegerContainer().toFloat();
+    prepareLayerImage (blackKeysImage, blackLayerArea.toNearestInt(), scale);
+    {
+        juce::Graphics g (blackKeysImage);
+        g.addTransform (layerTransform (blackLayerArea, scale));
+        drawKeysOverWhite (g, blackLayerArea, blackKeys);
+    }
+    keysDirty = false;
+    unlitLayersDirty = false;
+    keysImage = {}; // the kept keyboard is made again when the window grows back
+}
+
+void SeaView::paintKeysLive (juce::Graphics& g) const
+{
+    drawPieces (g, whitePieces, whitePieceAreas);
+    drawKeysOverWhite (g, keysArea, soundingWhiteKeys);
+    g.drawImageTransformed (blackKeysImage, juce::AffineTransform::scale (1.0f / imageScale).translated (blackLayerArea.getPosition()));
+    drawKeysOverWhite (g, keysArea, soundingBlackKeys);
+}
+
+void SeaView::drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const
+{
+    for (int i = 0; i < numKeyPieces; ++i)
+        g.drawImageTransformed (pieces[i], juce::AffineTransform::translation (areas[i].getPosition().toFloat())
+                                               .scaled (1.0f / imageScale).translated (keysArea.getPosition()));
+}
+
+void SeaView::mendKeysLayer()
+{
+    mendAreas.clearQuick();
+    addKeyChanges (mendAreas);
+    if (mendAreas.isEmpty())
+        return;
+
+    double pixels = 0.0;
+    for (const auto& area : mendAreas)
+        pixels += (double) area.getWidth() * area.getHeight();
+    if (pixels > mendShareLimit * keysImage.getWidth() * keysImage.getHeight())
+        mendAreas = { keysImage.getBounds() };
+
+    for (const auto& area : mendAreas)
+    {
+        redrawKeys (area);
+        copyIntoOpaquePiece (area);
+    }
+}
+
+void SeaView::redrawKeys (juce::Rectangle<int> area)
+{
+    std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
+    bassInImage = bassNote;
+
+    // Drawn again clipped to the area, every pixel there comes out as a whole drawing makes it, save in
+    // the clip's last column: the framework moves a shape's edges that lie beyond the clip's right side to
+    // within its last pixel. So the area is drawn one column wider, and that column put back.
+    const auto widened = area.withWidth (area.getWidth() + 1).getIntersection (keysImage.getBounds());
+    const bool spare = widened.getWidth() > area.getWidth();
+    if (spare)
+        keepColumn (area.getRight(), area.getY(), area.getHeight(), true);
+
+    copyPixels (whiteKeysImage, keysImage, widened);
+    {
+        const auto toLayer = layerTransform (keysArea, imageScale);
+        juce::Graphics g (keysImage);
+        g.reduceClipRegion (widened);
+        g.addTransform (toLayer);
+        drawKeysOverWhite (g, widened.toFloat().transformedBy (toLayer.inverted()), allKeyParts);
+    }
+
+    if (spare)
+        keepColumn (area.getRight(), area.getY(), area.getHeight(), false);
+}
+
+void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const juce::Image::BitmapData destination (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                               juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (destination.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
+}
+
+void SeaView::keepColumn (int x, int y, int height, bool save)
+{
+    if ((int) keptColumn.size() < height)
+        keptColumn.resize ((size_t) keysImage.getHeight());
+    const juce::Image::BitmapData pixels (keysImage, x, y, 1, height, juce::Image::BitmapData::readWrite);
+    for (int row = 0; row < height; ++row)
+    {
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (0, row));
+        if (save)
+            keptColumn[(size_t) row] = *pixel;
+        else
+            *pixel = keptColumn[(size_t) row];
+    }
+}
+
+void SeaView::addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const
+{
+    const auto bounds = keysImage.getBounds();
+    const auto add = [&] (juce::Rectangle<float> area)
+    { addMerged (areas, layerPixels (area, keysArea, imageScale).getIntersection (bounds)); };
+
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const bool sounding = isSounding (note);
+        const bool wasSounding = seakeys::testBit (soundingInImage, note);
+        const bool black = isBlackNote (note);
+        const auto key = keyBounds (note);
+        // A white key's glow spreads two units either side; a black key's shadow one.
+        if (sounding != wasSounding
+            || (sounding && soundingColour (note, bassNote) != soundingColour (note, bassInImage)))
+            add (black ? key.expanded (1.0f) : key.expanded (2.0f, 0.0f));
+    }
+}
+
+void SeaView::drawWhiteKeys (juce::Graphics& g) const
+{
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    setCachedGradientFill (g, layerGradientSlot, bedTop, { 0.0f, keyboardArea.getY() },
+                           bedBottom, { 0.0f, keyboardArea.getBottom() }, false);
+    g.fillRoundedRectangle (keyboardArea.expanded (bedMargin), bedCorner);
+
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        if (isBlackNote (note))
+            continue;
+        const auto key = keyBounds (note);
+        const int pc = pitchClass (note);
+        const bool inScale = hasPitchClass (mask, pc);
+        setCachedGradientFill (g, layerGradientSlot,
+                               inScale ? whiteKeyInScale : whiteKeyOutOfScale, { 0.0f, key.getY() },
+                               inScale ? whiteKeyInScaleBottom : whiteKeyOutOfScaleBottom, { 0.0f, key.getBottom() },
+                               false);
+        g.fillRoundedRectangle (key, 3.0f);
+
+        if (inScale)
+        {
+            const juce::Rectangle<float> dot (key.getCentreX() - 2.0f, key.getBottom() - 10.0f, 4.0f, 4.0f);
+            const ScopedShapeClip dotClip (g, dot);
+            g.setColour (Palette::accent.withAlpha (0.55f));
+            g.fillEllipse (dot);
+        }
+        if (pc == keyRoot)
+        {
+            g.setColour (Palette::accent.withAlpha (0.75f));
+            g.drawRoundedRectangle (key.reduced (0.5f), 3.0f, 1.2f);
+        }
+        if (pc == 0)
+        {
+            g.setColour (Palette::textDim.withAlpha (0.85f));
+            g.setFont (getCachedFont (7.0f, juce::Font::bold, 0.0f));
+            g.drawText ("C" + juce::String (note / 12 - 2),
+                        juce::Rectangle<float> (key.getX(), key.getBottom() - 24.0f, key.getWidth(), 24.0f),
+                        juce::Justification::centred, true);
+        }
+    }
+}
+
+void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const
+{
+    // Only what reaches the clip is drawn, in the layers' order: sounding white keys, black keys, sounding
+    // black keys.
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    const auto reaches = [&] (juce::Rectangle<float> area) { return area.expanded (1.0f).intersects (clip); };
+
+    for (int note = lowestKey; note <= highestKey && (parts & soundingWhiteKeys) != 0; ++note)
+    {
+        const auto key = keyBounds (note);
+        if (isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (2.0f, 0.0f)))
+            continue;
+        const auto colour = soundingColour (note, bassNote);
+        g.setColour (colour.withAlpha ((juce::uint8) 64));
+        g.fillRoundedRectangle (key.expanded (2.0f, 0.0f), 4.0f);
+        setCachedGradientFill (g, keyGradientSlot, colour.withAlpha ((juce::uint8) 250), { 0.0f, key.getY() },
+                               colour.withAlpha ((juce::uint8) 140), { 0.0f, key.getBottom() }, false);
+        g.fillRoundedRectangle (key, 3.0f);
+    }
+
+    for (int note = lowestKey; note <= highestKey && (parts & blackKeys) != 0; ++note)
+    {
+        const auto key = keyBounds (note);
+        if (! isBlackNote (note) || ! reaches (key.expanded (1.0f)))
+            continue;
+        const bool inScale = hasPitchClass (mask, pitchClass (note));
+        const auto body = inScale ? blackKeyInScale : blackKeyOutOfScale;
+        const ScopedShapeClip keyClip (g, key.expanded (1.0f));
+        g.setColour (keyShadow);
+        g.fillRoundedRectangle (key.expanded (1.0f), 2.5f);
+        setCachedGradientFill (g, layerGradientSlot, body.withAlpha (0.9f), { 0.0f, key.getY() },
+                               body.withAlpha (0.35f), { 0.0f, key.getBottom() }, false);
+        g.fillRoundedRectangle (key, 2.5f);
+        if (inScale)
+        {
+            g.setColour (Palette::accent.withAlpha (0.5f));
+            g.fillEllipse (key.getCentreX() - 1.5f, key.getBottom() - 7.5f, 3.0f, 3.0f);
+        }
+    }
+
+    for (int note = lowestKey; note <= highestKey && (parts & soundingBlackKeys) != 0; ++note)
+    {
+        const auto key = keyBounds (note);
+        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (1.0f)))
+            continue;
+        const auto colour = soundingColour (note, bassNote);
+        const ScopedShapeClip keyClip (g, key.expanded (1.0f));
+        g.setColour (keyShadow);
+        g.fillRoundedRectangle (key.expanded (1.0f), 2.5f);
+        setCachedGradientFill (g, keyGradientSlot, colour.withAlpha ((juce::uint8) 250), { 0.0f, key.getY() },
+                               colour.withAlpha ((juce::uint8) 128), { 0.0f, key.getBottom() }, false);
+        g.fillRoundedRectangle (key, 2.5f);
+    }
+
+}
+
+void SeaView::paintHeldMarks (juce::Graphics& g) const
+{
+    g.setColour (Palette::white.withAlpha ((juce::uint8) 230));
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        if (! isHeld (note))
+            continue;
+        const auto mark = heldMark (keyBounds (note), isBlackNote (note));
+        const ScopedShapeClip clip (g, mark);
+        g.fillEllipse (mark);
+    }
+}
+
+void SeaView::splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas, bool opaqueCopy)
+{
+    // The opaque middle: the columns opaque on the layer's middle row, and the rows opaque across them.
+    const int width = layer.getWidth();
+    const int height = layer.getHeight();
+    int left = 0, right = width, top = 0, bottom = 0;
+    {
+        const juce::Image::BitmapData pixels (layer, 0, 0, width, height);
+        const auto opaque = [&] (int x, int y) { return pixels.getPixelColour (x, y).getAlpha() == 255; };
+        const int middleRow = height / 2;
+        while (left < width && ! opaque (left, middleRow))
+            ++left;
+        while (right > left && ! opaque (right - 1, middleRow))
+            --right;
+        const auto rowIsOpaque = [&] (int y)
+        {
+            for (int x = left; x < right; ++x)
+                if (! opaque (x, y))
+                    return false;
+            return true;
+        };
+        top = middleRow;
+        while (top > 0 && rowIsOpaque (top - 1))
+            --top;
+        bottom = top;
+        while (bottom < height && rowIsOpaque (bottom))
+            ++bottom;
+        if (left >= right)
+            top = bottom = middleRow;
+    }
+    areas[0] = { 0, 0, width, top };                         // above the middle
+    areas[1] = { 0, bottom, width, height - bottom };        // below it
+    areas[2] = { 0, top, left, bottom - top };               // left of it
+    areas[3] = { right, top, width - right, bottom - top };  // right of it
+    areas[opaquePiece] = { left, top, right - left, bottom - top };
+    // Clipped images share the layer's pixels; an empty piece is an invalid image and draws nothing.
+    for (int i = 0; i < numKeyPieces; ++i)
+        pieces[i] = areas[i].isEmpty() ? juce::Image() : layer.getClippedImage (areas[i]);
+    if (opaqueCopy && pieces[opaquePiece].isValid())
+        pieces[opaquePiece] = pieces[opaquePiece].convertedToFormat (juce::Image::RGB);
+}
+
+void SeaView::copyIntoOpaquePiece (juce::Rectangle<int> area)
+{
+    const auto piece = keyPieceAreas[opaquePiece];
+    const auto overlap = area.getIntersection (piece);
+    if (overlap.isEmpty() || ! keyPieces[opaquePiece].isValid())
+        return;
+    const juce::Image::BitmapData from (keysImage, overlap.getX(), overlap.getY(), overlap.getWidth(), overlap.getHeight(),
+                                        juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (keyPieces[opaquePiece], overlap.getX() - piece.getX(), overlap.getY() - piece.getY(),
+                                      overlap.getWidth(), overlap.getHeight(), juce::Image::BitmapData::writeOnly);
+    // Opaque there, so the premultiplied colour is the colour itself.
+    for (int y = 0; y < overlap.getHeight(); ++y)
+        for (int x = 0; x < overlap.getWidth(); ++x)
+            reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (x, y))
+                ->set (*reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x, y)));
+}
+
+//==============================================================================
+// The label layer.
+
+SeaView::LabelLayout SeaView::layOutLabel() const
+{
+    const float width = labelArea.getWidth();
+    const float symbolWidth = textWidth (getCachedFont (symbolFontHeight, juce::Font::bold, symbolKerning), utf8 (label.symbol));
+    const float degreeLeft = width * 0.5f + symbolWidth * 0.5f + 8.0f;
+
+    // The layer covers only the columns the texts reach, so every frame blends as few pixels as it can.
+    auto ink = label.valid
+                 ? centredSpan (width, symbolWidth)
+                       .getUnionWith (centredSpan (width, textWidth (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning),
+                                                                     utf8 (label.notes))))
+                       .getUnionWith ({ degreeLeft, degreeLeft + juce::jmin (degreeWidth, textWidth (getCachedFont (degreeFontHeight, juce::Font::bold, 0.0f),
+                                                                                                      utf8 (label.degree))) })
+                 : centredSpan (width, textWidth (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning),
+                                                  juce::String::fromUTF8 (emptyLabelText)));
+    ink = ink.expanded (4.0f).getIntersectionWith ({ 0.0f, width });
+    const float left = std::floor (ink.getStart());
+    return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelArea.getHeight() }, degreeLeft };
+}
+
+void SeaView::renderLabelLayer (float scale)
+{
+    const float width = labelArea.getWidth();
+    layoutInImage = labelLayout;
+    labelInImage = label;
+
+    prepareLayerImage (labelImage, layoutInImage.area.toNearestInt(), scale);
+    juce::Graphics g (labelImage);
+    g.addTransform (layerTransform (layoutInImage.area, scale));
+
+    if (! label.valid)
+    {
+        g.setColour (Palette::textDim.withAlpha ((juce::uint8) 178));
+        g.setFont (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning));
+        g.drawText (juce::String::fromUTF8 (emptyLabelText), juce::Rectangle<float> (0.0f, 0.0f, width, labelArea.getHeight()),
+                    juce::Justification::centred, true);
+        return;
+    }
+
+    const auto symbol = utf8 (label.symbol);
+    g.setFont (getCachedFont (symbolFontHeight, juce::Font::bold, symbolKerning));
+    g.setColour (Palette::accent.withAlpha ((juce::uint8) 36));
+    g.drawText (symbol, juce::Rectangle<float> (0.0f, 3.0f, width, 50.0f), juce::Justification::centred, true);
+    g.setColour (Palette::white);
+    g.drawText (symbol, juce::Rectangle<float> (0.0f, 0.0f, width, 50.0f), juce::Justification::centred, true);
+
+    g.setColour (Palette::accent);
+    g.setFont (getCachedFont (degreeFontHeight, juce::Font::bold, 0.0f));
+    g.drawText (utf8 (label.degree), juce::Rectangle<float> (layoutInImage.degreeLeft, 4.0f, degreeWidth, 26.0f),
+                juce::Justification::centredLeft, true);
+
+    g.setColour (Palette::textDim);
+    g.setFont (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning));
+    g.drawText (utf8 (label.notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred, true);
+}
+
+//==============================================================================
+// Bubbles and water, drawn on every frame.
+
+void SeaView::paintBubbles (juce::Graphics& g)
+{
+    // A bubble still rising behind the keys' opaque middle is painted over whole: it is not drawn.
+    const auto hidden = getOpaqueArea().toFloat();
+    const float endY = labelArea.getBottom();
+    for (const auto& b : bubbles)
+    {
+        if (! b.active || hidden.contains (bubbleBounds (b)))
+            continue;
+        const float p = juce::jlimit (0.0f, 1.0f, (b.startY - b.y) / juce::jmax (b.startY - endY, 1.0f));
+        const float a = 0.9f * std::sin (p * juce::MathConstants<float>::pi) + 0.1f * (1.0f - p);
+        const float size = (0.6f * p + 0.7f) * b.radius;
+        const auto& sprite = bubbleSprite (b.isBass, size);
+        // Placed on whole pixels, so each bubble is one plain blend of its small image.
+        const float half = 0.5f * (float) sprite.getWidth();
+        const auto left = (float) juce::roundToInt (b.x * imageScale - half);
+        const auto top = (float) juce::roundToInt (b.y * imageScale - half);
+        g.setOpacity (a);
+        g.drawImageTransformed (sprite, juce::AffineTransform::translation (left, top).scaled (1.0f / imageScale));
+    }
+    g.setOpacity (1.0f);
+}
+
+const juce::Image& SeaView::bubbleSprite (bool isBass, float size)
+{
+    const int index = juce::jlimit (0, numSpriteSizes - 1, juce::roundToInt (size * spriteSteps) - firstSpriteStep);
+    auto& sprite = bubbleSprites[isBass ? 1 : 0][index];
+    if (! sprite.isValid())
+        renderBubbleSprite (sprite, isBass ? Palette::warm : Palette::accent,
+                            (float) (index + firstSpriteStep) / (float) spriteSteps);
+    return sprite;
+}
+
+void SeaView::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const
+{
+    // A bubble at full strength; painting fades it with the bubble's own opacity.
+    const int pixels = (int) std::ceil ((2.0f * size + 3.0f) * imageScale);
+    sprite = juce::Image (juce::Image::ARGB, pixels, pixels, true);
+    juce::Graphics g (sprite);
+    g.addTransform (juce::AffineTransform::scale (imageScale));
+    const float centre = 0.5f * (float) pixels / imageScale;
+    const auto circle = juce::Rectangle<float> (2.0f * size, 2.0f * size).withCentre ({ centre, centre });
+
+    g.setColour (colour.withAlpha (0.1f));
+    g.fillEllipse (circle);
+    g.setColour (colour.withAlpha (0.75f));
+    g.drawEllipse (circle, 1.1f);
+    g.setColour (Palette::white.withAlpha (0.55f));
+    g.fillEllipse (juce::Rectangle<float> (0.6f * size, 0.45f * size).withCentre ({ centre - 0.35f * size, centre - 0.4f * size }));
+}
+
+void SeaView::paintWaterLines (juce::Graphics& g, float time) const
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    const auto waterClip = keyboardArea.toNearestIntEdges();
+    g.reduceClipRegion (waterClip);
+    auto& path = scratchPaths()[waterPathIndex];
+    const int steps = (int) (keyboardArea.getWidth() * 0.125f);
+    g.setColour (Palette::white.withAlpha ((juce::uint8) 11));
+    for (int j = 0; j < 5; ++j)
+    {
+        const float thickness = 2.0f + 0.4f * (float) j;
+        path.clear();
+        const float baseY = keyboardArea.getY() + (0.15f + 0.16f * (float) j) * keyboardArea.getHeight();
+        for (int k = 0; k <= steps; ++k)
+        {
+            const float x = keyboardArea.getX() + 8.0f * (float) k;
+            const float y = baseY + 5.0f * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
+                            + 3.0f * std::sin (0.071f * x - 0.9f * time + (float) j);
+            if (k == 0)
+                path.startNewSubPath (x, y);
+            else
+                path.lineTo (x, y);
+        }
+        // A line takes a band a few units high: its stroke is prepared over that band only. Its gentle
+        // joins reach no further than its thickness beyond its points.
+        const ScopedShapeClip clip (g, path.getBounds().expanded (thickness).getIntersection (waterClip.toFloat()));
+        g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+}
+
+void SeaView::paintSurfaceLine (juce::Graphics& g, float time) const
+{
+    auto& path = scratchPaths()[surfacePathIndex];
+    path.clear();
+    const int steps = (int) ((keyboardArea.getWidth() + 8.0f) * 0.25f);
+    for (int k = 0; k <= steps; ++k)
+    {
+        const float x = keyboardArea.getX() - 4.0f + 4.0f * (float) k;
+        const float y = keyboardArea.getY() - 6.0f + 2.0f * std::sin (0.05f * x + 2.0f * time)
+                        + 1.2f * std::sin (0.13f * x - 1.4f * time);
+        if (k == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+    // Its gentle joins reach no further than its thickness beyond its points.
+    const ScopedShapeClip clip (g, path.getBounds().expanded (4.0f));
+    g.setColour (Palette::accent.withAlpha ((juce::uint8) 64));
+    g.strokePath (path, juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.setColour (surfaceHighlight);
+    g.strokePath (path, juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}

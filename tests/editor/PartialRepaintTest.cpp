@@ -1,0 +1,144 @@
+// The window as the screen shows it: between full repaints a tick repaints only what it changed, over
+// layers mended piece by piece. What the screen holds after those partial repaints must be what one
+// whole repaint with every layer drawn afresh makes, at every window size.
+
+#include "ContentLayout.h"
+#include "ManualTickSources.h"
+#include "PluginEditor.h"
+#include "ProcessorHarness.h"
+#include "RecordingWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// The editor in a window that keeps what it painted, on a processor fed a stream of notes (each tick a
+// few new ones, each held for two ticks), its tick driven by hand.
+struct ShownWindow
+{
+    explicit ShownWindow (int width) : editor (harness.processor)
+    {
+        editor.getContent().setTickSources (sources);
+        editor.setSize (width, juce::roundToInt (width * (double) designHeight / designWidth));
+        window = std::make_unique<RecordingWindow> (editor);
+        scale = (float) width / (float) designWidth;
+    }
+
+    ~ShownWindow() { window.reset(); }
+
+    RecordingPeer& peer() { return window->getRecordingPeer(); }
+    MarivelContent& content() { return editor.getContent(); }
+
+    void playBlock (int newNotes)
+    {
+        for (int k = 0; k < newNotes; ++k)
+        {
+            if (played >= 2 * newNotes)
+                harness.noteOff (1, pitch (played - 2 * newNotes), k);
+            harness.noteOn (1, pitch (played), 90, k);
+            ++played;
+        }
+        harness.run (768);
+    }
+
+    static int pitch (int n) { return 36 + (7 * n) % 48; }
+
+    // One tick, its areas painted on the screen; returns them.
+    juce::RectangleList<int> tick (int newNotes = 3)
+    {
+        if (newNotes > 0)
+            playBlock (newNotes);
+        else
+            harness.run (768);
+        sources.now += 0.016;
+        content().update();
+        return peer().paintPendingAreasOnto (screen);
+    }
+
+    // The whole window painted again with the sea's and the whirlpool's layers drawn afresh, at the
+    // same clock; it becomes what the screen shows.
+    juce::Image paintAfresh()
+    {
+        content().getSea().resized();
+        content().getWhirlpool().resized();
+        window->repaint();
+        juce::Image fresh;
+        peer().paintPendingAreasOnto (fresh);
+        return fresh;
+    }
+
+    juce::Rectangle<int> onScreen (juce::Rectangle<int> design) const
+    {
+        return design.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
+    }
+
+    ProcessorHarness harness;
+    MarivelAudioProcessorEditor editor;
+    ManualTickSources sources;
+    std::unique_ptr<RecordingWindow> window;
+    juce::Image screen;
+    float scale = 1.0f;
+    int played = 0;
+};
+
+// The largest difference of any channel between two images over an area, outside `skip`.
+int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, juce::Rectangle<int> skip)
+{
+    int largest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            if (skip.contains (x, y))
+                continue;
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return largest;
+}
+} // namespace
+
+TEST (PartialRepaints, LeaveTheScreenAsAWholeFreshRepaintWouldAtEverySize)
+{
+    for (const int width : { 700, 1000, 2000 })
+    {
+        SCOPED_TRACE (width);
+        ShownWindow shown (width);
+        // The title wave moves by the system's clock, not the window's: it is left out.
+        const auto titleWave = shown.onScreen (ContentLayout::titleWave).expanded (2);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            // Chords coming and going (keys lit and unlit, names, bubbles, suggestions), then one held.
+            for (int i = 0; i < 11; ++i)
+                shown.tick (round == 2 ? 0 : 3);
+
+            const auto fresh = shown.paintAfresh();
+            const auto everything = fresh.getBounds();
+            EXPECT_LE (largestDifference (shown.screen, fresh, everything, titleWave), 1) << "round " << round;
+            shown.screen = fresh;
+        }
+    }
+}
+
+// While a chord holds, the chord's name and the circle stay as they are: a tick repaints the water over
+// the keys, the bubbles and the turning swirl, not them.
+TEST (PartialRepaints, ASteadyChordLeavesItsNameAndTheCircleUnpainted)
+{
+    ShownWindow shown (1000);
+    shown.tick (3);
+    for (int i = 0; i < 12; ++i)
+        shown.tick (0);
+
+    const auto areas = shown.tick (0);
+    auto& sea = shown.content().getSea();
+    auto& whirlpool = shown.content().getWhirlpool();
+    const auto nameCentre = sea.getBounds().getPosition() + juce::Point<int> (sea.getWidth() / 2, 33);
+    EXPECT_FALSE (areas.containsPoint (nameCentre));
+    EXPECT_TRUE (areas.containsPoint (sea.getBounds().getPosition() + juce::Point<int> (sea.getWidth() / 2, 200)));
+    // The swirl stays inside the circle: the whirlpool's corners are not repainted, its centre is.
+    EXPECT_FALSE (areas.containsPoint (whirlpool.getBounds().getPosition() + juce::Point<int> (2, 2)));
+    EXPECT_TRUE (areas.containsPoint (whirlpool.getBounds().getCentre()));
+}
