@@ -17,8 +17,8 @@ constexpr float scaleTolerance = 0.01f;
 constexpr float waveResolution = 0.25f;
 
 constexpr float panelCorner = 8.0f;
-const juce::Rectangle<float> panels[] = { { 10, 40, 180, 420 },   // left column
-                                          { 196, 40, 794, 146 },  // control area
+const juce::Rectangle<float> panels[] = { { 10, 40, 180, 420 },     // left column
+                                          { 196, 40, 794, 146 },    // control area
                                           { 766, 192, 224, 268 } }; // pads
 
 constexpr float seaPanelCorner = 10.0f;
@@ -50,10 +50,16 @@ const Caption fixedCaptions[] = {
     { "PADS", Palette::textDim, 8.5f, true, 0.2f, { 776, 197, 40, 18 }, juce::Justification::centredLeft },
 };
 
-const Caption versionCaption { "", Palette::textDim.withAlpha ((juce::uint8) 178), 8.5f, false, 0.05f,
-                               { 908, 9, 54, 20 }, juce::Justification::centredRight };
-const Caption headerCaption { "", Palette::textDim, 8.0f, true, 0.16f, { 20, 176, 104, 14 },
-                              juce::Justification::centredLeft };
+const Caption versionCaption { "",
+                               Palette::textDim.withAlpha ((juce::uint8) 178),
+                               8.5f,
+                               false,
+                               0.05f,
+                               { 908, 9, 54, 20 },
+                               juce::Justification::centredRight };
+const Caption headerCaption {
+    "", Palette::textDim, 8.0f, true, 0.16f, { 20, 176, 104, 14 }, juce::Justification::centredLeft
+};
 
 // The title wave: 25 points from x 20 to 44 around y 20.
 constexpr int titleWavePath = 5;
@@ -124,7 +130,8 @@ bool ContentBackdrop::drawOnWholePixels (juce::Graphics& g, float physicalScale)
             continue;
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (tile.design);
-        g.drawImageTransformed (tile.image, juce::AffineTransform::translation (tile.origin.toFloat()).followedBy (toDesign));
+        g.drawImageTransformed (tile.image,
+                                juce::AffineTransform::translation (tile.origin.toFloat()).followedBy (toDesign));
     }
     return true;
 }
@@ -141,10 +148,12 @@ void ContentBackdrop::cutTiles()
                 designWidth * column / tileColumns, designHeight * row / tileRows,
                 designWidth * (column + 1) / tileColumns, designHeight * (row + 1) / tileRows);
             // Whole pixels of the layer, edge to edge with the next tile's.
-            const auto pixels = juce::Rectangle<int>::leftTopRightBottom (
-                juce::roundToInt (design.getX() * toImage.mat00), juce::roundToInt (design.getY() * toImage.mat11),
-                juce::roundToInt (design.getRight() * toImage.mat00), juce::roundToInt (design.getBottom() * toImage.mat11))
-                .getIntersection (backgroundImage.getBounds());
+            const auto pixels =
+                juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (design.getX() * toImage.mat00),
+                                                          juce::roundToInt (design.getY() * toImage.mat11),
+                                                          juce::roundToInt (design.getRight() * toImage.mat00),
+                                                          juce::roundToInt (design.getBottom() * toImage.mat11))
+                    .getIntersection (backgroundImage.getBounds());
             tiles.push_back ({ design, pixels.getPosition(), backgroundImage.getClippedImage (pixels) });
         }
 }
@@ -214,9 +223,10 @@ void ContentBackdrop::compose()
         if (! waveStretcher.stretch (waveImage, backgroundImage))
         {
             g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            g.drawImageTransformed (waveImage, juce::AffineTransform::scale (
-                                                   (float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
-                                                   (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
+            g.drawImageTransformed (
+                waveImage,
+                juce::AffineTransform::scale ((float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
+                                              (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
         }
 
         g.addTransform (designToImage (backgroundImage));
@@ -254,8 +264,7 @@ void ContentBackdrop::paintTitleWave (juce::Graphics& g)
 
 size_t ContentBackdrop::imageBytes() const noexcept
 {
-    const auto bytes = [] (const juce::Image& image) -> size_t
-    {
+    const auto bytes = [] (const juce::Image& image) -> size_t {
         if (! image.isValid())
             return 0;
 

@@ -20,7 +20,7 @@ juce::Rectangle<int> toggleBounds (juce::Rectangle<int> cell)
 
 const std::array<ControlSpec, numControls>& controlTable()
 {
-    static const std::array<ControlSpec, numControls> table {{
+    static const std::array<ControlSpec, numControls> table { {
         { headerTab, "mode", "Mode", { 18, 32, 164, 40 } },
         { headerTab, "root", "Tonique", { 18, 76, 62, 40 } },
         { headerTab, "scale", "Gamme", { 82, 76, 100, 40 } },
@@ -59,7 +59,7 @@ const std::array<ControlSpec, numControls>& controlTable()
         { playTab, "balBass", u8"Éq. basse", controlCell (3, 1) },
         { playTab, "balMid", u8"Éq. milieu", controlCell (4, 1) },
         { playTab, "balTop", u8"Éq. aigu", controlCell (5, 1) },
-    }};
+    } };
     return table;
 }
 } // namespace ContentLayout

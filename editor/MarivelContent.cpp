@@ -71,8 +71,8 @@ MarivelContent::MarivelContent (MarivelAudioProcessor& owner)
     addTabMember (voicingView, ContentLayout::voicingTab, ContentLayout::voicingView);
     addControls (ContentLayout::playTab);
 
-    for (auto* component : std::initializer_list<juce::Component*> { &presetBar, &tabSelector, &panicButton,
-                                                                     &analyseButton, &learnBox })
+    for (auto* component :
+         std::initializer_list<juce::Component*> { &presetBar, &tabSelector, &panicButton, &analyseButton, &learnBox })
         component->setBufferedToImage (true);
 
     setSize (designWidth, designHeight);
@@ -239,14 +239,13 @@ void MarivelContent::openAboutPanel()
 
     // The panel reports its close from inside its own handlers: it is deleted later, from a message
     // that finds nothing to do if the content has gone meanwhile.
-    aboutPanel = std::make_unique<AboutPanel> (versionText, [safeThis = juce::Component::SafePointer<MarivelContent> (this)]
-    {
-        juce::MessageManager::callAsync ([safeThis]
-        {
-            if (auto* content = safeThis.getComponent())
-                content->closeAboutPanel();
+    aboutPanel =
+        std::make_unique<AboutPanel> (versionText, [safeThis = juce::Component::SafePointer<MarivelContent> (this)] {
+            juce::MessageManager::callAsync ([safeThis] {
+                if (auto* content = safeThis.getComponent())
+                    content->closeAboutPanel();
+            });
         });
-    });
 
     addAndMakeVisible (*aboutPanel);
     aboutPanel->setBounds (getLocalBounds());

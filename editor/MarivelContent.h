@@ -96,7 +96,8 @@ private:
         bool padsAnimating = false;
     };
 
-    void addControl (int tab, const juce::String& parameterId, const juce::String& caption, juce::Rectangle<int> bounds);
+    void addControl (int tab, const juce::String& parameterId, const juce::String& caption,
+                     juce::Rectangle<int> bounds);
     void addControls (int tab);
     void addTabMember (juce::Component& component, int tab, juce::Rectangle<int> bounds);
     void setUpScalePanel();

@@ -25,8 +25,8 @@ bool MarivelContent::update()
     refreshScalePanelIfNeeded();
     const auto pointerOver = trackPointerHold();
 
-    const auto busy = activity.padsAnimating || activity.presetAnimating || activity.seaActive
-                   || mouseHoldTicks > 0 || processor.isLearning() || processor.isDetecting();
+    const auto busy = activity.padsAnimating || activity.presetAnimating || activity.seaActive || mouseHoldTicks > 0
+                   || processor.isLearning() || processor.isDetecting();
 
     repaintForTick (busy, activity, pointerOver);
     return busy;

@@ -6,9 +6,7 @@
 #include <cmath>
 
 MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor& owner)
-    : juce::AudioProcessorEditor (owner),
-      content (owner),
-      tooltipWindow (this, tooltipDelayMs)
+    : juce::AudioProcessorEditor (owner), content (owner), tooltipWindow (this, tooltipDelayMs)
 {
     // The tooltip window is not inside the content, so it is given the content's look explicitly.
     tooltipWindow.setLookAndFeel (&content.getLook());
@@ -36,8 +34,8 @@ juce::AffineTransform MarivelAudioProcessorEditor::contentPlacement (int width, 
     // A host may set any shape without asking (some never check the constraints): the content keeps its
     // proportions inside the window, no larger than the window's own limits allow, and centred on whole
     // pixels so the backdrop's layers stay aligned with the screen's.
-    const auto scale = juce::jmin ((float) width / (float) designWidth, (float) height / (float) designHeight,
-                                   maximumContentScale);
+    const auto scale =
+        juce::jmin ((float) width / (float) designWidth, (float) height / (float) designHeight, maximumContentScale);
     const auto x = std::round (((float) width - scale * (float) designWidth) * 0.5f);
     const auto y = std::round (((float) height - scale * (float) designHeight) * 0.5f);
     return juce::AffineTransform::scale (scale).translated (x, y);
@@ -49,10 +47,9 @@ void MarivelAudioProcessorEditor::paint (juce::Graphics& g)
     // only in part get this under its own drawing, so no pixel keeps the host's colour. The content
     // covers the rest.
     const auto covered = getLocalArea (&content, content.getLocalBounds().toFloat());
-    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (covered.getX()),
-                                                                   (int) std::ceil (covered.getY()),
-                                                                   (int) std::floor (covered.getRight()),
-                                                                   (int) std::floor (covered.getBottom())));
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()), (int) std::floor (covered.getRight()),
+        (int) std::floor (covered.getBottom())));
     g.fillAll (Palette::background);
 }
 

@@ -30,8 +30,8 @@ public:
     static constexpr int minimumWidth = 700, minimumHeight = 329;
     static constexpr int maximumWidth = 2000, maximumHeight = 940;
     // The content is never drawn larger than the largest window the limits allow.
-    static constexpr float maximumContentScale = juce::jmin ((float) maximumWidth / (float) designWidth,
-                                                             (float) maximumHeight / (float) designHeight);
+    static constexpr float maximumContentScale =
+        juce::jmin ((float) maximumWidth / (float) designWidth, (float) maximumHeight / (float) designHeight);
     static constexpr int timerIntervalMs = 16;
     static constexpr int tooltipDelayMs = 700;
 

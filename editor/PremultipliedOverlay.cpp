@@ -68,7 +68,8 @@ void PremultipliedOverlay::captureRow (const juce::Image::BitmapData& source, in
             run.length = end - x;
             run.alpha = pixel.getAlpha();
             // Written through the destination's own pixel type, so the bytes land in its order.
-            reinterpret_cast<juce::PixelRGB*> (run.colour)->setARGB (255, pixel.getRed(), pixel.getGreen(), pixel.getBlue());
+            reinterpret_cast<juce::PixelRGB*> (run.colour)
+                ->setARGB (255, pixel.getRed(), pixel.getGreen(), pixel.getBlue());
             runs.push_back (run);
         }
 

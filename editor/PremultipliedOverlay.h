@@ -40,8 +40,8 @@ private:
     void blendRow (int y, juce::uint8* line);
     void spread (size_t from, size_t to, const juce::uint8* colour, std::uint16_t keep);
 
-    std::vector<Run> runs;            // the rows' runs one after another, fully transparent ones left out
-    std::vector<size_t> rowFirstRun;  // where each row's runs begin in `runs`; one more entry at the end
+    std::vector<Run> runs;           // the rows' runs one after another, fully transparent ones left out
+    std::vector<size_t> rowFirstRun; // where each row's runs begin in `runs`; one more entry at the end
     std::vector<juce::uint8> colourRow;
     std::vector<std::uint16_t> keepRow; // 256 - alpha, for each channel
     int width = 0, height = 0;

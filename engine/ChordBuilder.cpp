@@ -152,10 +152,7 @@ struct IntervalPicker
     uint16_t keyMask; // the scale's pitch classes on key root 0
     int chordRootOffset;
 
-    bool allows (int interval) const
-    {
-        return ((keyMask >> pitchClass (chordRootOffset + interval)) & 1u) != 0;
-    }
+    bool allows (int interval) const { return ((keyMask >> pitchClass (chordRootOffset + interval)) & 1u) != 0; }
 
     // The first allowed candidate, or -1.
     int pick (const Candidates& candidates) const
@@ -221,9 +218,7 @@ ChordShape scaleIntervalChord (int scale, int degree, int chordType)
             picker.addFirstAllowed (shape, sus4Candidates);
             picker.addFirstAllowed (shape, fifthCandidates);
             break;
-        case quartesChordType:
-            picker.addStackedFourths (shape);
-            break;
+        case quartesChordType: picker.addStackedFourths (shape); break;
         default:
         {
             const bool seventh = chordType == 5 || chordType == 6 || chordType == 8 || chordType == 9;
@@ -338,9 +333,7 @@ void applySpread (int* notes, int count, int spread)
 {
     switch (spread)
     {
-        case openSpread:
-            raiseOddPositions (notes, count);
-            break;
+        case openSpread: raiseOddPositions (notes, count); break;
         case wideSpread:
             raiseOddPositions (notes, count);
             if (count >= 2)
@@ -356,8 +349,7 @@ void applySpread (int* notes, int count, int spread)
             else if (count == 3)
                 notes[0] -= 12;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -603,8 +595,8 @@ Voicing voiceLedChord (const ChordShape& shape, int root, const ChordSettings& s
     VoiceLeadingSearch search;
     search.range = noteRangeOf (settings);
     Voicing rootPosition;
-    rootPosition.count = placeNotes (arranged.notes, arranged.count, settings.transposition, search.range,
-                                     rootPosition.notes);
+    rootPosition.count =
+        placeNotes (arranged.notes, arranged.count, settings.transposition, search.range, rootPosition.notes);
 
     search.previousCount = std::clamp (previous.count, 0, maxVoicingNotes);
     if (search.previousCount == 0)
@@ -654,8 +646,7 @@ bool inScale (uint16_t mask, int note)
 int moveIntoScale (int note, uint16_t mask, int rule)
 {
     auto qualifies = [mask] (int candidate) { return candidate >= 0 && candidate <= 127 && inScale (mask, candidate); };
-    auto search = [&] (int direction)
-    {
+    auto search = [&] (int direction) {
         for (int d = 1; d <= 11; ++d)
             if (qualifies (note + direction * d))
                 return note + direction * d;
@@ -720,8 +711,7 @@ RootAndShape fromWhiteKeys (const ChordSettings& settings, int note, int scale, 
                 scale = (! scaleHasInterval (scale, 3) || scaleHasInterval (scale, 4)) ? 1 : 0;
                 out.borrowed = 1;
                 break;
-            default:
-                return r;
+            default: return r;
         }
     }
 
@@ -845,12 +835,14 @@ void reduceVoices (ChordShape& shape, int maxVoices, bool bassOn)
     }
 }
 
-Voicing voiceChord (const ChordShape& shape, int rootNote, int inversion, int extraOffset, const ChordSettings& settings)
+Voicing voiceChord (const ChordShape& shape, int rootNote, int inversion, int extraOffset,
+                    const ChordSettings& settings)
 {
     int notes[maxVoicingNotes];
     const int count = arrangeNotes (shape, rootNote, inversion, clampIndex (settings.spread, numSpreads), notes);
     Voicing voicing;
-    voicing.count = placeNotes (notes, count, extraOffset + settings.transposition, noteRangeOf (settings), voicing.notes);
+    voicing.count =
+        placeNotes (notes, count, extraOffset + settings.transposition, noteRangeOf (settings), voicing.notes);
     return voicing;
 }
 
@@ -865,8 +857,8 @@ float meanPitch (const Voicing& voicing)
     return sum / static_cast<float> (count);
 }
 
-bool buildChord (const ChordSettings& settings, const PadSet& pads, const LearnedShape& learned,
-                 int note, const Voicing& previous, ChordResult& out)
+bool buildChord (const ChordSettings& settings, const PadSet& pads, const LearnedShape& learned, int note,
+                 const Voicing& previous, ChordResult& out)
 {
     out = ChordResult {};
     note = std::clamp (note, 0, 127);
@@ -893,8 +885,8 @@ bool buildChord (const ChordSettings& settings, const PadSet& pads, const Learne
     reduceVoices (chord.shape, settings.maxVoices, bass > 0);
 
     const Voicing voicing = inversion == autoInversion
-                                ? voiceLedChord (chord.shape, chord.root, settings, previous)
-                                : voiceChord (chord.shape, chord.root, std::clamp (inversion, 0, 3), 0, settings);
+                              ? voiceLedChord (chord.shape, chord.root, settings, previous)
+                              : voiceChord (chord.shape, chord.root, std::clamp (inversion, 0, 3), 0, settings);
 
     for (int i = 0; i < voicing.count; ++i)
         out.notes[i] = voicing.notes[i];

@@ -7,8 +7,8 @@
 
 // Fills `out` with the chord for `note` (clamped to 0..127). Returns false when the note plays nothing.
 // `previous` is read only when the inversion is "Auto" (4).
-bool buildChord (const ChordSettings& settings, const PadSet& pads, const LearnedShape& learned,
-                 int note, const Voicing& previous, ChordResult& out);
+bool buildChord (const ChordSettings& settings, const PadSet& pads, const LearnedShape& learned, int note,
+                 const Voicing& previous, ChordResult& out);
 
 // The chord of a chord type (clamped to 0..11) on a degree of a scale, tones above the chord root.
 ChordShape chordFromDegree (int scale, int degree, int chordType);
@@ -21,7 +21,8 @@ ChordShape chordFromShape (const int* semitones, int length, bool keepOrder);
 void reduceVoices (ChordShape& shape, int maxVoices, bool bassOn);
 
 // Places a shape on rootNote: inversion, spread, transposition + extraOffset, then folds it into the note range.
-Voicing voiceChord (const ChordShape& shape, int rootNote, int inversion, int extraOffset, const ChordSettings& settings);
+Voicing voiceChord (const ChordShape& shape, int rootNote, int inversion, int extraOffset,
+                    const ChordSettings& settings);
 
 // Arithmetic mean of the notes, 0 for an empty voicing.
 float meanPitch (const Voicing& voicing);

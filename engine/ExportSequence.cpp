@@ -11,7 +11,7 @@ namespace
 constexpr int padsMode = 3;
 constexpr int numPads = 8;
 constexpr uint32_t exportShuffleSeed = 0x2545F491u; // fixed, so a random strum exports the same every time
-constexpr double lastNoteOnMargin = 1.0 / 64.0;   // a late strum note still sounds this long
+constexpr double lastNoteOnMargin = 1.0 / 64.0;     // a late strum note still sounds this long
 
 struct StrumOrder
 {
@@ -79,8 +79,8 @@ double exportClipBeats (int bars)
     return exportSlotBeats (bars) * numPads;
 }
 
-std::vector<ExportNoteEvent> buildExportNotes (ChordSettings settings, const PadSet& pads,
-                                               const LearnedShape& learned, const ExportTiming& timing)
+std::vector<ExportNoteEvent> buildExportNotes (ChordSettings settings, const PadSet& pads, const LearnedShape& learned,
+                                               const ExportTiming& timing)
 {
     settings.mode = padsMode;
 

@@ -11,9 +11,9 @@
 struct ExportTiming
 {
     double bpm = 120.0;
-    int32_t bars = 4;           // 4 or 8
-    double strumBeats = 0.0;    // delay between successive notes of a chord
-    int32_t strumDir = 0;       // 0 up, 1 down, 2 alternate, 3 random
+    int32_t bars = 4;        // 4 or 8
+    double strumBeats = 0.0; // delay between successive notes of a chord
+    int32_t strumDir = 0;    // 0 up, 1 down, 2 alternate, 3 random
     int32_t velocity = 100;
     bool fixedDuration = false;
     double durationBeats = 1.0;
@@ -39,5 +39,5 @@ double exportClipBeats (int bars);
 
 // Every pad's chord, voiced as the "Pads" mode would voice it, one slot per pad in pad order.
 // Events come in the order they are added: per strum step a note-on then its note-off.
-std::vector<ExportNoteEvent> buildExportNotes (ChordSettings settings, const PadSet& pads,
-                                               const LearnedShape& learned, const ExportTiming& timing);
+std::vector<ExportNoteEvent> buildExportNotes (ChordSettings settings, const PadSet& pads, const LearnedShape& learned,
+                                               const ExportTiming& timing);

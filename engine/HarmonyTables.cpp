@@ -2,7 +2,10 @@
 
 namespace
 {
-constexpr int8_t R (NoteRole r) { return static_cast<int8_t> (r); }
+constexpr int8_t R (NoteRole r)
+{
+    return static_cast<int8_t> (r);
+}
 using NR = NoteRole;
 } // namespace
 
@@ -36,7 +39,9 @@ const ChordTypeInfo chordTypeTable[numChordTypes] = {
     { 5, { 0, 2, 4, 6, 8 }, { R (NR::Third), R (NR::Fifth), R (NR::Seventh), R (NR::Ninth) } },
     { 4, { 0, 2, 4, 8 }, { R (NR::Third), R (NR::Fifth), R (NR::Ninth) } },
     { 6, { 0, 2, 4, 6, 8, 10 }, { R (NR::Third), R (NR::Fifth), R (NR::Seventh), R (NR::Ninth), R (NR::Eleventh) } },
-    { 7, { 0, 2, 4, 6, 8, 10, 12 }, { R (NR::Third), R (NR::Fifth), R (NR::Seventh), R (NR::Ninth), R (NR::Eleventh), R (NR::Thirteenth) } },
+    { 7,
+      { 0, 2, 4, 6, 8, 10, 12 },
+      { R (NR::Third), R (NR::Fifth), R (NR::Seventh), R (NR::Ninth), R (NR::Eleventh), R (NR::Thirteenth) } },
     { 4, { 0, 3, 6, 9 }, { R (NR::Stacked), R (NR::Stacked), R (NR::Stacked) } },
     { 0, {}, {} },
 };
@@ -66,13 +71,13 @@ const FixedShapeInfo fixedShapeTable[numFixedShapes] = {
     { 4, { 0, 5, 10, 15 } },        // Quartes
 };
 
-const char* const chordTypeNames[numChordTypes] = { "Quinte", "Triade", "Sus2", "Sus4", "6", "7",
-                                                    "9", "add9", "11", "13", "Quartes", "Cluster" };
+const char* const chordTypeNames[numChordTypes] = { "Quinte", "Triade", "Sus2", "Sus4", "6",       "7",
+                                                    "9",      "add9",   "11",   "13",   "Quartes", "Cluster" };
 
-const char* const fixedShapeNames[numFixedShapeChoices] = { "Majeur", "Mineur", "7", "m7", "maj7", "m9",
-                                                            "9", "maj9", "m11", "sus2", "sus4", "add9",
-                                                            "m(add9)", "6", "m6", "Quinte", "dim", "aug",
-                                                            "m7b5", "7sus4", "13", "Quartes", "Appris" };
+const char* const fixedShapeNames[numFixedShapeChoices] = { "Majeur",  "Mineur", "7",   "m7",      "maj7",  "m9",
+                                                            "9",       "maj9",   "m11", "sus2",    "sus4",  "add9",
+                                                            "m(add9)", "6",      "m6",  "Quinte",  "dim",   "aug",
+                                                            "m7b5",    "7sus4",  "13",  "Quartes", "Appris" };
 
 const char* const spreadNames[numSpreads] = { "Serr\xc3\xa9", "Ouvert", "Drop 2", "Drop 3", "Large" };
 
@@ -87,9 +92,18 @@ int clampIndex (int index, int size)
     return index < 0 ? 0 : (index >= size ? size - 1 : index);
 }
 
-const ScaleInfo& getScale (int scale) { return scaleTable[clampIndex (scale, numScales)]; }
-const ChordTypeInfo& getChordType (int chordType) { return chordTypeTable[clampIndex (chordType, numChordTypes)]; }
-const FixedShapeInfo& getFixedShape (int fixedShape) { return fixedShapeTable[clampIndex (fixedShape, numFixedShapes)]; }
+const ScaleInfo& getScale (int scale)
+{
+    return scaleTable[clampIndex (scale, numScales)];
+}
+const ChordTypeInfo& getChordType (int chordType)
+{
+    return chordTypeTable[clampIndex (chordType, numChordTypes)];
+}
+const FixedShapeInfo& getFixedShape (int fixedShape)
+{
+    return fixedShapeTable[clampIndex (fixedShape, numFixedShapes)];
+}
 
 int degreeToSemitone (int scale, int degree)
 {
@@ -127,9 +141,15 @@ bool scaleHasInterval (int scale, int semitone)
     return false;
 }
 
-bool isMinorScale (int scale) { return scaleHasInterval (scale, 3) && ! scaleHasInterval (scale, 4); }
+bool isMinorScale (int scale)
+{
+    return scaleHasInterval (scale, 3) && ! scaleHasInterval (scale, 4);
+}
 
-bool isHeptatonic (int scale) { return getScale (scale).noteCount == 7; }
+bool isHeptatonic (int scale)
+{
+    return getScale (scale).noteCount == 7;
+}
 
 bool prefersFlats (int scale, int root)
 {
@@ -139,7 +159,9 @@ bool prefersFlats (int scale, int root)
 
 StyleScaleSet styleScales (int style)
 {
-    static const StyleScaleSet table[numStyles] = { { { 2, 0, 1 } }, { { 1, 2, 3 } }, { { 1, 8, 10 } }, { { 4, 13, 14 } } };
+    static const StyleScaleSet table[numStyles] = {
+        { { 2, 0, 1 } }, { { 1, 2, 3 } }, { { 1, 8, 10 } }, { { 4, 13, 14 } }
+    };
     return table[clampIndex (style, numStyles)];
 }
 

@@ -72,7 +72,10 @@ const ChordTypeInfo& getChordType (int chordType);
 const FixedShapeInfo& getFixedShape (int fixedShape);
 
 // ((x mod 12) + 12) mod 12. Inline: the chord builder asks for it on every tone of every candidate.
-inline int pitchClass (int x) { return ((x % 12) + 12) % 12; }
+inline int pitchClass (int x)
+{
+    return ((x % 12) + 12) % 12;
+}
 
 // Division rounding towards minus infinity (b > 0).
 inline int floorDiv (int a, int b)

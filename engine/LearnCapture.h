@@ -47,9 +47,10 @@ struct LearnCapture
             LearnedShape read;
             read.count = std::clamp (static_cast<int> (count.load (std::memory_order_acquire)), 0, 8);
             for (int i = 0; i < read.count; ++i)
-                read.intervals[i] = static_cast<uint8_t> (std::clamp (static_cast<int> (intervals[i].load (std::memory_order_acquire)), 0, 127));
+                read.intervals[i] = static_cast<uint8_t> (
+                    std::clamp (static_cast<int> (intervals[i].load (std::memory_order_acquire)), 0, 127));
             const bool whole = (before & 1u) == 0 && writing.load (std::memory_order_relaxed) == before
-                               && serial.load (std::memory_order_relaxed) == seen;
+                            && serial.load (std::memory_order_relaxed) == seen;
             if (whole)
             {
                 lastSeenSerial = seen;

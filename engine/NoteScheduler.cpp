@@ -7,21 +7,21 @@
 
 namespace
 {
-    int clampChannelIndex (int channel) // 1..16 in, 0..15 out
-    {
-        return std::clamp (channel, 1, 16) - 1;
-    }
-
-    int clampNote (int note)
-    {
-        return std::clamp (note, 0, 127);
-    }
-
-    bool isPending (uint8_t state)
-    {
-        return state == SlotNote::scheduled || state == SlotNote::sounding;
-    }
+int clampChannelIndex (int channel) // 1..16 in, 0..15 out
+{
+    return std::clamp (channel, 1, 16) - 1;
 }
+
+int clampNote (int note)
+{
+    return std::clamp (note, 0, 127);
+}
+
+bool isPending (uint8_t state)
+{
+    return state == SlotNote::scheduled || state == SlotNote::sounding;
+}
+} // namespace
 
 NoteScheduler::NoteScheduler()
 {
@@ -83,8 +83,7 @@ int NoteScheduler::slotNoteCount (int slot) const
 
 bool NoteScheduler::isValidSlotNote (int slot, int noteIndex) const
 {
-    return slot >= 0 && slot < numSlots && slots[slot].active
-        && noteIndex >= 0 && noteIndex < slotNoteCount (slot);
+    return slot >= 0 && slot < numSlots && slots[slot].active && noteIndex >= 0 && noteIndex < slotNoteCount (slot);
 }
 
 bool NoteScheduler::hasPendingNotes (int slot) const
@@ -447,7 +446,8 @@ void NoteScheduler::noteOnThru (int offset, int channel, int note, int velocity,
     slot.outputChannel = static_cast<uint8_t> (clampChannelIndex (outputChannel) + 1);
     slot.thru = true;
     slot.noteCount = 1;
-    slot.notes[0] = { t, static_cast<uint8_t> (key), static_cast<uint8_t> (std::clamp (velocity, 1, 127)), SlotNote::scheduled };
+    slot.notes[0] = { t, static_cast<uint8_t> (key), static_cast<uint8_t> (std::clamp (velocity, 1, 127)),
+                      SlotNote::scheduled };
     keyToSlot[channelIndex][key] = static_cast<int16_t> (s);
 
     sendNoteOn (s, 0, t);

@@ -27,7 +27,7 @@ struct SlotNote
     static constexpr uint8_t idle = 0;
     static constexpr uint8_t scheduled = 1; // its note-on is queued
     static constexpr uint8_t sounding = 2;
-    static constexpr uint8_t ended = 3;     // released, run out or cancelled
+    static constexpr uint8_t ended = 3; // released, run out or cancelled
 
     int64_t onTime = 0;
     uint8_t note = 0;
@@ -44,10 +44,10 @@ struct ChordSlot
     bool thru = false;          // one note passed through unchanged (learning, bypass)
     uint32_t generation = 0;    // raised at each clear, so older queued events go stale
     int64_t startTime = 0;
-    uint8_t inputChannel = 0;   // 0..15
-    uint8_t outputChannel = 1;  // 1..16
-    int8_t inputNote = -1;      // -1 for none
-    int32_t noteCount = 0;      // 0..13
+    uint8_t inputChannel = 0;  // 0..15
+    uint8_t outputChannel = 1; // 1..16
+    int8_t inputNote = -1;     // -1 for none
+    int32_t noteCount = 0;     // 0..13
     SlotNote notes[13];
 };
 

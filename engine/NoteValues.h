@@ -8,7 +8,8 @@ constexpr int numDurations = 10;
 
 inline double strumSyncBeats (int index)
 {
-    static constexpr double table[numStrumSyncRates] = { 1.0 / 32, 1.0 / 24, 1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 1.0 / 4 };
+    static constexpr double table[numStrumSyncRates] = { 1.0 / 32, 1.0 / 24, 1.0 / 16, 1.0 / 12,
+                                                         1.0 / 8,  1.0 / 6,  1.0 / 4 };
     return table[index < 0 ? 0 : (index >= numStrumSyncRates ? numStrumSyncRates - 1 : index)];
 }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-OutputBudget::OutputBudget (int eventsPerBlock)
-    : limit (std::max (eventsPerBlock, 1))
+OutputBudget::OutputBudget (int eventsPerBlock) : limit (std::max (eventsPerBlock, 1))
 {
     limitsRoom = true;
 }

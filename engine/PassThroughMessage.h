@@ -9,10 +9,10 @@ struct PassThroughMessage
 {
     enum class Kind
     {
-        none,            // nothing is sent: no status byte, an undefined status, a malformed
-                         // system exclusive, or a file-only meta event
-        shortMessage,    // `bytes`, `size` of them
-        systemExclusive  // the incoming bytes, unchanged (checked well-formed)
+        none,           // nothing is sent: no status byte, an undefined status, a malformed
+                        // system exclusive, or a file-only meta event
+        shortMessage,   // `bytes`, `size` of them
+        systemExclusive // the incoming bytes, unchanged (checked well-formed)
     };
 
     Kind kind = Kind::none;

@@ -19,7 +19,7 @@ struct ChordTypeCode
 
 // Short codes of the chord types, matched case-sensitively.
 constexpr ChordTypeCode chordTypeCodes[] = {
-    { "5", 0 }, { "t", 1 }, { "s2", 2 }, { "s4", 3 }, { "6", 4 },  { "7", 5 },
+    { "5", 0 }, { "t", 1 },  { "s2", 2 }, { "s4", 3 }, { "6", 4 },  { "7", 5 },
     { "9", 6 }, { "a9", 7 }, { "11", 8 }, { "13", 9 }, { "q", 10 }, { "c", 11 },
 };
 
@@ -72,7 +72,8 @@ PadSlot parsePadItem (const std::string& item)
 {
     const auto fields = split (item, '/');
     PadSlot pad;
-    pad.degree = static_cast<int8_t> (clampInt (static_cast<long long> (readSaturatingInt (fields[0].c_str())) - 1, 0, 11));
+    pad.degree =
+        static_cast<int8_t> (clampInt (static_cast<long long> (readSaturatingInt (fields[0].c_str())) - 1, 0, 11));
 
     if (fields.size() > 1)
         pad.type = chordTypeForCode (fields[1]);
@@ -87,7 +88,6 @@ PadSlot parsePadItem (const std::string& item)
     return pad;
 }
 } // namespace
-
 
 PadSet parsePadsText (const char* text)
 {

@@ -27,8 +27,7 @@ constexpr int chunkSize = 64;
 bool approximatelyEqual (float a, float b)
 {
     const float diff = std::abs (a - b);
-    return diff <= std::numeric_limits<float>::epsilon() * std::max (a, b)
-        || diff < std::numeric_limits<float>::min();
+    return diff <= std::numeric_limits<float>::epsilon() * std::max (a, b) || diff < std::numeric_limits<float>::min();
 }
 
 struct SinCos
@@ -46,10 +45,23 @@ inline SinCos sinCosOfCycle (float phase)
     const bool upperHalf = ax > 0.25f;
     const float y = (upperHalf ? 0.5f - ax : ax) * twoPi;
     const float y2 = y * y;
-    const float sinY = y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
-                     + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
-    const float cosY = 1.0f + y2 * (-0.5f + y2 * (1.0f / 24.0f + y2 * (-1.0f / 720.0f + y2 * (1.0f / 40320.0f
-                     + y2 * (-1.0f / 3628800.0f + y2 * (1.0f / 479001600.0f))))));
+    const float sinY =
+        y
+        * (1.0f
+           + y2
+                 * (-1.0f / 6.0f
+                    + y2
+                          * (1.0f / 120.0f
+                             + y2 * (-1.0f / 5040.0f + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
+    const float cosY =
+        1.0f
+        + y2
+              * (-0.5f
+                 + y2
+                       * (1.0f / 24.0f
+                          + y2
+                                * (-1.0f / 720.0f
+                                   + y2 * (1.0f / 40320.0f + y2 * (-1.0f / 3628800.0f + y2 * (1.0f / 479001600.0f))))));
     return { x < 0.0f ? sinY : -sinY, upperHalf ? cosY : -cosY };
 }
 
@@ -82,7 +94,7 @@ void PreviewSynth::prepare (double sampleRate)
     reset();
 }
 
-void PreviewSynth::reset ()
+void PreviewSynth::reset()
 {
     for (auto& v : voices)
         v = PreviewVoice {};
@@ -174,14 +186,14 @@ void PreviewSynth::noteOff (int note)
             v.stage = 3;
 }
 
-void PreviewSynth::releaseAll ()
+void PreviewSynth::releaseAll()
 {
     for (auto& v : voices)
         if (v.stage != 0)
             v.stage = 3;
 }
 
-float PreviewSynth::nextGain ()
+float PreviewSynth::nextGain()
 {
     if (rampRemaining <= 0)
         return targetGain;

@@ -16,7 +16,7 @@ struct PreviewVoice
     float gain = 0.0f;           // velocity gain
     float panLeft = 0.7f;
     float panRight = 0.7f;
-    uint32_t age = 0;            // voiceCounter when the voice last started
+    uint32_t age = 0; // voiceCounter when the voice last started
 };
 
 class PreviewSynth
@@ -27,7 +27,7 @@ public:
     PreviewSynth() = default;
 
     void prepare (double sampleRate);
-    void reset ();
+    void reset();
 
     // Sets the target gain of the block; a change glides geometrically over rampLength
     // samples. At or below -100 dB the gain is 0; a glide from or to 0 runs from or to
@@ -70,9 +70,9 @@ public:
 private:
     void noteOn (int note, int velocity);
     void noteOff (int note);
-    void releaseAll ();
+    void releaseAll();
     PreviewVoice& voiceForNoteOn (int note);
-    float nextGain ();
+    float nextGain();
     void addVoice (PreviewVoice& voice, float* sumL, float* sumR, int count) const;
     void writeOutput (const float* sumL, const float* sumR, float* left, float* right, int count);
 };

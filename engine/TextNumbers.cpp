@@ -6,7 +6,10 @@
 
 namespace
 {
-bool isWhiteSpace (char c) { return std::isspace (static_cast<unsigned char> (c)) != 0; }
+bool isWhiteSpace (char c)
+{
+    return std::isspace (static_cast<unsigned char> (c)) != 0;
+}
 } // namespace
 
 int readSaturatingInt (const char* text)

@@ -8,9 +8,9 @@
 // group of simultaneous ones) up to the next.
 struct ChordLine
 {
-    juce::int64 samplePosition = 0;     // of the input note-on
-    std::vector<int> inputNotes;        // ascending
-    std::vector<int> outputNotes;       // ascending, each once
+    juce::int64 samplePosition = 0; // of the input note-on
+    std::vector<int> inputNotes;    // ascending
+    std::vector<int> outputNotes;   // ascending, each once
 };
 
 // input: timestamps in samples; output on the same timeline.

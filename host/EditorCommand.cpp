@@ -17,14 +17,14 @@ namespace
 struct EditorOptions
 {
     juce::String pluginPath, pngPath;
-    int width = 0;                  // 0: the size the editor opens at
+    int width = 0;                         // 0: the size the editor opens at
     int forcedWidth = 0, forcedHeight = 0; // 0: the plug-in's constraints decide the size
-    double seconds = 1.5;           // how long the window runs (ticks) before the picture
-    double cpuSeconds = 0.0;        // 0: no CPU measurement
-    bool baseline = false;          // measure an empty window of the same size instead of the editor
+    double seconds = 1.5;                  // how long the window runs (ticks) before the picture
+    double cpuSeconds = 0.0;               // 0: no CPU measurement
+    bool baseline = false;                 // measure an empty window of the same size instead of the editor
     juce::StringArray assignments;
-    juce::Array<int> heldNotes;     // note-ons on channel 1 played before the window opens, never released
-    juce::String streamPath;        // a MIDI file looped through the plug-in in real time while the window runs
+    juce::Array<int> heldNotes; // note-ons on channel 1 played before the window opens, never released
+    juce::String streamPath;    // a MIDI file looped through the plug-in in real time while the window runs
     int blockSize = 512;
     double sampleRate = 48000.0;
 };
@@ -45,10 +45,9 @@ bool readNoteList (const juce::String& text, juce::Array<int>& notes)
 bool readSize (const juce::String& text, int& width, int& height)
 {
     const auto parts = juce::StringArray::fromTokens (text, "x", "");
-    const auto isDimension = [] (const juce::String& part)
-    {
-        return part.isNotEmpty() && part.length() <= 5 && part.containsOnly ("0123456789")
-               && part.getIntValue() >= 1 && part.getIntValue() <= 16384;
+    const auto isDimension = [] (const juce::String& part) {
+        return part.isNotEmpty() && part.length() <= 5 && part.containsOnly ("0123456789") && part.getIntValue() >= 1
+            && part.getIntValue() <= 16384;
     };
 
     if (parts.size() != 2 || ! isDimension (parts[0]) || ! isDimension (parts[1]))
@@ -163,8 +162,8 @@ double processCpuSeconds()
 {
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
-         + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6 + (double) usage.ru_stime.tv_sec
+         + (double) usage.ru_stime.tv_usec * 1.0e-6;
 }
 
 // Lets the window live (ticks, repaints, host messages) for the given time.
@@ -343,8 +342,8 @@ int runEditorCommand (const juce::StringArray& args)
     if (stream != nullptr)
     {
         stream->stop();
-        std::cout << "Stream: " << stream->getBlocksPlayed() << " blocks of " << options.blockSize << " samples played in real time, "
-                  << stream->getLateBlocks() << " late\n";
+        std::cout << "Stream: " << stream->getBlocksPlayed() << " blocks of " << options.blockSize
+                  << " samples played in real time, " << stream->getLateBlocks() << " late\n";
     }
 
     return result;

@@ -57,10 +57,10 @@ void EditorWindow::forceSize (int width, int height)
     {
         child->setBounds (forcedBounds);
 
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (child))
             resizeChildWindows (embedded->getHostWindowID(), width, height);
-       #endif
+#endif
     }
 }
 

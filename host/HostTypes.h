@@ -10,9 +10,9 @@ struct PluginIdentity
     juce::String name;
     juce::String vendor;
     juce::String version;
-    juce::String category;          // as the plug-in lists it, e.g. "Instrument|Tools"
-    juce::String formatName;        // "VST3"
-    juce::String fileOrIdentifier;  // the bundle path
+    juce::String category;         // as the plug-in lists it, e.g. "Instrument|Tools"
+    juce::String formatName;       // "VST3"
+    juce::String fileOrIdentifier; // the bundle path
     bool isInstrument = false;
     bool acceptsMidi = false;
     bool producesMidi = false;
@@ -24,8 +24,8 @@ struct BusInfo
     bool isInput = false;
     int index = 0;
     juce::String name;
-    int numChannels = 0;            // in the current layout
-    juce::String layoutName;        // e.g. "Stereo"
+    int numChannels = 0;     // in the current layout
+    juce::String layoutName; // e.g. "Stereo"
     bool enabled = false;
 };
 
@@ -33,15 +33,15 @@ struct BusInfo
 // JUCE plug-in it is the string id's hashCode() & 0x7fffffff.
 struct ParameterInfo
 {
-    int index = 0;                  // position among the plug-in's own parameters (host order)
-    int hostIndex = 0;              // position in the hosted instance's full parameter list
-    juce::String id;                // the hosted parameter's id, as text
+    int index = 0;     // position among the plug-in's own parameters (host order)
+    int hostIndex = 0; // position in the hosted instance's full parameter list
+    juce::String id;   // the hosted parameter's id, as text
     juce::String name;
-    juce::String label;             // unit label, often empty
-    int numSteps = 0;               // the framework's default (0x7fffffff) for continuous parameters
-    bool isDiscrete = false;        // choice and bool parameters; int and float look continuous
+    juce::String label;      // unit label, often empty
+    int numSteps = 0;        // the framework's default (0x7fffffff) for continuous parameters
+    bool isDiscrete = false; // choice and bool parameters; int and float look continuous
     bool isBoolean = false;
-    juce::String minText;           // the text at normalised 0 and 1: the range as the plug-in shows it
+    juce::String minText; // the text at normalised 0 and 1: the range as the plug-in shows it
     juce::String maxText;
     float defaultNormalised = 0.0f;
     juce::String defaultText;
@@ -52,7 +52,7 @@ struct ParameterInfo
 // The host's transport as the plug-in sees it through its play head.
 struct TransportState
 {
-    bool hasPlayHead = true;        // false: the plug-in gets no play head at all
+    bool hasPlayHead = true; // false: the plug-in gets no play head at all
     bool playing = true;
     double bpm = 120.0;
     int timeSigNumerator = 4;
@@ -64,5 +64,5 @@ struct TimedMidiMessage
 {
     juce::int64 samplePosition = 0;
     juce::MidiMessage message;
-    int blockIndex = 0;             // which block of the run produced it
+    int blockIndex = 0; // which block of the run produced it
 };

@@ -27,8 +27,8 @@ void printBuses (HostSession& session)
 {
     for (const auto& bus : session.getBuses())
         std::cout << "Bus: " << (bus.isInput ? "input " : "output ") << bus.index << " \"" << bus.name << "\" "
-                  << bus.numChannels << " channels (" << bus.layoutName << ")"
-                  << (bus.enabled ? "" : ", disabled") << "\n";
+                  << bus.numChannels << " channels (" << bus.layoutName << ")" << (bus.enabled ? "" : ", disabled")
+                  << "\n";
 
     std::cout << "Output layouts: mono " << yesNo (session.supportsOutputLayout (juce::AudioChannelSet::mono()))
               << ", stereo " << yesNo (session.supportsOutputLayout (juce::AudioChannelSet::stereo())) << "\n";
@@ -41,8 +41,8 @@ void printParameters (const HostSession& session)
 
     for (const auto& p : parameters)
     {
-        std::cout << "  " << juce::String (p.index + 1).paddedLeft (' ', 3) << "  id " << p.id
-                  << "  \"" << p.name << "\""
+        std::cout << "  " << juce::String (p.index + 1).paddedLeft (' ', 3) << "  id " << p.id << "  \"" << p.name
+                  << "\""
                   << "  range " << p.minText << " .. " << p.maxText;
 
         if (p.isDiscrete)

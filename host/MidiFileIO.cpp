@@ -67,8 +67,8 @@ juce::Result readMidiFile (const juce::File& file, double forcedBpm, MidiFileCon
     return juce::Result::ok();
 }
 
-juce::Result writeMidiFile (const juce::File& file, const std::vector<TimedMidiMessage>& messages,
-                            double sampleRate, double bpm)
+juce::Result writeMidiFile (const juce::File& file, const std::vector<TimedMidiMessage>& messages, double sampleRate,
+                            double bpm)
 {
     const auto ticksPerSample = bpm / 60.0 / sampleRate * ticksPerQuarterNote;
     juce::MidiMessageSequence track;
@@ -112,9 +112,8 @@ juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float
         return juce::Result::fail ("Could not write " + file.getFullPathName());
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-                                                                          (unsigned int) audio.getNumChannels(),
-                                                                          24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
 
     if (writer == nullptr)
         return juce::Result::fail ("Could not write WAV data to " + file.getFullPathName());

@@ -21,8 +21,7 @@ bool startsWithNumber (const juce::String& text)
     return t.isNotEmpty() && juce::CharacterFunctions::isDigit (t[0]);
 }
 
-static juce::Result discreteFromText (const juce::AudioProcessorParameter& parameter,
-                                      const juce::String& text,
+static juce::Result discreteFromText (const juce::AudioProcessorParameter& parameter, const juce::String& text,
                                       float& normalised)
 {
     const auto numSteps = parameter.getNumSteps();
@@ -54,8 +53,7 @@ static juce::Result discreteFromText (const juce::AudioProcessorParameter& param
                                + juce::String (numSteps - 1) + ")");
 }
 
-juce::Result normalisedFromText (const juce::AudioProcessorParameter& parameter,
-                                 const juce::String& text,
+juce::Result normalisedFromText (const juce::AudioProcessorParameter& parameter, const juce::String& text,
                                  float& normalised)
 {
     const auto trimmed = text.trim();
@@ -71,9 +69,8 @@ juce::Result normalisedFromText (const juce::AudioProcessorParameter& parameter,
     const auto meansSomething = readsBack || value != juce::jlimit (0.0f, 1.0f, parameter.getValueForText ({}));
 
     if (! startsWithNumber (trimmed) && ! meansSomething)
-        return juce::Result::fail ("\"" + text + "\" is not a value of " + parameter.getName (256)
-                                   + " (range " + parameter.getText (0.0f, 1024) + " .. "
-                                   + parameter.getText (1.0f, 1024) + ")");
+        return juce::Result::fail ("\"" + text + "\" is not a value of " + parameter.getName (256) + " (range "
+                                   + parameter.getText (0.0f, 1024) + " .. " + parameter.getText (1.0f, 1024) + ")");
 
     normalised = value;
     return juce::Result::ok();

@@ -8,8 +8,7 @@
 // Discrete (choice, bool) parameters: a step's text (case-insensitive), else a whole number taken as
 // the step index. Continuous ones: the plug-in's text-to-value function, accepted when the text is
 // a number or means something to the plug-in (note names). Fails with a message otherwise.
-juce::Result normalisedFromText (const juce::AudioProcessorParameter& parameter,
-                                 const juce::String& text,
+juce::Result normalisedFromText (const juce::AudioProcessorParameter& parameter, const juce::String& text,
                                  float& normalised);
 
 // The normalised value of step k of a discrete parameter with numSteps steps.

@@ -14,7 +14,7 @@ struct PlayOptions
     juce::String pluginPath, midiPath, outMidiPath, outWavPath, outStatePath;
     int blockSize = 512;
     double sampleRate = 48000.0;
-    double bpm = 0.0;               // 0: the file's tempo
+    double bpm = 0.0; // 0: the file's tempo
     juce::StringArray assignments;
     bool stopped = false;
 };
@@ -45,8 +45,8 @@ juce::String parseOptions (const juce::StringArray& args, PlayOptions& options)
                 return arg + " needs a file name";
 
             auto& path = arg == "--out-midi" ? options.outMidiPath
-                         : arg == "--out-wav" ? options.outWavPath
-                                              : options.outStatePath;
+                       : arg == "--out-wav"  ? options.outWavPath
+                                             : options.outStatePath;
             path = args[++i];
         }
         else if (arg == "--block" || arg == "--rate" || arg == "--bpm")
@@ -107,7 +107,7 @@ juce::String positionText (juce::int64 sample, double sampleRate, double bpm)
     const auto bar = (int) std::floor (beats / 4.0) + 1;
     const auto beat = (int) std::floor (std::fmod (beats, 4.0)) + 1;
     return juce::String (seconds, 3).paddedLeft (' ', 8) + " s  bar " + juce::String (bar).paddedLeft (' ', 3)
-           + " beat " + juce::String (beat);
+         + " beat " + juce::String (beat);
 }
 
 void printSummary (const PlayOptions& options, const MidiFileContents& contents, const juce::MidiMessageSequence& input,
@@ -117,7 +117,8 @@ void printSummary (const PlayOptions& options, const MidiFileContents& contents,
               << juce::String (contents.events.getEndTime(), 2) << " s at " << bpm << " BPM, transport "
               << (options.stopped ? "stopped" : "playing") << "\n"
               << "Rendered: " << juce::String ((double) result.numSamples / options.sampleRate, 2) << " s at "
-              << options.sampleRate << " Hz in " << result.numBlocks << " blocks of " << options.blockSize << " samples\n"
+              << options.sampleRate << " Hz in " << result.numBlocks << " blocks of " << options.blockSize
+              << " samples\n"
               << "Output: " << result.midi.size() << " events, " << countNoteOns (result.midi) << " notes made\n";
 
     const auto lines = summariseChords (input, result.midi);
@@ -126,9 +127,9 @@ void printSummary (const PlayOptions& options, const MidiFileContents& contents,
         std::cout << "Chords (played -> out):\n";
 
     for (const auto& line : lines)
-        std::cout << positionText (line.samplePosition, options.sampleRate, bpm) << "  "
-                  << noteNames (line.inputNotes) << " -> "
-                  << (line.outputNotes.empty() ? juce::String ("(nothing)") : noteNames (line.outputNotes)) << "\n";
+        std::cout << positionText (line.samplePosition, options.sampleRate, bpm) << "  " << noteNames (line.inputNotes)
+                  << " -> " << (line.outputNotes.empty() ? juce::String ("(nothing)") : noteNames (line.outputNotes))
+                  << "\n";
 }
 
 juce::Result applyAssignments (HostSession& session, const juce::StringArray& assignments)
@@ -141,7 +142,8 @@ juce::Result applyAssignments (HostSession& session, const juce::StringArray& as
             return result;
 
         const auto id = assignment.upToFirstOccurrenceOf ("=", false, false);
-        std::cout << "Set " << session.findParameter (id)->getName (256) << " = " << session.getParameterText (id) << "\n";
+        std::cout << "Set " << session.findParameter (id)->getName (256) << " = " << session.getParameterText (id)
+                  << "\n";
     }
 
     return juce::Result::ok();

@@ -13,11 +13,20 @@ RealTimeStream::RealTimeStream (HostSession& sessionToUse, const juce::MidiMessa
     events.sort();
 }
 
-RealTimeStream::~RealTimeStream() { stop(); }
+RealTimeStream::~RealTimeStream()
+{
+    stop();
+}
 
-void RealTimeStream::start() { startThread (juce::Thread::Priority::highest); }
+void RealTimeStream::start()
+{
+    startThread (juce::Thread::Priority::highest);
+}
 
-void RealTimeStream::stop() { stopThread (2000); }
+void RealTimeStream::stop()
+{
+    stopThread (2000);
+}
 
 void RealTimeStream::fillBlock (juce::int64 start, juce::MidiBuffer& midi)
 {

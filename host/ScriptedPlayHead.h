@@ -19,6 +19,6 @@ public:
 private:
     TransportState state;
     double rate = 48000.0;
-    juce::int64 playedSamples = 0;  // samples played so far: the timeline position
+    juce::int64 playedSamples = 0; // samples played so far: the timeline position
     double ppqPosition = 0.0;
 };

@@ -15,8 +15,10 @@ juce::int64 runLength (const juce::MidiMessageSequence& input, const RenderOptio
     if (options.lengthSamples >= 0)
         return options.lengthSamples;
 
-    const auto last = input.getNumEvents() > 0 ? juce::jmax ((juce::int64) 0, samplePositionOf (input.getEventPointer (input.getNumEvents() - 1)->message))
-                                               : (juce::int64) 0;
+    const auto last =
+        input.getNumEvents() > 0
+            ? juce::jmax ((juce::int64) 0, samplePositionOf (input.getEventPointer (input.getNumEvents() - 1)->message))
+            : (juce::int64) 0;
     return last + 1 + juce::jmax ((juce::int64) 0, options.tailSamples);
 }
 
@@ -74,8 +76,8 @@ RenderResult renderSequence (HostSession& session, const juce::MidiMessageSequen
     const auto length = runLength (input, options);
 
     // Preparing again mid-run would release the plug-in, so the whole run is announced up front.
-    if (! session.isPrepared() || session.getSampleRate() != options.sampleRate
-        || session.getMaxBlockSize() < maxBlock || session.getOutputLayout() != options.outputLayout)
+    if (! session.isPrepared() || session.getSampleRate() != options.sampleRate || session.getMaxBlockSize() < maxBlock
+        || session.getOutputLayout() != options.outputLayout)
     {
         result.status = session.prepare (options.sampleRate, juce::jmax (maxBlock, session.getMaxBlockSize()),
                                          options.outputLayout);

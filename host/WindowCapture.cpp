@@ -42,9 +42,10 @@ juce::Image toImage (XImage& xImage)
         for (int x = 0; x < xImage.width; ++x)
         {
             const auto value = XGetPixel (&xImage, x, y);
-            pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((value & xImage.red_mask) >> redShift),
-                                                       (juce::uint8) ((value & xImage.green_mask) >> greenShift),
-                                                       (juce::uint8) ((value & xImage.blue_mask) >> blueShift)));
+            pixels.setPixelColour (x, y,
+                                   juce::Colour ((juce::uint8) ((value & xImage.red_mask) >> redShift),
+                                                 (juce::uint8) ((value & xImage.green_mask) >> greenShift),
+                                                 (juce::uint8) ((value & xImage.blue_mask) >> blueShift)));
         }
     }
 
@@ -86,8 +87,8 @@ void movePointerToScreenCorner()
     if (auto* display = captureDisplay())
     {
         const auto screen = DefaultScreen (display);
-        XWarpPointer (display, None, RootWindow (display, screen), 0, 0, 0, 0,
-                      DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
+        XWarpPointer (display, None, RootWindow (display, screen), 0, 0, 0, 0, DisplayWidth (display, screen) - 1,
+                      DisplayHeight (display, screen) - 1);
         XSync (display, False);
     }
 }

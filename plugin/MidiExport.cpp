@@ -30,14 +30,19 @@ int tempoMicroseconds (double bpm)
 bool isForbiddenInFileNames (juce::juce_wchar c)
 {
     return isControlCharacter (c) || isBidirectionalControl (c) || isUnwritableCodePoint (c)
-           || juce::String ("<>:\"/\\|?*").containsChar (c);
+        || juce::String ("<>:\"/\\|?*").containsChar (c);
 }
 
-enum class LeadingSpace { kept, dropped };
+enum class LeadingSpace
+{
+    kept,
+    dropped
+};
 
 // The allowed characters of text, at most maxCharacters of them and maxBytes of UTF-8, in one pass.
 juce::String withoutForbiddenCharacters (const juce::String& text, LeadingSpace leadingSpace = LeadingSpace::kept,
-                                         int maxCharacters = maxExportNameCharacters, size_t maxBytes = maxExportNameBytes)
+                                         int maxCharacters = maxExportNameCharacters,
+                                         size_t maxBytes = maxExportNameBytes)
 {
     juce::MemoryOutputStream kept;
     int characters = 0;
@@ -79,8 +84,9 @@ juce::MidiFile buildExportSequence (ChordSettings settings, const PadSet& pads, 
 
     for (const auto& event : buildExportNotes (settings, pads, learned, timing))
     {
-        const auto message = event.status == 0x90 ? juce::MidiMessage::noteOn (1, event.note, event.velocity)
-                                                  : juce::MidiMessage::noteOff (1, event.note, static_cast<juce::uint8> (0));
+        const auto message = event.status == 0x90
+                               ? juce::MidiMessage::noteOn (1, event.note, event.velocity)
+                               : juce::MidiMessage::noteOff (1, event.note, static_cast<juce::uint8> (0));
         track.addEvent (message, toTicks (event.beat));
     }
 
@@ -107,7 +113,8 @@ juce::String makeExportFileName (const ChordSettings& settings, const juce::Stri
                                  juce::Time time)
 {
     const int key = pitchClass (settings.root);
-    const auto keyName = juce::String::fromUTF8 (noteNameForPitchClass (key, prefersFlats (settings.scale, settings.root)));
+    const auto keyName =
+        juce::String::fromUTF8 (noteNameForPitchClass (key, prefersFlats (settings.scale, settings.root)));
     const auto scaleName = juce::String::fromUTF8 (getScale (settings.scale).name);
     const auto head = withoutForbiddenCharacters ("Marivel " + keyName + " " + scaleName + " - ");
     const auto tail = withoutForbiddenCharacters (" - " + juce::String (bars) + " mesures - "
@@ -117,7 +124,8 @@ juce::String makeExportFileName (const ChordSettings& settings, const juce::Stri
     const int roomCharacters = juce::jmax (0, maxExportNameCharacters - head.length() - tail.length());
     const size_t usedBytes = head.getNumBytesAsUTF8() + tail.getNumBytesAsUTF8();
     const size_t roomBytes = usedBytes < maxExportNameBytes ? maxExportNameBytes - usedBytes : 0;
-    const auto preset = withoutForbiddenCharacters (presetName, LeadingSpace::dropped, roomCharacters, roomBytes).trimEnd();
+    const auto preset =
+        withoutForbiddenCharacters (presetName, LeadingSpace::dropped, roomCharacters, roomBytes).trimEnd();
     return head + preset + tail;
 }
 
@@ -135,8 +143,8 @@ ExportTiming MarivelAudioProcessor::getExportTiming (int bars) const
     timing.bpm = validExportTempo (hostBpm.load (std::memory_order_relaxed));
     timing.bars = bars;
     const auto p = readParameters();
-    timing.strumBeats = p.isOn (pStrumSync) ? strumSyncBeats (p.rounded (pStrumSyncRate))
-                                            : p.get (pStrum) * 0.001 * timing.bpm / 60.0;
+    timing.strumBeats =
+        p.isOn (pStrumSync) ? strumSyncBeats (p.rounded (pStrumSyncRate)) : p.get (pStrum) * 0.001 * timing.bpm / 60.0;
     timing.strumDir = p.rounded (pStrumDir);
     timing.velocity = p.rounded (pVelMode) == 1 ? p.rounded (pVelFixed) : 100;
     timing.fixedDuration = p.rounded (pDurMode) == 1;
@@ -149,6 +157,7 @@ bool MarivelAudioProcessor::exportProgressionMidi (const juce::File& file, int b
     if (! isUsableDestination (file))
         return false;
 
-    const auto midiFile = buildExportSequence (getChordSettings(), getCurrentPads(), getCurrentLearned(), getExportTiming (bars));
+    const auto midiFile =
+        buildExportSequence (getChordSettings(), getCurrentPads(), getCurrentLearned(), getExportTiming (bars));
     return writeExportFile (midiFile, file);
 }

@@ -15,11 +15,20 @@ float unitValue (uint32_t draw)
     return static_cast<float> (draw >> 8) * (1.0f / 16777216.0f);
 }
 
-int clampNote (int note) { return juce::jlimit (0, 127, note); }
+int clampNote (int note)
+{
+    return juce::jlimit (0, 127, note);
+}
 
 // Nearest whole sample, halves away from zero, for the non-negative delays of a chord.
-int64_t roundSamples (double samples) { return static_cast<int64_t> (samples + 0.5); }
-int clampChannel (int channel) { return juce::jlimit (1, 16, channel); }
+int64_t roundSamples (double samples)
+{
+    return static_cast<int64_t> (samples + 0.5);
+}
+int clampChannel (int channel)
+{
+    return juce::jlimit (1, 16, channel);
+}
 } // namespace
 
 ChordSettings MarivelAudioProcessor::getChordSettings() const

@@ -8,10 +8,19 @@ namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-juce::String utf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+juce::String utf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.c_str(), (int) text.size());
+}
 
-juce::ParameterID idOf (ParamIndex index) { return { parameterIds[index], 1 }; }
+juce::ParameterID idOf (ParamIndex index)
+{
+    return { parameterIds[index], 1 };
+}
 
 juce::StringArray namesOf (const char* const* names, int count)
 {
@@ -54,16 +63,19 @@ void addInt (Layout& layout, ParamIndex index, const char* name, int lo, int hi,
     if (text != nullptr)
         attributes = attributes.withStringFromValueFunction ([text] (int v, int) { return utf8 (text (v)); });
     if (typedNote)
-        attributes = attributes.withValueFromStringFunction ([] (const juce::String& s) { return noteNameFromText (s.toStdString()); });
-    layout.add (std::make_unique<juce::AudioParameterInt> (idOf (index), utf8 (name), lo, hi, defaultValue, attributes));
+        attributes = attributes.withValueFromStringFunction (
+            [] (const juce::String& s) { return noteNameFromText (s.toStdString()); });
+    layout.add (
+        std::make_unique<juce::AudioParameterInt> (idOf (index), utf8 (name), lo, hi, defaultValue, attributes));
 }
 
 void addFloat (Layout& layout, ParamIndex index, const char* name, juce::NormalisableRange<float> range,
                float defaultValue, std::string (*text) (float))
 {
-    auto attributes = juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction ([text] (float v, int) { return utf8 (text (v)); });
-    layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (index), utf8 (name), range, defaultValue, attributes));
+    auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+        [text] (float v, int) { return utf8 (text (v)); });
+    layout.add (
+        std::make_unique<juce::AudioParameterFloat> (idOf (index), utf8 (name), range, defaultValue, attributes));
 }
 } // namespace
 
@@ -73,7 +85,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addChoice (layout, pMode, "Mode", utf8Names ({ "Gamme", "Touches blanches", "Accord fixe", "Pads" }), 0);
     addChoice (layout, pRoot, "Tonique", namesOf (sharpNoteNames, 12), 9);
     addChoice (layout, pScale, "Gamme", scaleNames(), 1);
-    addChoice (layout, pOutOfScale, "Hors gamme", utf8Names ({ "Plus proche", "Au-dessus", "En dessous", "Ignorer" }), 0);
+    addChoice (layout, pOutOfScale, "Hors gamme", utf8Names ({ "Plus proche", "Au-dessus", "En dessous", "Ignorer" }),
+               0);
     addChoice (layout, pChordType, "Type d'accord", namesOf (chordTypeNames, numChordTypes), 5);
     addChoice (layout, pBlackKeys, "Touches noires",
                utf8Names ({ "Sus4", "Sus2", "9e", "Mode parall\xc3\xa8le", "Muettes" }), 0);
@@ -81,7 +94,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addChoice (layout, pStyle, "Style", utf8Names ({ "Deep / House", "Hypnotic", "Tech House", "Mental" }), 1);
     addInt (layout, pPadBase, "Pads : 1re note", 0, 120, 36, noteNameText, true);
     addChoice (layout, pInversion, "Renversement", utf8Names ({ "0", "1", "2", "3", "Auto" }), 4);
-    addChoice (layout, pSpread, "\xc3\x89" "cartement", namesOf (spreadNames, numSpreads), 0);
+    addChoice (layout, pSpread,
+               "\xc3\x89"
+               "cartement",
+               namesOf (spreadNames, numSpreads), 0);
     addInt (layout, pMaxVoices, "Voix max", 2, 8, 5);
     addInt (layout, pLowNote, "Note la plus basse", 0, 127, 45, noteNameText, true);
     addInt (layout, pHighNote, "Note la plus haute", 0, 127, 88, noteNameText, true);
@@ -89,9 +105,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addInt (layout, pOctave, "Octave", -3, 3, 0, signedIntText);
     addInt (layout, pTranspose, "Transposition", -12, 12, 0, signedIntText);
     addFloat (layout, pStrum, "Strum", { 0.0f, 200.0f, 0.1f, 0.45f }, 0.0f, millisecondText);
-    addChoice (layout, pStrumDir, "Strum : sens", utf8Names ({ "Haut", "Bas", "Altern\xc3\xa9", "Al\xc3\xa9" "atoire" }), 0);
+    addChoice (layout, pStrumDir, "Strum : sens",
+               utf8Names ({ "Haut", "Bas", "Altern\xc3\xa9",
+                            "Al\xc3\xa9"
+                            "atoire" }),
+               0);
     addBool (layout, pStrumSync, "Strum : synchro");
-    addChoice (layout, pStrumSyncRate, "Strum : valeur", utf8Names ({ "1/128", "1/64T", "1/64", "1/32T", "1/32", "1/16T", "1/16" }), 4);
+    addChoice (layout, pStrumSyncRate, "Strum : valeur",
+               utf8Names ({ "1/128", "1/64T", "1/64", "1/32T", "1/32", "1/16T", "1/16" }), 4);
     addFloat (layout, pHumanTime, "Humanize : timing", { 0.0f, 40.0f, 0.1f, 0.6f }, 0.0f, millisecondText);
     addFloat (layout, pHumanVel, "Humanize : velocity", { 0.0f, 40.0f, 1.0f, 1.0f }, 0.0f, plusMinusText);
     addChoice (layout, pVelMode, "Velocity : mode", utf8Names ({ "Touche", "Fixe", "Courbe" }), 0);
@@ -100,8 +121,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat (layout, pBalBass, "\xc3\x89quilibre basse", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
     addFloat (layout, pBalMid, "\xc3\x89quilibre milieu", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
     addFloat (layout, pBalTop, "\xc3\x89quilibre aigu", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
-    addChoice (layout, pDurMode, "Dur\xc3\xa9" "e : mode", utf8Names ({ "Tenue", "Fixe" }), 0);
-    addChoice (layout, pDuration, "Dur\xc3\xa9" "e",
+    addChoice (layout, pDurMode,
+               "Dur\xc3\xa9"
+               "e : mode",
+               utf8Names ({ "Tenue", "Fixe" }), 0);
+    addChoice (layout, pDuration,
+               "Dur\xc3\xa9"
+               "e",
                utf8Names ({ "1/32", "1/16T", "1/16", "1/16.", "1/8T", "1/8", "1/8.", "1/4", "1/2", "1/1" }), 2);
     addBool (layout, pLatch, "Latch");
     addInt (layout, pOutChannel, "Canal de sortie", 1, 16, 1);

@@ -54,7 +54,8 @@ void BoundedMidiSink::addEvent (const uint8_t* data, int size, int sampleOffset)
         return;
     }
     lastOffset = sampleOffset;
-    const auto length = static_cast<uint16_t> (juce::jmin (size, juce::MidiMessage::getMessageLengthFromFirstByte (data[0])));
+    const auto length =
+        static_cast<uint16_t> (juce::jmin (size, juce::MidiMessage::getMessageLengthFromFirstByte (data[0])));
     const auto position = static_cast<int32_t> (sampleOffset);
     auto& raw = target->data;
     raw.addArray (reinterpret_cast<const uint8_t*> (&position), (int) sizeof (position));
@@ -135,8 +136,8 @@ ParameterSnapshot MarivelAudioProcessor::readParameters() const
     for (int i = 0; i < numParameters; ++i)
     {
         const float value = rawParams[i]->load (std::memory_order_relaxed);
-        snapshot.values[i] = std::isfinite (value) ? juce::jlimit (parameterLow[i], parameterHigh[i], value)
-                                                   : parameterDefault[i];
+        snapshot.values[i] =
+            std::isfinite (value) ? juce::jlimit (parameterLow[i], parameterHigh[i], value) : parameterDefault[i];
     }
     return snapshot;
 }
@@ -259,7 +260,7 @@ void MarivelAudioProcessor::handleRequests (bool playing, const PlayTiming& timi
     const bool panic = panicRequest.exchange (0) != 0;
     // Only the first reason that holds is taken; a later flag waits and stops the notes next block.
     const bool stop = wasBypassed || panic || stateChanged.exchange (0) != 0 || releasePending.exchange (0) != 0
-                      || (wasPlaying && ! playing);
+                   || (wasPlaying && ! playing);
     if (stop)
         stopAllNotes (panic, timing.outChannel);
     wasBypassed = false;
@@ -295,8 +296,7 @@ void MarivelAudioProcessor::handleRequests (bool playing, const PlayTiming& timi
 
 void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const PlayTiming& timing, bool thru)
 {
-    uiNotes.drain ([&] (const UiNoteEvent& event)
-    {
+    uiNotes.drain ([&] (const UiNoteEvent& event) {
         const int velocity = event.velocity;
         if (thru)
         {
@@ -338,7 +338,8 @@ void MarivelAudioProcessor::releasePadWhileBypassed (int pad)
 {
     // Bypass plays no pads, but a pad held since before it goes up for good, like a key.
     if (padPressBase[pad] >= 0)
-        releaseKeyWhileBypassed (0, padInputChannel, juce::jlimit (0, 127, std::exchange (padPressBase[pad], -1) + pad));
+        releaseKeyWhileBypassed (0, padInputChannel,
+                                 juce::jlimit (0, 127, std::exchange (padPressBase[pad], -1) + pad));
 }
 
 void MarivelAudioProcessor::releaseKeyWhileBypassed (int offset, int channel, int note)
@@ -374,7 +375,10 @@ WalkedEvent describe (const juce::MidiMessageMetadata& event, int numSamples)
     return e;
 }
 
-bool isNoteOn (const juce::MidiMessageMetadata& m, const WalkedEvent& e) { return m.numBytes >= 3 && e.type == 0x90 && e.data2 > 0; }
+bool isNoteOn (const juce::MidiMessageMetadata& m, const WalkedEvent& e)
+{
+    return m.numBytes >= 3 && e.type == 0x90 && e.data2 > 0;
+}
 bool isNoteOff (const juce::MidiMessageMetadata& m, const WalkedEvent& e)
 {
     return m.numBytes >= 3 && (e.type == 0x80 || (e.type == 0x90 && e.data2 == 0));

@@ -147,7 +147,8 @@ private:
     void stopAllNotes (bool sendControllers, int outChannel);
     void handleRequests (bool playing, const PlayTiming& timing);
     double readTransport (bool& playing) const;
-    void walkMidi (const juce::MidiBuffer& events, int numSamples, bool bypassed, const ChordSettings&, const PlayTiming&);
+    void walkMidi (const juce::MidiBuffer& events, int numSamples, bool bypassed, const ChordSettings&,
+                   const PlayTiming&);
     void takePendingInput (bool bypassed, const ChordSettings&, const PlayTiming&);
     void walkEvent (const juce::MidiMessageMetadata& event, int numSamples, const ChordSettings&, const PlayTiming&);
     void walkEventBypassed (const juce::MidiMessageMetadata& event, int numSamples, const PlayTiming&);
@@ -165,8 +166,8 @@ private:
     PreviewSynth previewSynth;
     juce::MidiBuffer outputMidi;
     BoundedMidiSink outputSink;
-    OutputBudget outputBudget;                     // in front of outputSink; carries what a full block owes
-    juce::MidiBuffer spareHostMidi;               // storage traded to a host whose buffer is too small
+    OutputBudget outputBudget;      // in front of outputSink; carries what a full block owes
+    juce::MidiBuffer spareHostMidi; // storage traded to a host whose buffer is too small
     bool spareHostMidiReady = false;
     const juce::uint8* grantedHostStorage = nullptr; // the storage the host's buffer got in that trade
     juce::MidiBuffer pendingInput; // events of a zero-length block, replayed at the next block's start

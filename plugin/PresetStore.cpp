@@ -22,10 +22,12 @@ const char* const presetFolderPath = "KESTROV Rizovuz/Marivel/Presets";
 const char* const presetExtension = ".mvpreset";
 const char* const userBank = "USER";
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 constexpr juce::juce_wchar replacementCharacter = 0xfffd;
-
 
 bool isWindowsDeviceName (const juce::String& name)
 {
@@ -36,7 +38,6 @@ bool isWindowsDeviceName (const juce::String& name)
     return numbered && stem.getLastCharacter() >= '1' && stem.getLastCharacter() <= '9';
 }
 
-
 // The store's draws, in the forms the random settings use.
 struct Draws
 {
@@ -45,7 +46,10 @@ struct Draws
     int below (int n) { return random.nextInt (n); }
     bool chance (float p) { return random.nextFloat() < p; }
     float range (float lo, float hi) { return lo + (hi - lo) * random.nextFloat(); }
-    float pick (std::initializer_list<int> list) { return static_cast<float> (list.begin()[below (static_cast<int> (list.size()))]); }
+    float pick (std::initializer_list<int> list)
+    {
+        return static_cast<float> (list.begin()[below (static_cast<int> (list.size()))]);
+    }
     uint32_t seed() { return static_cast<uint32_t> (random.nextInt()) | 1u; }
 };
 
@@ -71,7 +75,8 @@ void setParameterWithGesture (juce::RangedAudioParameter& parameter, float value
     if (! std::isfinite (value))
         value = defaultInOwnUnits (parameter);
     parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (value)));
+    parameter.setValueNotifyingHost (
+        parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (value)));
     parameter.endChangeGesture();
 }
 
@@ -248,8 +253,7 @@ juce::Array<juce::File> PresetStore::getUserPresetFiles() const
     if (folder == juce::File() || ! folder.isDirectory())
         return {};
     auto files = listRegularFiles (folder, presetExtension);
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-    {
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
         const int folded = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
         return folded != 0 ? folded < 0 : a.getFullPathName() < b.getFullPathName();
     });

@@ -67,5 +67,5 @@ private:
     MarivelAudioProcessor* processor;
     juce::Random random;
     std::atomic<int> factoryIndex { -1 }; // a host may restore state, and so reset it, on its own thread
-    uint32_t randomCount = 0; // counts up and wraps
+    uint32_t randomCount = 0;             // counts up and wraps
 };

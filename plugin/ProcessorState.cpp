@@ -49,7 +49,8 @@ bool isParameterId (const juce::String& id, const juce::Array<juce::RangedAudioP
 
 // The parameter state binds every child carrying a parameter's id, the last one winning, whatever
 // was checked; only the first may stay.
-void removeDuplicateParameterChildren (juce::ValueTree& tree, const juce::Array<juce::RangedAudioParameter*>& parameters)
+void removeDuplicateParameterChildren (juce::ValueTree& tree,
+                                       const juce::Array<juce::RangedAudioParameter*>& parameters)
 {
     juce::StringArray seen;
     for (int i = 0; i < tree.getNumChildren();)
@@ -211,7 +212,8 @@ bool fitsSavingAgain (const juce::ValueTree& saved)
 {
     TreeCounts counts;
     countTree (saved, counts);
-    if (counts.elements > maxSavedStateElements || counts.mostAttributes + roomForLaterAttributes > maxSavedStateAttributes)
+    if (counts.elements > maxSavedStateElements
+        || counts.mostAttributes + roomForLaterAttributes > maxSavedStateAttributes)
         return false;
     const auto xml = saved.createXml();
     if (xml == nullptr)
@@ -276,8 +278,8 @@ void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool is
             if (isKeptOnPresetLoad (parameter->paramID))
                 continue;
             const auto child = copy.getChildWithProperty ("id", parameter->paramID);
-            const float value = child.isValid() ? static_cast<float> (child.getProperty ("value"))
-                                                : defaultInOwnUnits (*parameter);
+            const float value =
+                child.isValid() ? static_cast<float> (child.getProperty ("value")) : defaultInOwnUnits (*parameter);
             setParameterWithGesture (*parameter, value);
         }
     }

@@ -48,9 +48,8 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
         return false;
 
     const auto temporary = temporarySibling (target);
-    const bool written = writeAll (temporary, data, size)
-                         && temporary.getSize() == static_cast<juce::int64> (size)
-                         && temporary.replaceFileIn (target);
+    const bool written = writeAll (temporary, data, size) && temporary.getSize() == static_cast<juce::int64> (size)
+                      && temporary.replaceFileIn (target);
     if (! written)
         temporary.deleteFile();
     return written;

@@ -27,9 +27,18 @@ const char* skipPast (const char* p, const char* terminator)
     return found == nullptr ? nullptr : found + std::strlen (terminator);
 }
 
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hexValue (char c) { return isDigit (c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+bool isDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit (char c)
+{
+    return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int hexValue (char c)
+{
+    return isDigit (c) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
 
 // Surrogates pass as their raw bytes do: the framework's writer turns a lone one back into such a
 // reference, and a restore must take back whatever a save wrote.
@@ -45,7 +54,8 @@ const char* skipEntity (const char* p)
     ++p;
     for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
         if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (p), juce::CharPointer_ASCII (name),
-                                                             (int) std::strlen (name)) == 0)
+                                                             (int) std::strlen (name))
+            == 0)
             return p + std::strlen (name);
 
     if (*p != '#')
@@ -90,7 +100,7 @@ const char* skipOpeningTag (const char* p, MarkupScan& scan)
         {
             if (++attributes > maxStateXmlAttributes)
                 return nullptr;
-            for (++p; *p != c; )
+            for (++p; *p != c;)
             {
                 if (*p == 0)
                     return nullptr;
@@ -136,7 +146,8 @@ bool decodeUtf8Text (const void* data, size_t size, juce::String& text)
 {
     text = {};
     const auto* bytes = static_cast<const uint8_t*> (data);
-    const size_t length = bytes == nullptr ? 0 : static_cast<size_t> (std::find (bytes, bytes + size, uint8_t { 0 }) - bytes);
+    const size_t length =
+        bytes == nullptr ? 0 : static_cast<size_t> (std::find (bytes, bytes + size, uint8_t { 0 }) - bytes);
     if (length > maxStateXmlBytes || ! isAcceptableUtf8 (bytes, length))
         return false;
     text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (length));

@@ -18,14 +18,20 @@ constexpr size_t readChunkBytes = 65536;
 
 bool isRegularFileAt (const juce::String& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
 struct Descriptor
 {
     explicit Descriptor (int fd) : handle (fd) {}
-    ~Descriptor() { if (handle >= 0) ::close (handle); }
+    ~Descriptor()
+    {
+        if (handle >= 0)
+            ::close (handle);
+    }
     Descriptor (const Descriptor&) = delete;
     Descriptor& operator= (const Descriptor&) = delete;
     int handle;
@@ -111,7 +117,9 @@ bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock
     const Descriptor fd (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.handle < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat (fd.handle, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
         || static_cast<unsigned long long> (info.st_size) > maxBytes)
         return false;

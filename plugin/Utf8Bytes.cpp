@@ -2,7 +2,10 @@
 
 namespace
 {
-bool isContinuation (uint8_t b) { return (b & 0xc0) == 0x80; }
+bool isContinuation (uint8_t b)
+{
+    return (b & 0xc0) == 0x80;
+}
 } // namespace
 
 size_t utf8SequenceLength (const uint8_t* p, size_t left, Surrogates surrogates)
@@ -19,14 +22,18 @@ size_t utf8SequenceLength (const uint8_t* p, size_t left, Surrogates surrogates)
     else if (b >= 0xe0 && b <= 0xef)
     {
         length = 3;
-        if (b == 0xe0) lo = 0xa0;                                  // overlong
-        if (b == 0xed && surrogates == Surrogates::refused) hi = 0x9f; // U+D800..U+DFFF
+        if (b == 0xe0)
+            lo = 0xa0; // overlong
+        if (b == 0xed && surrogates == Surrogates::refused)
+            hi = 0x9f; // U+D800..U+DFFF
     }
     else if (b >= 0xf0 && b <= 0xf4)
     {
         length = 4;
-        if (b == 0xf0) lo = 0x90;      // overlong
-        if (b == 0xf4) hi = 0x8f;      // above U+10FFFF
+        if (b == 0xf0)
+            lo = 0x90; // overlong
+        if (b == 0xf4)
+            hi = 0x8f; // above U+10FFFF
     }
     else
         return 0;

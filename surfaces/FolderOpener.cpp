@@ -10,11 +10,11 @@ constexpr auto desktopOpenerName = "xdg-open";
 
 bool isExecutableFile (const juce::File& file)
 {
-   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     return file.existsAsFile() && access (file.getFullPathName().toRawUTF8(), X_OK) == 0;
-   #else
+#else
     return file.existsAsFile();
-   #endif
+#endif
 }
 } // namespace
 
@@ -35,9 +35,9 @@ bool openFolderInFileBrowser (const juce::File& folder)
 {
     if (! folder.isDirectory())
         return false;
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     if (findDesktopOpener (juce::SystemStats::getEnvironmentVariable ("PATH", {})) == juce::File())
         return false;
-   #endif
+#endif
     return folder.startAsProcess();
 }

@@ -125,8 +125,7 @@ void MidiDragPill::beginDrag()
     }
 
     juce::Component::SafePointer<MidiDragPill> safeThis (this);
-    startDrag (juce::StringArray (file.getFullPathName()), this, [safeThis]
-    {
+    startDrag (juce::StringArray (file.getFullPathName()), this, [safeThis] {
         if (safeThis != nullptr)
         {
             safeThis->dragging = false;
@@ -155,8 +154,7 @@ void MidiDragPill::showMenu()
     // The menu window has no parent to inherit the window's look from.
     auto menu = buildMenu();
     menu.setLookAndFeel (&getLookAndFeel());
-    launchMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (this), [safeThis] (int result)
-    {
+    launchMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (this), [safeThis] (int result) {
         if (safeThis != nullptr)
             safeThis->handleMenuChoice (result);
     });
@@ -166,9 +164,9 @@ void MidiDragPill::handleMenuChoice (int resultId)
 {
     switch (resultId)
     {
-        case dragFourBars:    setBars (4); break;
-        case dragEightBars:   setBars (8); break;
-        case exportFourBars:  exportToMusicFolder (4); break;
+        case dragFourBars: setBars (4); break;
+        case dragEightBars: setBars (8); break;
+        case exportFourBars: exportToMusicFolder (4); break;
         case exportEightBars: exportToMusicFolder (8); break;
         case openExportFolder: showExportFolder(); break;
         default: break;
@@ -194,8 +192,8 @@ void MidiDragPill::exportToMusicFolder (int numBars)
 void MidiDragPill::showExportFolder()
 {
     const auto folder = processor->getMidiExportFolder();
-    const bool shown = folder != juce::File() && folder.createDirectory().wasOk() && folder.isDirectory()
-                       && openFolder && openFolder (folder);
+    const bool shown = folder != juce::File() && folder.createDirectory().wasOk() && folder.isDirectory() && openFolder
+                    && openFolder (folder);
     if (! shown)
         report (folderStatus, false);
 }
@@ -234,7 +232,8 @@ void MidiDragPill::paint (juce::Graphics& g)
 
     const auto ink = lit ? Palette::white : Palette::warm;
     g.setColour (ink);
-    g.strokePath (arrowPath, juce::PathStrokeType (arrowThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (arrowPath,
+                  juce::PathStrokeType (arrowThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     g.setFont (getCachedFont (fontHeight, juce::Font::bold, fontKerning));
     g.drawText (barsText, juce::Rectangle<float> (textLeft, 1.0f, juce::jmax (0.0f, d + 1.0f - textLeft), e),

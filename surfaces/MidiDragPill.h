@@ -18,7 +18,8 @@ class MidiDragPill : public juce::Component,
 public:
     using MenuLauncher = std::function<void (juce::PopupMenu, juce::PopupMenu::Options, std::function<void (int)>)>;
     // Starts the system's drag of these files (copy only); calls the callback when the drag ends.
-    using DragStarter = std::function<bool (const juce::StringArray& files, juce::Component* source, std::function<void()> onEnd)>;
+    using DragStarter =
+        std::function<bool (const juce::StringArray& files, juce::Component* source, std::function<void()> onEnd)>;
     // Opens a folder in the system's file browser; false when that cannot really happen.
     using FolderOpener = std::function<bool (const juce::File& folder)>;
 

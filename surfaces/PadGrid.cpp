@@ -24,8 +24,7 @@ const char* const dragTooltip = u8"Glisse vers une piste : clip MIDI de la progr
 const char* const generatedStatus = u8"PADS GÉNÉRÉS";
 } // namespace
 
-PadGrid::PadGrid (MarivelAudioProcessor& owner)
-    : processor (&owner), dragPill (owner)
+PadGrid::PadGrid (MarivelAudioProcessor& owner) : processor (&owner), dragPill (owner)
 {
     dragPill.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     dragPill.setBufferedToImage (true);
@@ -45,8 +44,7 @@ PadGrid::PadGrid (MarivelAudioProcessor& owner)
 
     addAndMakeVisible (dragPill);
     dragPill.setTooltip (juce::String::fromUTF8 (dragTooltip));
-    dragPill.onStatus = [this] (const juce::String& text, bool ok)
-    {
+    dragPill.onStatus = [this] (const juce::String& text, bool ok) {
         if (onStatus)
             onStatus (text, ok);
     };
@@ -107,7 +105,7 @@ void PadGrid::resized()
     {
         const int column = i % columns;
         const int row = rows - 1 - i / columns;
-        tiles[(size_t) i]->setBounds (column * (tileWidth + tileGap), top + row * (tileHeight + tileGap),
-                                      tileWidth, tileHeight);
+        tiles[(size_t) i]->setBounds (column * (tileWidth + tileGap), top + row * (tileHeight + tileGap), tileWidth,
+                                      tileHeight);
     }
 }

@@ -37,8 +37,8 @@ private:
     void generatePads();
 
     MarivelAudioProcessor* processor;
-    PadTickInputs inputs;               // what the tiles were last given
-    uint32_t copiedStateChanges = ~0u;  // the processor's shared-state change count the pads were copied at
+    PadTickInputs inputs;              // what the tiles were last given
+    uint32_t copiedStateChanges = ~0u; // the processor's shared-state change count the pads were copied at
     std::array<std::unique_ptr<PadTile>, numTiles> tiles;
     std::unique_ptr<juce::Button> generateButton;
     MidiDragPill dragPill;

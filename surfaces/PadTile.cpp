@@ -99,8 +99,8 @@ PadLabelKey PadLabelKey::fromSettings (const ChordSettings& s)
 bool PadLabelKey::operator== (const PadLabelKey& o) const
 {
     return lowNote == o.lowNote && highNote == o.highNote && bass == o.bass && maxVoices == o.maxVoices
-           && spread == o.spread && root == o.root && scale == o.scale && transposition == o.transposition
-           && padBase == o.padBase;
+        && spread == o.spread && root == o.root && scale == o.scale && transposition == o.transposition
+        && padBase == o.padBase;
 }
 
 //==============================================================================
@@ -166,8 +166,8 @@ void PadTile::refreshLabel (const PadTickInputs& inputs)
             notes[count++] = result.bassNote;
         for (int i = 0; i < result.count && count < 13; ++i)
             notes[count++] = result.notes[i];
-        label = makeChordLabel (notes, count, result.bassNote, result.soundingRootPc, result.rootPc,
-                                settings.scale, settings.root, result.borrowed != 0);
+        label = makeChordLabel (notes, count, result.bassNote, result.soundingRootPc, result.rootPc, settings.scale,
+                                settings.root, result.borrowed != 0);
     }
     else
     {
@@ -233,7 +233,8 @@ juce::PopupMenu PadTile::buildMenu() const
 
     juce::PopupMenu degrees;
     for (int d = 0; d < offeredDegrees; ++d)
-        degrees.addItem (degreeIdBase + d, degreeMenuText (settings.scale, settings.root, d, pad.type), true, pad.degree == d);
+        degrees.addItem (degreeIdBase + d, degreeMenuText (settings.scale, settings.root, d, pad.type), true,
+                         pad.degree == d);
     menu.addSubMenu (juce::String::fromUTF8 (u8"Degré"), degrees);
 
     juce::PopupMenu types;
@@ -260,12 +261,10 @@ void PadTile::showMenu()
     // The menu window has no parent to inherit the window's look from.
     auto menu = buildMenu();
     menu.setLookAndFeel (&getLookAndFeel());
-    launchMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (this),
-                [safeThis] (int result)
-                {
-                    if (safeThis != nullptr)
-                        safeThis->applyMenuChoice (result);
-                });
+    launchMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (this), [safeThis] (int result) {
+        if (safeThis != nullptr)
+            safeThis->applyMenuChoice (result);
+    });
 }
 
 void PadTile::applyMenuChoice (int resultId)
@@ -394,8 +393,7 @@ void PadTile::paintStaticLayer (juce::Graphics& g)
 
     g.setColour (Palette::white);
     g.setFont (getCachedFont (symbolFontHeight, juce::Font::bold, 0.0f));
-    g.drawFittedText (symbolText,
-                      juce::Rectangle<float> (textLeft, h1 + textTop, c, h2).toNearestInt(),
+    g.drawFittedText (symbolText, juce::Rectangle<float> (textLeft, h1 + textTop, c, h2).toNearestInt(),
                       juce::Justification::centredLeft, 1, symbolMinimumScale);
 
     g.setColour (Palette::accent);

@@ -35,7 +35,9 @@ juce::String userName()
 
 bool isPrivateFolder (const juce::File& folder)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
         return false;
     return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
@@ -54,7 +56,9 @@ bool createPrivateFolder (const juce::File& folder, bool& created)
 // unlink removes a link itself, never what it points to; only a regular file of ours is removed.
 void removeOwnFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     const auto path = file.getFullPathName().toRawUTF8();
     if (lstat (path, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == geteuid())
         unlink (path);

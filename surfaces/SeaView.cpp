@@ -20,8 +20,8 @@ constexpr float keyboardHeight = 114.0f;
 constexpr float labelTop = 8.0f;
 constexpr float labelHeight = 76.0f;
 constexpr int numWhiteKeys = 29;
-constexpr float blackKeyWidth = 0.64f;       // of a white key's slot
-constexpr float blackKeyHeight = 0.6f;       // of the keyboard's height
+constexpr float blackKeyWidth = 0.64f; // of a white key's slot
+constexpr float blackKeyHeight = 0.6f; // of the keyboard's height
 constexpr float bubbleEndAboveLabel = 6.0f;
 constexpr float bubbleStartAboveKeys = 6.0f;
 
@@ -47,9 +47,7 @@ int whiteKeyNote (int whiteIndex)
 
 } // namespace
 
-SeaView::SeaView (MarivelAudioProcessor& owner)
-    : processor (owner),
-      tickSources (&SystemTickSources::instance())
+SeaView::SeaView (MarivelAudioProcessor& owner) : processor (owner), tickSources (&SystemTickSources::instance())
 {
     setOpaque (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -71,7 +69,10 @@ SeaView::~SeaView()
 //==============================================================================
 // Keyboard geometry.
 
-float SeaView::whiteKeyWidth() const { return keyboardArea.getWidth() / (float) numWhiteKeys; }
+float SeaView::whiteKeyWidth() const
+{
+    return keyboardArea.getWidth() / (float) numWhiteKeys;
+}
 
 float SeaView::keyX (int note) const
 {
@@ -91,8 +92,8 @@ juce::Rectangle<float> SeaView::keyBounds (int note) const
 
 int SeaView::noteAt (juce::Point<float> point) const
 {
-    if (point.x < keyboardArea.getX() || point.y < keyboardArea.getY()
-        || point.x >= keyboardArea.getRight() || point.y >= keyboardArea.getBottom())
+    if (point.x < keyboardArea.getX() || point.y < keyboardArea.getY() || point.x >= keyboardArea.getRight()
+        || point.y >= keyboardArea.getBottom())
         return -1;
 
     for (int note = lowestKey; note <= highestKey; ++note)
@@ -200,8 +201,8 @@ bool SeaView::followLastChord()
     lastSerial = info.serial;
 
     const int count = juce::jlimit (0, (int) std::size (info.notes), info.count);
-    label = makeChordLabel (info.notes, count, info.bassNote, info.soundingRootPc, info.rootPc,
-                            keyScale, keyRoot, info.borrowed != 0);
+    label = makeChordLabel (info.notes, count, info.bassNote, info.soundingRootPc, info.rootPc, keyScale, keyRoot,
+                            info.borrowed != 0);
     chordNoteCount = juce::jmin (count, (int) std::size (chordNotes));
     for (int i = 0; i < chordNoteCount; ++i)
         chordNotes[i] = info.notes[i];
@@ -300,8 +301,14 @@ int SeaView::countActiveBubbles() const
     return n;
 }
 
-bool SeaView::isSounding (int note) const { return testBit (soundingBits, note); }
-bool SeaView::isHeld (int note) const { return testBit (heldBits, note); }
+bool SeaView::isSounding (int note) const
+{
+    return testBit (soundingBits, note);
+}
+bool SeaView::isHeld (int note) const
+{
+    return testBit (heldBits, note);
+}
 
 //==============================================================================
 // Layout (the painting is in SeaViewPaint.cpp).

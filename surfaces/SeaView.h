@@ -98,7 +98,8 @@ private:
     void renderUnlitLayers (float scale);
     void paintKeysLive (juce::Graphics& g) const;
     void drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const;
-    static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas, bool opaqueCopy);
+    static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas,
+                            bool opaqueCopy);
     void paintHeldMarks (juce::Graphics& g) const;
     void copyIntoOpaquePiece (juce::Rectangle<int> area);
     void keepColumn (int x, int y, int height, bool save);
@@ -148,7 +149,7 @@ private:
     // the sounding notes mends only the keys it touches, from the bed and white keys kept unlit below.
     juce::Image keysImage, whiteKeysImage;
     juce::Array<juce::Rectangle<int>> mendAreas; // kept: a mend allocates nothing
-    juce::Rectangle<float> keysArea; // in view units, on whole units
+    juce::Rectangle<float> keysArea;             // in view units, on whole units
     uint32_t soundingInImage[4] {};
     std::vector<juce::PixelARGB> keptColumn; // a column of the keys layer set aside while a key is mended
     int32_t bassInImage = -1;

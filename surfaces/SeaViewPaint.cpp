@@ -18,7 +18,10 @@ using seakeys::isBlackNote;
 
 namespace
 {
-bool hasPitchClass (uint16_t mask, int pc) { return ((mask >> pc) & 1) != 0; }
+bool hasPitchClass (uint16_t mask, int pc)
+{
+    return ((mask >> pc) & 1) != 0;
+}
 
 // Colours.
 const juce::Colour bedTop { 0xff072630 };
@@ -109,7 +112,10 @@ bool sameLabel (const ChordLabel& a, const ChordLabel& b)
 }
 
 // A sounding key is drawn warm when it is the chord's bass.
-juce::Colour soundingColour (int note, int bass) { return note == bass ? Palette::warm : Palette::accent; }
+juce::Colour soundingColour (int note, int bass)
+{
+    return note == bass ? Palette::warm : Palette::accent;
+}
 
 juce::Rectangle<float> heldMark (juce::Rectangle<float> key, bool black)
 {
@@ -123,7 +129,10 @@ float SeaView::clockTime() const
     return (float) std::fmod (tickSources->nowSeconds(), 100000.0);
 }
 
-float SeaView::labelOpacity() const { return juce::jlimit (0.3f, 1.0f, glow); }
+float SeaView::labelOpacity() const
+{
+    return juce::jlimit (0.3f, 1.0f, glow);
+}
 
 //==============================================================================
 // What a tick repaints.
@@ -172,7 +181,10 @@ juce::Rectangle<int> SeaView::bubblesArea() const
 
 juce::Rectangle<int> SeaView::labelPaintArea (const LabelLayout& layout) const
 {
-    return (layout.area + labelArea.getPosition()).getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+    return (layout.area + labelArea.getPosition())
+        .getSmallestIntegerContainer()
+        .expanded (1)
+        .getIntersection (getLocalBounds());
 }
 
 juce::Rectangle<int> SeaView::getOpaqueArea() const
@@ -183,7 +195,8 @@ juce::Rectangle<int> SeaView::getOpaqueArea() const
         return {};
     const auto inner = keyboardArea.expanded (bedMargin).reduced (2.0f, bedCorner + 2.0f);
     return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()),
-                                                     (int) std::floor (inner.getRight()), (int) std::floor (inner.getBottom()));
+                                                     (int) std::floor (inner.getRight()),
+                                                     (int) std::floor (inner.getBottom()));
 }
 
 //==============================================================================
@@ -257,8 +270,8 @@ void SeaView::renderKeysLayer (float scale)
     renderWhiteLayer (scale);
 
     // The same bed has the same opaque middle: only its copy needs the new pixels.
-    const bool sameGeometry = keysImage.isValid() && keysImage.getBounds() == whiteKeysImage.getBounds()
-                           && keyPieces[opaquePiece].isValid();
+    const bool sameGeometry =
+        keysImage.isValid() && keysImage.getBounds() == whiteKeysImage.getBounds() && keyPieces[opaquePiece].isValid();
     if (! sameGeometry)
         keysImage = juce::Image (juce::Image::ARGB, whiteKeysImage.getWidth(), whiteKeysImage.getHeight(), false);
     redrawKeys (keysImage.getBounds());
@@ -286,7 +299,9 @@ void SeaView::renderUnlitLayers (float scale)
     renderWhiteLayer (scale);
     splitLayer (whiteKeysImage, whitePieces, whitePieceAreas, false);
     blackLayerArea = keyboardArea.withHeight (blackKeyHeight * keyboardArea.getHeight())
-                         .expanded (0.0f, 1.0f).getSmallestIntegerContainer().toFloat();
+                         .expanded (0.0f, 1.0f)
+                         .getSmallestIntegerContainer()
+                         .toFloat();
     prepareLayerImage (blackKeysImage, blackLayerArea.toNearestInt(), scale);
     {
         juce::Graphics g (blackKeysImage);
@@ -302,7 +317,8 @@ void SeaView::paintKeysLive (juce::Graphics& g) const
 {
     drawPieces (g, whitePieces, whitePieceAreas);
     drawKeysOverWhite (g, keysArea, soundingWhiteKeys);
-    g.drawImageTransformed (blackKeysImage, juce::AffineTransform::scale (1.0f / imageScale).translated (blackLayerArea.getPosition()));
+    g.drawImageTransformed (blackKeysImage,
+                            juce::AffineTransform::scale (1.0f / imageScale).translated (blackLayerArea.getPosition()));
     drawKeysOverWhite (g, keysArea, soundingBlackKeys);
 }
 
@@ -310,7 +326,8 @@ void SeaView::drawPieces (juce::Graphics& g, const juce::Image* pieces, const ju
 {
     for (int i = 0; i < numKeyPieces; ++i)
         g.drawImageTransformed (pieces[i], juce::AffineTransform::translation (areas[i].getPosition().toFloat())
-                                               .scaled (1.0f / imageScale).translated (keysArea.getPosition()));
+                                               .scaled (1.0f / imageScale)
+                                               .translated (keysArea.getPosition()));
 }
 
 void SeaView::mendKeysLayer()
@@ -365,7 +382,8 @@ void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectan
     const juce::Image::BitmapData destination (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                                juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < area.getHeight(); ++y)
-        std::memcpy (destination.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
+        std::memcpy (destination.getLinePointer (y), source.getLinePointer (y),
+                     (size_t) (area.getWidth() * source.pixelStride));
 }
 
 void SeaView::keepColumn (int x, int y, int height, bool save)
@@ -386,8 +404,9 @@ void SeaView::keepColumn (int x, int y, int height, bool save)
 void SeaView::addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const
 {
     const auto bounds = keysImage.getBounds();
-    const auto add = [&] (juce::Rectangle<float> area)
-    { addMerged (areas, layerPixels (area, keysArea, imageScale).getIntersection (bounds)); };
+    const auto add = [&] (juce::Rectangle<float> area) {
+        addMerged (areas, layerPixels (area, keysArea, imageScale).getIntersection (bounds));
+    };
 
     for (int note = lowestKey; note <= highestKey; ++note)
     {
@@ -405,8 +424,8 @@ void SeaView::addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const
 void SeaView::drawWhiteKeys (juce::Graphics& g) const
 {
     const uint16_t mask = scaleMask (keyScale, keyRoot);
-    setCachedGradientFill (g, layerGradientSlot, bedTop, { 0.0f, keyboardArea.getY() },
-                           bedBottom, { 0.0f, keyboardArea.getBottom() }, false);
+    setCachedGradientFill (g, layerGradientSlot, bedTop, { 0.0f, keyboardArea.getY() }, bedBottom,
+                           { 0.0f, keyboardArea.getBottom() }, false);
     g.fillRoundedRectangle (keyboardArea.expanded (bedMargin), bedCorner);
 
     for (int note = lowestKey; note <= highestKey; ++note)
@@ -416,10 +435,9 @@ void SeaView::drawWhiteKeys (juce::Graphics& g) const
         const auto key = keyBounds (note);
         const int pc = pitchClass (note);
         const bool inScale = hasPitchClass (mask, pc);
-        setCachedGradientFill (g, layerGradientSlot,
-                               inScale ? whiteKeyInScale : whiteKeyOutOfScale, { 0.0f, key.getY() },
-                               inScale ? whiteKeyInScaleBottom : whiteKeyOutOfScaleBottom, { 0.0f, key.getBottom() },
-                               false);
+        setCachedGradientFill (g, layerGradientSlot, inScale ? whiteKeyInScale : whiteKeyOutOfScale,
+                               { 0.0f, key.getY() }, inScale ? whiteKeyInScaleBottom : whiteKeyOutOfScaleBottom,
+                               { 0.0f, key.getBottom() }, false);
         g.fillRoundedRectangle (key, 3.0f);
 
         if (inScale)
@@ -498,7 +516,6 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip,
                                colour.withAlpha ((juce::uint8) 128), { 0.0f, key.getBottom() }, false);
         g.fillRoundedRectangle (key, 2.5f);
     }
-
 }
 
 void SeaView::paintHeldMarks (juce::Graphics& g) const
@@ -528,8 +545,7 @@ void SeaView::splitLayer (const juce::Image& layer, juce::Image* pieces, juce::R
             ++left;
         while (right > left && ! opaque (right - 1, middleRow))
             --right;
-        const auto rowIsOpaque = [&] (int y)
-        {
+        const auto rowIsOpaque = [&] (int y) {
             for (int x = left; x < right; ++x)
                 if (! opaque (x, y))
                     return false;
@@ -544,10 +560,10 @@ void SeaView::splitLayer (const juce::Image& layer, juce::Image* pieces, juce::R
         if (left >= right)
             top = bottom = middleRow;
     }
-    areas[0] = { 0, 0, width, top };                         // above the middle
-    areas[1] = { 0, bottom, width, height - bottom };        // below it
-    areas[2] = { 0, top, left, bottom - top };               // left of it
-    areas[3] = { right, top, width - right, bottom - top };  // right of it
+    areas[0] = { 0, 0, width, top };                        // above the middle
+    areas[1] = { 0, bottom, width, height - bottom };       // below it
+    areas[2] = { 0, top, left, bottom - top };              // left of it
+    areas[3] = { right, top, width - right, bottom - top }; // right of it
     areas[opaquePiece] = { left, top, right - left, bottom - top };
     // Clipped images share the layer's pixels; an empty piece is an invalid image and draws nothing.
     for (int i = 0; i < numKeyPieces; ++i)
@@ -562,10 +578,11 @@ void SeaView::copyIntoOpaquePiece (juce::Rectangle<int> area)
     const auto overlap = area.getIntersection (piece);
     if (overlap.isEmpty() || ! keyPieces[opaquePiece].isValid())
         return;
-    const juce::Image::BitmapData from (keysImage, overlap.getX(), overlap.getY(), overlap.getWidth(), overlap.getHeight(),
-                                        juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (keyPieces[opaquePiece], overlap.getX() - piece.getX(), overlap.getY() - piece.getY(),
-                                      overlap.getWidth(), overlap.getHeight(), juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData from (keysImage, overlap.getX(), overlap.getY(), overlap.getWidth(),
+                                        overlap.getHeight(), juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (keyPieces[opaquePiece], overlap.getX() - piece.getX(),
+                                      overlap.getY() - piece.getY(), overlap.getWidth(), overlap.getHeight(),
+                                      juce::Image::BitmapData::writeOnly);
     // Opaque there, so the premultiplied colour is the colour itself.
     for (int y = 0; y < overlap.getHeight(); ++y)
         for (int x = 0; x < overlap.getWidth(); ++x)
@@ -579,18 +596,24 @@ void SeaView::copyIntoOpaquePiece (juce::Rectangle<int> area)
 SeaView::LabelLayout SeaView::layOutLabel() const
 {
     const float width = labelArea.getWidth();
-    const float symbolWidth = textWidth (getCachedFont (symbolFontHeight, juce::Font::bold, symbolKerning), utf8 (label.symbol));
+    const float symbolWidth =
+        textWidth (getCachedFont (symbolFontHeight, juce::Font::bold, symbolKerning), utf8 (label.symbol));
     const float degreeLeft = width * 0.5f + symbolWidth * 0.5f + 8.0f;
 
     // The layer covers only the columns the texts reach, so every frame blends as few pixels as it can.
-    auto ink = label.valid
-                 ? centredSpan (width, symbolWidth)
-                       .getUnionWith (centredSpan (width, textWidth (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning),
-                                                                     utf8 (label.notes))))
-                       .getUnionWith ({ degreeLeft, degreeLeft + juce::jmin (degreeWidth, textWidth (getCachedFont (degreeFontHeight, juce::Font::bold, 0.0f),
-                                                                                                      utf8 (label.degree))) })
-                 : centredSpan (width, textWidth (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning),
-                                                  juce::String::fromUTF8 (emptyLabelText)));
+    auto ink =
+        label.valid
+            ? centredSpan (width, symbolWidth)
+                  .getUnionWith (
+                      centredSpan (width, textWidth (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning),
+                                                     utf8 (label.notes))))
+                  .getUnionWith (
+                      { degreeLeft, degreeLeft
+                                        + juce::jmin (degreeWidth, textWidth (getCachedFont (degreeFontHeight,
+                                                                                             juce::Font::bold, 0.0f),
+                                                                              utf8 (label.degree))) })
+            : centredSpan (width, textWidth (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning),
+                                             juce::String::fromUTF8 (emptyLabelText)));
     ink = ink.expanded (4.0f).getIntersectionWith ({ 0.0f, width });
     const float left = std::floor (ink.getStart());
     return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelArea.getHeight() }, degreeLeft };
@@ -610,8 +633,9 @@ void SeaView::renderLabelLayer (float scale)
     {
         g.setColour (Palette::textDim.withAlpha ((juce::uint8) 178));
         g.setFont (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning));
-        g.drawText (juce::String::fromUTF8 (emptyLabelText), juce::Rectangle<float> (0.0f, 0.0f, width, labelArea.getHeight()),
-                    juce::Justification::centred, true);
+        g.drawText (juce::String::fromUTF8 (emptyLabelText),
+                    juce::Rectangle<float> (0.0f, 0.0f, width, labelArea.getHeight()), juce::Justification::centred,
+                    true);
         return;
     }
 
@@ -629,7 +653,8 @@ void SeaView::renderLabelLayer (float scale)
 
     g.setColour (Palette::textDim);
     g.setFont (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning));
-    g.drawText (utf8 (label.notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred, true);
+    g.drawText (utf8 (label.notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred,
+                true);
 }
 
 //==============================================================================
@@ -683,7 +708,8 @@ void SeaView::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, floa
     g.setColour (colour.withAlpha (0.75f));
     g.drawEllipse (circle, 1.1f);
     g.setColour (Palette::white.withAlpha (0.55f));
-    g.fillEllipse (juce::Rectangle<float> (0.6f * size, 0.45f * size).withCentre ({ centre - 0.35f * size, centre - 0.4f * size }));
+    g.fillEllipse (juce::Rectangle<float> (0.6f * size, 0.45f * size)
+                       .withCentre ({ centre - 0.35f * size, centre - 0.4f * size }));
 }
 
 void SeaView::paintWaterLines (juce::Graphics& g, float time) const
@@ -703,7 +729,7 @@ void SeaView::paintWaterLines (juce::Graphics& g, float time) const
         {
             const float x = keyboardArea.getX() + 8.0f * (float) k;
             const float y = baseY + 5.0f * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
-                            + 3.0f * std::sin (0.071f * x - 0.9f * time + (float) j);
+                          + 3.0f * std::sin (0.071f * x - 0.9f * time + (float) j);
             if (k == 0)
                 path.startNewSubPath (x, y);
             else
@@ -712,7 +738,8 @@ void SeaView::paintWaterLines (juce::Graphics& g, float time) const
         // A line takes a band a few units high: its stroke is prepared over that band only. Its gentle
         // joins reach no further than its thickness beyond its points.
         const ScopedShapeClip clip (g, path.getBounds().expanded (thickness).getIntersection (waterClip.toFloat()));
-        g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (path,
+                      juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 }
 
@@ -725,7 +752,7 @@ void SeaView::paintSurfaceLine (juce::Graphics& g, float time) const
     {
         const float x = keyboardArea.getX() - 4.0f + 4.0f * (float) k;
         const float y = keyboardArea.getY() - 6.0f + 2.0f * std::sin (0.05f * x + 2.0f * time)
-                        + 1.2f * std::sin (0.13f * x - 1.4f * time);
+                      + 1.2f * std::sin (0.13f * x - 1.4f * time);
         if (k == 0)
             path.startNewSubPath (x, y);
         else

@@ -31,7 +31,10 @@ constexpr juce::uint8 octaveNameAlpha = 204;
 constexpr juce::uint8 haloAlpha = 64;
 constexpr juce::uint8 noteNameAlpha = 217;
 
-juce::String noteName (int note) { return juce::MidiMessage::getMidiNoteName (note, true, true, 3); }
+juce::String noteName (int note)
+{
+    return juce::MidiMessage::getMidiNoteName (note, true, true, 3);
+}
 
 // Where the notes sit: the shown span and the strip it is spread over.
 struct Strip
@@ -99,8 +102,7 @@ void paintChordNotes (juce::Graphics& g, const Strip& strip, const LastChordInfo
 }
 } // namespace
 
-VoicingView::VoicingView (MarivelAudioProcessor& owner)
-    : processor (owner)
+VoicingView::VoicingView (MarivelAudioProcessor& owner) : processor (owner)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -156,7 +158,8 @@ void VoicingView::paint (juce::Graphics& g)
     g.setColour (Palette::textDim);
     g.setFont (getCachedFont (8.0f, juce::Font::bold, 0.18f));
     g.drawText ("PLAGE  " + noteName (lo) + " - " + noteName (hi),
-                juce::Rectangle<float> (w - captionX, 10.0f, captionWidth, 14.0f), juce::Justification::centredLeft, true);
-    g.drawText (juce::String (count) + " NOTES",
-                juce::Rectangle<float> (w - captionX, 26.0f, captionWidth, 14.0f), juce::Justification::centredLeft, true);
+                juce::Rectangle<float> (w - captionX, 10.0f, captionWidth, 14.0f), juce::Justification::centredLeft,
+                true);
+    g.drawText (juce::String (count) + " NOTES", juce::Rectangle<float> (w - captionX, 26.0f, captionWidth, 14.0f),
+                juce::Justification::centredLeft, true);
 }

@@ -15,11 +15,14 @@
 
 namespace
 {
-bool hasPitchClass (uint16_t mask, int pc) { return ((mask >> pc) & 1) != 0; }
+bool hasPitchClass (uint16_t mask, int pc)
+{
+    return ((mask >> pc) & 1) != 0;
+}
 
 // Geometry, from the view's size.
-constexpr float ringInset = 14.0f;       // circle radius = min(w, h) / 2 - this
-constexpr float arrowInset = 13.0f;      // arrows run on radius R - this
+constexpr float ringInset = 14.0f;  // circle radius = min(w, h) / 2 - this
+constexpr float arrowInset = 13.0f; // arrows run on radius R - this
 constexpr float degreeLabelInset = 27.0f;
 constexpr float discRadiusFactor = 1.2f;
 constexpr int numPlaces = 12;
@@ -45,7 +48,10 @@ constexpr int swirlPathIndex = 6;
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 // Place J of the circle holds pitch class 7 J mod 12; 7 is its own inverse modulo 12.
-float fifthsAngle (int pc) { return (float) pitchClass (7 * pc) * twoPi / (float) numPlaces; }
+float fifthsAngle (int pc)
+{
+    return (float) pitchClass (7 * pc) * twoPi / (float) numPlaces;
+}
 
 juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius)
 {
@@ -63,9 +69,7 @@ int pickOf (const int32_t suggestions[3], int degree)
 }
 } // namespace
 
-Whirlpool::Whirlpool (MarivelAudioProcessor& owner)
-    : processor (owner),
-      tickSources (&SystemTickSources::instance())
+Whirlpool::Whirlpool (MarivelAudioProcessor& owner) : processor (owner), tickSources (&SystemTickSources::instance())
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -186,7 +190,8 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
         for (int j = 0; j <= swirlPoints; ++j)
         {
             const float along = (float) j / (float) swirlPoints;
-            const float angle = (float) arm * juce::MathConstants<float>::halfPi + swirlTurnRate * time + along * swirlSweep;
+            const float angle =
+                (float) arm * juce::MathConstants<float>::halfPi + swirlTurnRate * time + along * swirlSweep;
             const auto point = pointAt (centre, angle, (swirlReach - 0.88f * along) * radius);
             if (j == 0)
                 path.startNewSubPath (point);
@@ -248,7 +253,8 @@ const Whirlpool::NodeSprite& Whirlpool::plainNode (const NodeContext& context, i
     if (sprite.image.isValid())
         return sprite;
     const float c = spritesKey.scale;
-    const auto area = nodeBounds (look).transformedBy (juce::AffineTransform::scale (c)).getSmallestIntegerContainer().expanded (1);
+    const auto area =
+        nodeBounds (look).transformedBy (juce::AffineTransform::scale (c)).getSmallestIntegerContainer().expanded (1);
     sprite.origin = area.getPosition();
     sprite.image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     juce::Graphics g (sprite.image);
@@ -276,7 +282,8 @@ void Whirlpool::renderDiscIfNeeded (float c)
     g.addTransform (juce::AffineTransform::scale (c));
     const auto centre = getLocalBounds().toFloat().getCentre();
     const float discRadius = discRadiusFactor * radius;
-    setCachedGradientFill (g, discGradientSlot, discCentre, centre, discEdge, centre.translated (0.0f, discRadius), true);
+    setCachedGradientFill (g, discGradientSlot, discCentre, centre, discEdge, centre.translated (0.0f, discRadius),
+                           true);
     g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
 }
 
@@ -332,8 +339,9 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int pla
         // A node neither current nor suggested looks the same until the key changes.
         const auto& sprite = plainNode (context, place, look);
         g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
-        g.drawImageTransformed (sprite.image, juce::AffineTransform::translation (sprite.origin.toFloat())
-                                                  .scaled (1.0f / spritesKey.scale));
+        g.drawImageTransformed (
+            sprite.image,
+            juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
     }
     else
     {
@@ -341,7 +349,8 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int pla
     }
 
     if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0)
-        drawDegreeLabel (g, pointAt (context.centre, look.angle, context.radius - degreeLabelInset), look.degree, look.isCurrent);
+        drawDegreeLabel (g, pointAt (context.centre, look.angle, context.radius - degreeLabelInset), look.degree,
+                         look.isCurrent);
 }
 
 void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const
@@ -356,8 +365,9 @@ void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, con
             g.fillEllipse (halo);
         }
 
-        const auto fill = look.isCurrent ? Palette::warm
-                                         : (look.pick >= 0 ? Palette::accent : (look.inScale ? inScaleFill : outOfScaleFill));
+        const auto fill = look.isCurrent
+                            ? Palette::warm
+                            : (look.pick >= 0 ? Palette::accent : (look.inScale ? inScaleFill : outOfScaleFill));
         g.setColour (fill);
         g.fillEllipse (disc);
         g.setColour (Palette::white.withAlpha (look.inScale ? 0.35f : 0.08f));

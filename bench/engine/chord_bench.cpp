@@ -8,7 +8,8 @@
 namespace
 {
 // Builds and voices chords for a round of played notes, "Auto" inversion against a previous chord.
-void buildChordsAgainst (benchmark::State& state, const ChordSettings& settings, std::initializer_list<int> previousNotes)
+void buildChordsAgainst (benchmark::State& state, const ChordSettings& settings,
+                         std::initializer_list<int> previousNotes)
 {
     const PadSet pads;
     const LearnedShape learned;

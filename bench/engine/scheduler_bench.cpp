@@ -6,53 +6,53 @@
 
 namespace
 {
-    class CountingSink : public MidiSink
+class CountingSink : public MidiSink
+{
+public:
+    void addEvent (const uint8_t* data, int, int sampleOffset) override
     {
-    public:
-        void addEvent (const uint8_t* data, int, int sampleOffset) override
-        {
-            checksum += data[0] + data[1] + sampleOffset;
-        }
-
-        long checksum = 0;
-    };
-
-    // Queues one chord as the note path does: strummed note-ons, and note-offs for fixed lengths.
-    int queueChord (NoteScheduler& s, int64_t t, int key, int noteCount, bool fixed, int64_t strum, int64_t length)
-    {
-        const int index = s.allocateSlot (t);
-        auto& slot = s.slots[index];
-        slot.inputChannel = 0;
-        slot.inputNote = static_cast<int8_t> (key);
-        slot.keyHeld = true;
-        slot.fixedDuration = fixed;
-        slot.noteCount = noteCount;
-        s.keyToSlot[0][key] = static_cast<int16_t> (index);
-
-        for (int j = 0; j < noteCount; ++j)
-        {
-            const int64_t onTime = t + j * strum;
-            slot.notes[j] = { onTime, static_cast<uint8_t> (40 + (key + j * 4) % 60), 100, SlotNote::scheduled };
-
-            ScheduledEvent e;
-            e.time = onTime;
-            e.slot = static_cast<uint16_t> (index);
-            e.generation = slot.generation;
-            e.noteIndex = static_cast<uint8_t> (j);
-            e.isOn = 1;
-            s.pushEvent (e);
-
-            if (fixed)
-            {
-                e.time = onTime + length;
-                e.isOn = 0;
-                s.pushEvent (e);
-            }
-        }
-
-        return index;
+        checksum += data[0] + data[1] + sampleOffset;
     }
+
+    long checksum = 0;
+};
+
+// Queues one chord as the note path does: strummed note-ons, and note-offs for fixed lengths.
+int queueChord (NoteScheduler& s, int64_t t, int key, int noteCount, bool fixed, int64_t strum, int64_t length)
+{
+    const int index = s.allocateSlot (t);
+    auto& slot = s.slots[index];
+    slot.inputChannel = 0;
+    slot.inputNote = static_cast<int8_t> (key);
+    slot.keyHeld = true;
+    slot.fixedDuration = fixed;
+    slot.noteCount = noteCount;
+    s.keyToSlot[0][key] = static_cast<int16_t> (index);
+
+    for (int j = 0; j < noteCount; ++j)
+    {
+        const int64_t onTime = t + j * strum;
+        slot.notes[j] = { onTime, static_cast<uint8_t> (40 + (key + j * 4) % 60), 100, SlotNote::scheduled };
+
+        ScheduledEvent e;
+        e.time = onTime;
+        e.slot = static_cast<uint16_t> (index);
+        e.generation = slot.generation;
+        e.noteIndex = static_cast<uint8_t> (j);
+        e.isOn = 1;
+        s.pushEvent (e);
+
+        if (fixed)
+        {
+            e.time = onTime + length;
+            e.isOn = 0;
+            s.pushEvent (e);
+        }
+    }
+
+    return index;
 }
+} // namespace
 
 // One 256-sample block holding a strummed 6-note chord of fixed lengths, as in steady playing.
 static void BM_ChordPerBlock (benchmark::State& state)
@@ -122,7 +122,8 @@ static void BM_StealWithCompaction (benchmark::State& state)
 
     for (auto _ : state)
     {
-        queueChord (*s, t, static_cast<int> (t % 128), 13, true, 1, 100); // nothing is processed, so the queue stays full
+        queueChord (*s, t, static_cast<int> (t % 128), 13, true, 1,
+                    100); // nothing is processed, so the queue stays full
         ++t;
     }
 

@@ -77,4 +77,3 @@ static void BM_CachedFontHit (benchmark::State& state)
         benchmark::DoNotOptimize (getCachedFont (13.0f, juce::Font::bold, 0.1f));
 }
 BENCHMARK (BM_CachedFontHit);
-

@@ -258,7 +258,10 @@ void BM_BusyTickPadPlaying (benchmark::State& state)
 struct NoteStream
 {
     NoteStream (MarivelAudioProcessor& p, int notesPerBlock)
-        : processor (p), perBlock (notesPerBlock), life (notesPerBlock > 4 ? 2 : 8), span (perBlock * life > 24 ? 48 : 24)
+        : processor (p),
+          perBlock (notesPerBlock),
+          life (notesPerBlock > 4 ? 2 : 8),
+          span (perBlock * life > 24 ? 48 : 24)
     {
         processor.prepareToPlay (rate, blockSize);
         midi.ensureSize (4096);
@@ -390,5 +393,9 @@ BENCHMARK (BM_IdleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_BusyTick)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BusyTickPadPlaying)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
 // Window width, new notes per block (16: the dense stream, 1: the light one).
-BENCHMARK (BM_BusyTickPlaying)->Args ({ 1000, 16 })->Args ({ 2000, 16 })->Args ({ 1000, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BusyTickPlaying)
+    ->Args ({ 1000, 16 })
+    ->Args ({ 2000, 16 })
+    ->Args ({ 1000, 1 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CacheMemory)->Arg (1000)->Arg (2000)->Iterations (1);

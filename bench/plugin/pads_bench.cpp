@@ -69,8 +69,14 @@ void tick (benchmark::State& state, bool holdPad)
     }
 }
 
-void BM_PadsTickWithLitPad (benchmark::State& state) { tick (state, true); }
-void BM_PadsTickIdle (benchmark::State& state) { tick (state, false); }
+void BM_PadsTickWithLitPad (benchmark::State& state)
+{
+    tick (state, true);
+}
+void BM_PadsTickIdle (benchmark::State& state)
+{
+    tick (state, false);
+}
 } // namespace
 
 BENCHMARK (BM_PadsTickWithLitPad)->Arg (700)->Arg (1000)->Arg (2000)->Unit (benchmark::kMicrosecond);

@@ -37,8 +37,7 @@ static void BM_ProcessBlockDense (benchmark::State& state)
     {
         inputs[(size_t) b].ensureSize (MarivelAudioProcessor::outputMidiReserveBytes);
     }
-    auto fill = [] (juce::MidiBuffer& midi, int b)
-    {
+    auto fill = [] (juce::MidiBuffer& midi, int b) {
         midi.clear();
         for (int k = 0; k < 16; ++k)
         {

@@ -10,7 +10,8 @@
 class ChoiceControl : public juce::Component
 {
 public:
-    ChoiceControl (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& caption);
+    ChoiceControl (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                   const juce::String& caption);
     ~ChoiceControl() override;
 
     void resized() override;

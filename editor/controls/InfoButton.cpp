@@ -11,8 +11,7 @@ const juce::Colour hoverInk = Palette::accent.withAlpha (0.9f);
 const juce::Colour restInk = Palette::accent.withAlpha (0.55f);
 } // namespace
 
-InfoButton::InfoButton()
-    : juce::Button ("infos")
+InfoButton::InfoButton() : juce::Button ("infos")
 {
     setButtonText ("infos");
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -15,8 +15,8 @@ constexpr float arcStart = 1.25f * juce::MathConstants<float>::pi;
 constexpr float arcEnd = 2.75f * juce::MathConstants<float>::pi;
 } // namespace
 
-Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-            const juce::String& captionText, bool bipolar)
+Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& captionText,
+            bool bipolar)
 {
     setUpControlCaption (caption, captionText, captionFontHeight, captionKerning);
     addAndMakeVisible (caption);
@@ -30,7 +30,8 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
 
     if (auto* parameter = state.getParameter (parameterId))
     {
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
+        attachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
 
         // Double-click (or Alt-click) returns to the default, in the parameter's own units and snapped.
         const auto defaultValue = parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue()));

@@ -11,8 +11,8 @@ class Knob : public juce::Component
 {
 public:
     // bipolar: the parameter's range runs from below zero to above zero, so the value arc starts mid-travel.
-    Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-          const juce::String& caption, bool bipolar);
+    Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& caption,
+          bool bipolar);
 
     void resized() override;
 

@@ -16,8 +16,7 @@ constexpr float textKerning = 0.1f;
 constexpr float minimumTextScale = 0.8f;
 } // namespace
 
-PillButton::PillButton (const juce::String& buttonText)
-    : juce::Button (buttonText)
+PillButton::PillButton (const juce::String& buttonText) : juce::Button (buttonText)
 {
     setButtonText (buttonText);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -50,6 +49,6 @@ void PillButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isButton
 
     g.setColour (lit ? Palette::white : enabled ? colour : Palette::textDim);
     g.setFont (getCachedFont (fontSize, juce::Font::bold, textKerning));
-    g.drawFittedText (getButtonText(), 7, 1, juce::jmax (0, (int) d - 12), (int) e,
-                      juce::Justification::centred, 1, minimumTextScale);
+    g.drawFittedText (getButtonText(), 7, 1, juce::jmax (0, (int) d - 12), (int) e, juce::Justification::centred, 1,
+                      minimumTextScale);
 }

@@ -16,8 +16,7 @@ constexpr float textHeight = 9.5f;
 constexpr float textKerning = 0.16f;
 } // namespace
 
-PillSelector::PillSelector (const juce::StringArray& itemTexts)
-    : items (itemTexts)
+PillSelector::PillSelector (const juce::StringArray& itemTexts) : items (itemTexts)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }

@@ -92,5 +92,6 @@ void PillToggle::paintButton (juce::Graphics& g, bool isMouseOver, bool isButton
     const float textWidth = juce::jmax (0.0f, juce::jmax (0.0f, d + 2.0f - textX) - 6.0f);
     g.setColour (on ? Palette::white : offText);
     g.setFont (getCachedFont (textFontHeight, juce::Font::bold, textKerning));
-    g.drawText (getButtonText(), juce::Rectangle<float> (textX, 2.0f, textWidth, e), juce::Justification::centred, false);
+    g.drawText (getButtonText(), juce::Rectangle<float> (textX, 2.0f, textWidth, e), juce::Justification::centred,
+                false);
 }

@@ -9,7 +9,8 @@
 class PillToggle : public juce::Button
 {
 public:
-    PillToggle (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& caption);
+    PillToggle (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                const juce::String& caption);
     ~PillToggle() override;
 
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;

@@ -154,8 +154,7 @@ juce::Font getCachedFont (float height, juce::uint8 styleFlags, float kerning)
     auto& fonts = caches().fonts;
 
     for (const auto& entry : fonts)
-        if (entry.styleFlags == styleFlags
-            && std::abs (entry.height - height) < 0.01f
+        if (entry.styleFlags == styleFlags && std::abs (entry.height - height) < 0.01f
             && std::abs (entry.kerning - kerning) < 0.001f)
             return entry.font;
 
@@ -168,10 +167,8 @@ juce::Font getCachedFont (float height, juce::uint8 styleFlags, float kerning)
     return fonts.back().font;
 }
 
-void setCachedGradientFill (juce::Graphics& g, int slot,
-                            juce::Colour colour1, juce::Point<float> point1,
-                            juce::Colour colour2, juce::Point<float> point2,
-                            bool radial)
+void setCachedGradientFill (juce::Graphics& g, int slot, juce::Colour colour1, juce::Point<float> point1,
+                            juce::Colour colour2, juce::Point<float> point2, bool radial)
 {
     auto& fill = caches().gradients[(size_t) clampedIndex (slot, numGradientSlots)];
 
@@ -219,15 +216,14 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
                             juce::roundToInt (area.getWidth()), (int) panelSheenHeight);
-        setCachedGradientFill (g, 1, panelSheenTop, { 0.0f, area.getY() },
-                               panelSheenBottom, { 0.0f, area.getY() + panelSheenHeight }, false);
+        setCachedGradientFill (g, 1, panelSheenTop, { 0.0f, area.getY() }, panelSheenBottom,
+                               { 0.0f, area.getY() + panelSheenHeight }, false);
         g.fillRoundedRectangle (area, cornerSize);
     }
 
     g.setColour (panelOutline);
-    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f,
-                            juce::jmax (0.0f, area.getWidth() - 1.0f), juce::jmax (0.0f, area.getHeight() - 1.0f),
-                            cornerSize, 1.0f);
+    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+                            juce::jmax (0.0f, area.getHeight() - 1.0f), cornerSize, 1.0f);
 }
 
 void drawBubbles (juce::Graphics& g, juce::Rectangle<float> area)

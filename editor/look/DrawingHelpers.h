@@ -25,10 +25,8 @@ juce::Font getCachedFont (float height, juce::uint8 styleFlags = juce::Font::pla
 
 // Makes a two-stop gradient the current fill of g, reusing the fill kept in `slot` (0..7).
 // Slot owners: 0 waves and liquid, 1 panels, 2 knob body, 3 toggle pill, 4 whirlpool, 5-6 sea, 7 sea panel.
-void setCachedGradientFill (juce::Graphics& g, int slot,
-                            juce::Colour colour1, juce::Point<float> point1,
-                            juce::Colour colour2, juce::Point<float> point2,
-                            bool radial);
+void setCachedGradientFill (juce::Graphics& g, int slot, juce::Colour colour1, juce::Point<float> point1,
+                            juce::Colour colour2, juce::Point<float> point2, bool radial);
 
 // Eight paths reused from paint to paint; each user clears its own one before building it.
 // Owners: 0 liquid, 1 waves, 2 combo arrow and knob track, 3 knob value arc, 4 knob clip and pad tile,

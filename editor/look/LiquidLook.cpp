@@ -36,8 +36,8 @@ juce::PathStrokeType roundStroke (float thickness)
     return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
-void strokeArc (juce::Graphics& g, juce::Path& path, float cx, float cy, float radius,
-                float fromAngle, float toAngle, juce::Colour colour, float thickness)
+void strokeArc (juce::Graphics& g, juce::Path& path, float cx, float cy, float radius, float fromAngle, float toAngle,
+                juce::Colour colour, float thickness)
 {
     path.clear();
     path.addCentredArc (cx, cy, radius, radius, 0.0f, fromAngle, toAngle, true);
@@ -105,8 +105,7 @@ juce::Font LiquidLook::getPopupMenuFont()
     return getCachedFont (12.5f);
 }
 
-void LiquidLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
-                               juce::ComboBox& box)
+void LiquidLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
     const float w = juce::jmax (0.0f, (float) width - 1.0f);
     const float h = juce::jmax (0.0f, (float) height - 1.0f);
@@ -190,8 +189,8 @@ void LiquidLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
         clip.clear();
         clip.addEllipse (bodyBounds);
         g.reduceClipRegion (clip);
-        drawLiquidFill (g, bodyBounds, 0.06f + 0.9f * sliderPos, animationTime(), liquidPhaseOf (slider),
-                        liquidTop, liquidBottom, hover ? 2.2f : 1.2f);
+        drawLiquidFill (g, bodyBounds, 0.06f + 0.9f * sliderPos, animationTime(), liquidPhaseOf (slider), liquidTop,
+                        liquidBottom, hover ? 2.2f : 1.2f);
     }
 
     if (bipolar && 2.0f * body - 4.0f > 0.0f)
@@ -229,8 +228,7 @@ juce::Rectangle<int> LiquidLook::getTooltipBounds (const juce::String& tipText, 
     const auto h = (int) (layout.getHeight() + 6.0f);
 
     return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
-                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
-                                 w, h)
+                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
         .constrainedWithin (parentArea);
 }
 
@@ -242,6 +240,5 @@ void LiquidLook::drawTooltip (juce::Graphics& g, const juce::String& text, int w
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
 
-    tooltipLayout (text, findColour (juce::TooltipWindow::textColourId))
-        .draw (g, { (float) width, (float) height });
+    tooltipLayout (text, findColour (juce::TooltipWindow::textColourId)).draw (g, { (float) width, (float) height });
 }

@@ -7,6 +7,12 @@
 
 #include <string>
 
-inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+inline juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
-inline juce::String utf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()); }
+inline juce::String utf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.c_str(), (int) text.size());
+}

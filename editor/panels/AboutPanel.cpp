@@ -27,11 +27,18 @@ constexpr float cornerSize = 10.0f;
 const juce::Colour dimmedWindow { 0xc0010508 };
 const juce::Colour boxFill { 0xf40a1d26 };
 
-enum Hover { noButton = 0, licenceButton = 1, sourceButton = 2, closeButton = 3 };
+enum Hover
+{
+    noButton = 0,
+    licenceButton = 1,
+    sourceButton = 2,
+    closeButton = 3
+};
 
 juce::String frameworkVersion()
 {
-    return juce::String (JUCE_MAJOR_VERSION) + "." + juce::String (JUCE_MINOR_VERSION) + "." + juce::String (JUCE_BUILDNUMBER);
+    return juce::String (JUCE_MAJOR_VERSION) + "." + juce::String (JUCE_MINOR_VERSION) + "."
+         + juce::String (JUCE_BUILDNUMBER);
 }
 
 } // namespace
@@ -45,25 +52,29 @@ std::vector<AboutLine> AboutPanel::makeLines (const juce::String& version, const
     return {
         { utf8 (u8"© 2026 KESTROV Rizovuz. Marivel est un logiciel libre."), 11.0f, 1, Palette::white, 0 },
         { utf8 (u8"Conçu, développé et publié par KESTROV Rizovuz."), 9.5f, 1, Palette::accent, 0 },
-        { utf8 (u8"Marivel est distribué sous la licence publique générale GNU (GNU GPL), version 3, celle du framework "
-                u8"JUCE avec lequel il est construit : vous pouvez le copier, le modifier et le redistribuer selon ses termes."),
+        { utf8 (
+              u8"Marivel est distribué sous la licence publique générale GNU (GNU GPL), version 3, celle du framework "
+              u8"JUCE avec lequel il est construit : vous pouvez le copier, le modifier et le redistribuer selon ses termes."),
           9.5f, 0, body, 0 },
-        { utf8 (u8"Il est fourni sans aucune garantie, dans les limites permises par la loi. Le texte complet de la licence "
-                u8"est sur le site de la Free Software Foundation (bouton LICENCE) et dans le fichier LICENSE fourni avec "
-                u8"le plug-in."),
+        { utf8 (
+              u8"Il est fourni sans aucune garantie, dans les limites permises par la loi. Le texte complet de la licence "
+              u8"est sur le site de la Free Software Foundation (bouton LICENCE) et dans le fichier LICENSE fourni avec "
+              u8"le plug-in."),
           9.5f, 0, body, 0 },
         { utf8 (u8"La musique que vous créez avec Marivel vous appartient entièrement."), 9.5f, 1, Palette::accent, 0 },
         { utf8 (u8"Confidentialité : Marivel ne collecte aucune donnée et ne se connecte jamais à Internet. ")
               + (withSource ? utf8 (u8"Les boutons LICENCE et CODE SOURCE ouvrent une page dans votre navigateur.")
                             : utf8 (u8"Le bouton LICENCE ouvre une page dans votre navigateur.")),
           9.5f, 0, body, 0 },
-        { withSource ? utf8 (u8"Code source : ") + source
-                     : utf8 (u8"Code source : publié avec chaque version (archive Marivel-") + version + "-source.zip).",
+        { withSource
+              ? utf8 (u8"Code source : ") + source
+              : utf8 (u8"Code source : publié avec chaque version (archive Marivel-") + version + "-source.zip).",
           9.5f, 0, body, 0 },
         { utf8 (u8"Construit avec JUCE ") + frameworkVersion()
-              + utf8 (u8" (GNU GPL v3) et le SDK VST® 3 de Steinberg fourni avec JUCE, utilisé sous sa licence GNU GPL v3 ; "
-                      u8"composants et licences : fichier THIRD-PARTY-NOTICES. VST est une marque déposée de Steinberg "
-                      u8"Media Technologies GmbH."),
+              + utf8 (
+                  u8" (GNU GPL v3) et le SDK VST® 3 de Steinberg fourni avec JUCE, utilisé sous sa licence GNU GPL v3 ; "
+                  u8"composants et licences : fichier THIRD-PARTY-NOTICES. VST est une marque déposée de Steinberg "
+                  u8"Media Technologies GmbH."),
           8.0f, 0, Palette::textDim, 0 },
     };
 }
@@ -144,7 +155,8 @@ void AboutPanel::paint (juce::Graphics& g)
     for (size_t i = 0; i < layouts.size() && i < lines.size(); ++i)
     {
         const auto height = static_cast<float> (lines[i].height);
-        layouts[i].draw (g, { static_cast<float> (boxArea.getX() + textInset), y, static_cast<float> (textWidth), height });
+        layouts[i].draw (
+            g, { static_cast<float> (boxArea.getX() + textInset), y, static_cast<float> (textWidth), height });
         y += height + paragraphGap;
     }
 
@@ -227,8 +239,7 @@ void AboutPanel::parentHierarchyChanged()
 {
     if (! isVisible() || ! isShowing())
         return;
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<AboutPanel> (this)]
-    {
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<AboutPanel> (this)] {
         if (safeThis != nullptr && safeThis->isVisible() && safeThis->isShowing())
             safeThis->grabKeyboardFocus();
     });

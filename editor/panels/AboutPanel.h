@@ -21,8 +21,7 @@ struct AboutLine
 class AboutPanel : public juce::Component
 {
 public:
-    AboutPanel (const juce::String& version, std::function<void()> whenClosed,
-                const juce::String& sourceAddress = {});
+    AboutPanel (const juce::String& version, std::function<void()> whenClosed, const juce::String& sourceAddress = {});
     ~AboutPanel() override;
 
     void mouseMove (const juce::MouseEvent&) override;

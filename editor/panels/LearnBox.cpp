@@ -17,7 +17,7 @@ constexpr int lineTop = 16;
 constexpr int lineHeight = 22;
 constexpr int intervalTop = 42;
 constexpr int intervalHeight = 12;
-constexpr int learnedBase = 48;     // the learned intervals are named as a chord on C
+constexpr int learnedBase = 48; // the learned intervals are named as a chord on C
 constexpr int symbolBufferSize = 48;
 
 bool sameShape (const LearnedShape& a, const LearnedShape& b)
@@ -41,7 +41,8 @@ juce::String intervalsText (const LearnedShape& shape)
 
 LearnBox::LearnBox (MarivelAudioProcessor& owner) : processor (owner), learnButton ("LEARN")
 {
-    learnButton.setTooltip (utf8 (u8"Joue un accord (touches ensemble) puis relâche : il devient la forme « Appris » du mode Accord fixe"));
+    learnButton.setTooltip (
+        utf8 (u8"Joue un accord (touches ensemble) puis relâche : il devient la forme « Appris » du mode Accord fixe"));
     learnButton.onClick = [this] { onLearnClicked(); };
     shownShape.count = -1; // matches no shape, so the first update always shows one
     addAndMakeVisible (learnButton);
@@ -134,6 +135,7 @@ void LearnBox::paint (juce::Graphics& g)
     {
         g.setColour (Palette::textDim);
         g.setFont (getCachedFont (8.5f, juce::Font::plain, 0.0f));
-        g.drawText (intervalText, juce::Rectangle<int> (0, intervalTop, w, intervalHeight), juce::Justification::centredLeft, true);
+        g.drawText (intervalText, juce::Rectangle<int> (0, intervalTop, w, intervalHeight),
+                    juce::Justification::centredLeft, true);
     }
 }

@@ -38,7 +38,10 @@ constexpr int padsItem = 1003;
 constexpr int userItemBase = 2000;
 
 // The pips of a die face, as (x, y) steps of 0.26 of its side from the centre.
-struct Pip { float x, y; };
+struct Pip
+{
+    float x, y;
+};
 const Pip* pipsForFace (int face, int& count)
 {
     static const Pip one[] = { { 0, 0 } };
@@ -131,8 +134,8 @@ void PresetBar::resized()
 int PresetBar::hitZone (juce::Point<int> p) const
 {
     const std::pair<const juce::Rectangle<int>*, Zone> order[] = {
-        { &prevArea, previousZone }, { &nextArea, nextZone }, { &nameArea, nameZone },
-        { &saveArea, saveZone }, { &folderArea, folderZone }, { &diceArea, diceZone }
+        { &prevArea, previousZone }, { &nextArea, nextZone },     { &nameArea, nameZone },
+        { &saveArea, saveZone },     { &folderArea, folderZone }, { &diceArea, diceZone }
     };
     for (const auto& [area, zone] : order)
         if (area->contains (p))
@@ -161,12 +164,12 @@ void PresetBar::mouseDown (const juce::MouseEvent& event)
     switch (hitZone (event.getPosition()))
     {
         case previousZone: stepPreset (-1); break;
-        case nextZone:     stepPreset (1); break;
-        case nameZone:     showPresetMenu(); break;
-        case saveZone:     openSavePanel(); break;
-        case folderZone:   openPresetFolder(); break;
-        case diceZone:     rollDice(); break;
-        default:       break;
+        case nextZone: stepPreset (1); break;
+        case nameZone: showPresetMenu(); break;
+        case saveZone: openSavePanel(); break;
+        case folderZone: openPresetFolder(); break;
+        case diceZone: rollDice(); break;
+        default: break;
     }
 }
 
@@ -182,8 +185,7 @@ void PresetBar::stepPreset (int delta)
 
     const int step = delta > 0 ? 1 : -1;
     const int current = currentRingPosition (store, userFiles, factoryCount);
-    int target = current >= 0 ? ((current + delta) % ringSize + ringSize) % ringSize
-                              : (delta <= 0 ? ringSize - 1 : 0);
+    int target = current >= 0 ? ((current + delta) % ringSize + ringSize) % ringSize : (delta <= 0 ? ringSize - 1 : 0);
 
     // A user file that does not load is stepped over, in the same direction, so the arrows never stick on
     // it; once round the whole ring nothing more is tried.
@@ -222,7 +224,7 @@ juce::PopupMenu PresetBar::buildPresetMenu (juce::Array<juce::File>& userFiles) 
             ++end;
         }
         const auto title = utf8 (presets[start].category) + "   (" + juce::String (static_cast<int> (end - start))
-                           + " presets, " + juce::String (presets[start].bpm) + " BPM)";
+                         + " presets, " + juce::String (presets[start].bpm) + " BPM)";
         menu.addSubMenu (title, run, true, nullptr, runTicked);
         start = end;
     }
@@ -257,8 +259,7 @@ void PresetBar::showPresetMenu()
     auto menu = buildPresetMenu (userFiles);
     menu.setLookAndFeel (&getLookAndFeel()); // the menu window is not our child: it takes the content's look from here
     const auto options = juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (nameArea.getWidth());
-    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<PresetBar> (this), userFiles] (int result)
-    {
+    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<PresetBar> (this), userFiles] (int result) {
         if (safeThis != nullptr)
             safeThis->handleMenuResult (result, userFiles);
     });
@@ -301,8 +302,7 @@ void PresetBar::openSavePanel()
     if (parent == nullptr || savePanel != nullptr)
         return;
 
-    auto done = [safeThis = juce::Component::SafePointer<PresetBar> (this)] (bool ok, const juce::String& savedName)
-    {
+    auto done = [safeThis = juce::Component::SafePointer<PresetBar> (this)] (bool ok, const juce::String& savedName) {
         if (safeThis != nullptr)
             safeThis->savePanelDone (ok, savedName);
     };
@@ -322,8 +322,7 @@ void PresetBar::savePanelDone (bool ok, const juce::String& savedName)
     tick();
 
     // The dialog is inside its own callback now: it goes from a later message.
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<PresetBar> (this)]
-    {
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<PresetBar> (this)] {
         if (safeThis != nullptr)
             safeThis->savePanel.reset();
     });
@@ -333,7 +332,7 @@ void PresetBar::openPresetFolder()
 {
     const auto folder = getPresetFolder();
     const bool ready = folder != juce::File() && folder.createDirectory().wasOk()
-                       && folder.getFullPathName().isNotEmpty() && folder.isDirectory();
+                    && folder.getFullPathName().isNotEmpty() && folder.isDirectory();
     if (! ready || openFolderInBrowser == nullptr || ! openFolderInBrowser (folder))
         showStatus ("DOSSIER ?", false);
 }

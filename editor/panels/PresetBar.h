@@ -23,7 +23,16 @@ public:
     ~PresetBar() override;
 
     // Zones of the bar, as hitZone returns them.
-    enum Zone { noZone = 0, previousZone = 1, nameZone = 2, nextZone = 3, saveZone = 4, folderZone = 5, diceZone = 6 };
+    enum Zone
+    {
+        noZone = 0,
+        previousZone = 1,
+        nameZone = 2,
+        nextZone = 3,
+        saveZone = 4,
+        folderZone = 5,
+        diceZone = 6
+    };
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -27,7 +27,12 @@ constexpr int textInset = 18;
 const juce::Colour dimmedWindow { 0xb0010508 };
 const juce::Colour boxFill { 0xf20a1d26 };
 
-enum Hover { noButton = 0, cancelButton = 1, saveButton = 2 };
+enum Hover
+{
+    noButton = 0,
+    cancelButton = 1,
+    saveButton = 2
+};
 
 } // namespace
 
@@ -139,7 +144,9 @@ void SavePanel::resized()
 void SavePanel::mouseMove (const juce::MouseEvent& event)
 {
     const auto p = event.getPosition();
-    const int hovered = cancelButtonArea.contains (p) ? cancelButton : saveButtonArea.contains (p) ? saveButton : noButton;
+    const int hovered = cancelButtonArea.contains (p) ? cancelButton
+                      : saveButtonArea.contains (p)   ? saveButton
+                                                      : noButton;
     if (hovered != hoveredButton)
     {
         hoveredButton = hovered;
@@ -162,8 +169,7 @@ void SavePanel::parentHierarchyChanged()
 {
     if (! isVisible() || ! isShowing())
         return;
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<SavePanel> (this)]
-    {
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<SavePanel> (this)] {
         if (safeThis == nullptr || ! safeThis->isVisible() || ! safeThis->isShowing())
             return;
         safeThis->nameEditor.grabKeyboardFocus();
@@ -182,9 +188,10 @@ void SavePanel::paint (juce::Graphics& g)
 
     g.setColour (Palette::accent);
     g.setFont (getCachedFont (10.0f, juce::Font::bold, 0.2f));
-    g.drawText (titleText,
-                juce::Rectangle<int> (boxArea.getX() + textInset, boxArea.getY() + 6, boxArea.getWidth() - 2 * textInset, 36),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        titleText,
+        juce::Rectangle<int> (boxArea.getX() + textInset, boxArea.getY() + 6, boxArea.getWidth() - 2 * textInset, 36),
+        juce::Justification::centredLeft, true);
 
     const juce::Rectangle<int> infoArea (boxArea.getX() + textInset, nameEditor.getBottom() + 3,
                                          boxArea.getWidth() - 2 * textInset, 16);

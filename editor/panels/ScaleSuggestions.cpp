@@ -100,8 +100,7 @@ bool ScaleSuggestions::needsRefresh()
         return true;
     }
     // The scale too: otherwise the lit pill would stay on the old pair.
-    return parameters.rounded (pRoot) != lastRoot
-        || parameters.rounded (pScale) != lastScale
+    return parameters.rounded (pRoot) != lastRoot || parameters.rounded (pScale) != lastScale
         || (resultsShown && (rankingPending || processor.getAnalysisChangeCount() != lastChangeCount));
 }
 

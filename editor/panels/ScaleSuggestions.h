@@ -56,7 +56,7 @@ private:
     int lastStyle = -1;
     int lastRoot = -1;
     int lastScale = -1;
-    uint32_t lastChangeCount = 0;  // the analysis counter wraps: compared for equality only
+    uint32_t lastChangeCount = 0; // the analysis counter wraps: compared for equality only
     bool rankingPending = false;  // a new detection refreshes at the next tick whatever the count
     juce::String headerText;
 

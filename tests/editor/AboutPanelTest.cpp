@@ -12,8 +12,12 @@ struct AboutPanelTest : ::testing::Test
 {
     std::unique_ptr<AboutPanel> open (const juce::String& source = {}, const juce::String& version = "v1.0.4")
     {
-        auto panel = std::make_unique<AboutPanel> (version, [this] { ++closes; }, source);
-        panel->openInBrowser = [this] (const juce::URL& url) { opened.add (url.toString (false)); return browserWorks; };
+        auto panel = std::make_unique<AboutPanel> (
+            version, [this] { ++closes; }, source);
+        panel->openInBrowser = [this] (const juce::URL& url) {
+            opened.add (url.toString (false));
+            return browserWorks;
+        };
         panel->setBounds (0, 0, 1000, 470);
         return panel;
     }
@@ -49,11 +53,12 @@ TEST_F (AboutPanelTest, TellsTheTruthAboutThisBuild)
 
     const auto credits = lines[7].text;
     const auto framework = "JUCE " + juce::String (JUCE_MAJOR_VERSION) + "." + juce::String (JUCE_MINOR_VERSION) + "."
-                           + juce::String (JUCE_BUILDNUMBER) + " (GNU GPL v3)";
+                         + juce::String (JUCE_BUILDNUMBER) + " (GNU GPL v3)";
     EXPECT_TRUE (credits.contains (framework)) << credits;
     EXPECT_TRUE (credits.contains (utf8 (u8"SDK VST® 3")));
     EXPECT_TRUE (credits.contains ("THIRD-PARTY-NOTICES"));
-    EXPECT_TRUE (credits.contains ("VST est une marque déposée de Steinberg Media Technologies GmbH") || credits.contains (utf8 (u8"VST est une marque déposée de Steinberg Media Technologies GmbH")));
+    EXPECT_TRUE (credits.contains ("VST est une marque déposée de Steinberg Media Technologies GmbH")
+                 || credits.contains (utf8 (u8"VST est une marque déposée de Steinberg Media Technologies GmbH")));
     for (const char* untrue : { "AGPL", "MIT", "Ableton", "JUCE 8" })
         EXPECT_FALSE (credits.contains (untrue)) << untrue;
 
@@ -166,11 +171,9 @@ TEST_F (AboutPanelTest, ClosingTwiceReportsOnceAndTheOwnerDeletesItOnce)
     window.setSize (1000, 470);
     std::unique_ptr<AboutPanel> owned;
     int deletions = 0;
-    owned = std::make_unique<AboutPanel> ("v1.0.4", [&]
-    {
+    owned = std::make_unique<AboutPanel> ("v1.0.4", [&] {
         ++closes;
-        juce::MessageManager::callAsync ([&, safeWindow = juce::Component::SafePointer<juce::Component> (&window)]
-        {
+        juce::MessageManager::callAsync ([&, safeWindow = juce::Component::SafePointer<juce::Component> (&window)] {
             if (safeWindow != nullptr && owned != nullptr)
             {
                 owned.reset();
@@ -200,7 +203,8 @@ TEST_F (AboutPanelTest, DrawsTheDimmedWindowTheBoxAndTheLogo)
     EXPECT_TRUE (pixelNear (image, 5, 5, dim)) << describe (image, 5, 5);
     EXPECT_TRUE (pixelNear (image, 995, 465, dim)) << describe (image, 995, 465);
     const auto box = panel->getBoxArea();
-    EXPECT_TRUE (pixelNear (image, box.getX() + 12, box.getBottom() - 140, dim.overlaidWith (juce::Colour (0xf40a1d26))))
+    EXPECT_TRUE (
+        pixelNear (image, box.getX() + 12, box.getBottom() - 140, dim.overlaidWith (juce::Colour (0xf40a1d26))))
         << describe (image, box.getX() + 12, box.getBottom() - 140);
     bool accentFound = false; // the logo's ring and waves are drawn in the accent colour
     const auto logo = panel->getLogoArea();
@@ -236,11 +240,14 @@ TEST_F (AboutPanelTest, HoverLightsTheButtonUnderThePointer)
     const auto base = juce::Colour (0xc0010508).overlaidWith (juce::Colour (0xf40a1d26));
 
     auto image = snapshot (*panel);
-    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.3f)))) << describe (image, probe.x, probe.y);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.3f))))
+        << describe (image, probe.x, probe.y);
     panel->mouseMove (mouseAt (*panel, close.getCentre()));
     image = snapshot (*panel);
-    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.45f)))) << describe (image, probe.x, probe.y);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.45f))))
+        << describe (image, probe.x, probe.y);
     panel->mouseExit (mouseAt (*panel, { 0, 0 }));
     image = snapshot (*panel);
-    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.3f)))) << describe (image, probe.x, probe.y);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, base.overlaidWith (juce::Colour (0xff4be3d6).withAlpha (0.3f))))
+        << describe (image, probe.x, probe.y);
 }

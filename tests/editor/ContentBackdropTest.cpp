@@ -14,15 +14,22 @@ protected:
     MarivelContent& content() { return *window.content; }
     const ::ContentBackdrop& backdrop() { return content().getBackdrop(); }
 
-    juce::Image paintAt (float scale) { return content().createComponentSnapshot (content().getLocalBounds(), true, scale); }
+    juce::Image paintAt (float scale)
+    {
+        return content().createComponentSnapshot (content().getLocalBounds(), true, scale);
+    }
 };
 
 TEST_F (ContentBackdrop, LayersAreMadeAtThePhysicalScaleAndNeverBelowOne)
 {
-    struct Case { float scale; int width, height, waveWidth, waveHeight; };
+    struct Case
+    {
+        float scale;
+        int width, height, waveWidth, waveHeight;
+    };
 
-    for (const auto c : { Case { 0.7f, 1000, 470, 250, 118 }, Case { 1.0f, 1000, 470, 250, 118 },
-                          Case { 2.0f, 2000, 940, 500, 235 } })
+    for (const auto c :
+         { Case { 0.7f, 1000, 470, 250, 118 }, Case { 1.0f, 1000, 470, 250, 118 }, Case { 2.0f, 2000, 940, 500, 235 } })
     {
         paintAt (c.scale);
         EXPECT_EQ (backdrop().getBackgroundImage().getBounds(), juce::Rectangle<int> (c.width, c.height)) << c.scale;
@@ -142,8 +149,7 @@ TEST (ContentBackdropDrawing, ShowsTheComposedLayerAsDrawingItWholeWould)
     {
         SCOPED_TRACE (scale);
         const auto width = juce::roundToInt (designWidth * scale), height = juce::roundToInt (designHeight * scale);
-        const auto paintInto = [&] (juce::Image& target, const juce::RectangleList<int>* areas, bool whole)
-        {
+        const auto paintInto = [&] (juce::Image& target, const juce::RectangleList<int>* areas, bool whole) {
             juce::Graphics g (target);
             g.addTransform (juce::AffineTransform::scale (scale));
             if (areas != nullptr)
@@ -151,8 +157,9 @@ TEST (ContentBackdropDrawing, ShowsTheComposedLayerAsDrawingItWholeWould)
             if (! whole)
                 return backdrop.paint (g, texts);
             const auto layer = backdrop.getBackgroundImage();
-            g.drawImageTransformed (layer, juce::AffineTransform::scale ((float) designWidth / (float) layer.getWidth(),
-                                                                         (float) designHeight / (float) layer.getHeight()));
+            g.drawImageTransformed (layer,
+                                    juce::AffineTransform::scale ((float) designWidth / (float) layer.getWidth(),
+                                                                  (float) designHeight / (float) layer.getHeight()));
         };
 
         juce::Image shown (juce::Image::RGB, width, height, true), expected (juce::Image::RGB, width, height, true),
@@ -162,23 +169,25 @@ TEST (ContentBackdropDrawing, ShowsTheComposedLayerAsDrawingItWholeWould)
         paintInto (shownInAreas, &smallAreas, false);
 
         // The title wave is drawn live over the layer: it is left out.
-        const auto titleWave = ContentLayout::titleWave.toFloat().transformedBy (juce::AffineTransform::scale (scale))
-                                   .getSmallestIntegerContainer().expanded (2);
+        const auto titleWave = ContentLayout::titleWave.toFloat()
+                                   .transformedBy (juce::AffineTransform::scale (scale))
+                                   .getSmallestIntegerContainer()
+                                   .expanded (2);
         int largest = 0, largestInAreas = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
                 if (titleWave.contains (x, y))
                     continue;
-                const auto difference = [&] (const juce::Image& image)
-                {
+                const auto difference = [&] (const juce::Image& image) {
                     const auto p = image.getPixelAt (x, y), q = expected.getPixelAt (x, y);
                     return std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
                                        std::abs (p.getBlue() - q.getBlue()) });
                 };
                 largest = std::max (largest, difference (shown));
                 const auto design = juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) / scale;
-                if (smallAreas.containsPoint (design.toInt()) && smallAreas.containsPoint ((design + juce::Point<float> (1.0f, 1.0f)).toInt())
+                if (smallAreas.containsPoint (design.toInt())
+                    && smallAreas.containsPoint ((design + juce::Point<float> (1.0f, 1.0f)).toInt())
                     && smallAreas.containsPoint ((design - juce::Point<float> (1.0f, 1.0f)).toInt()))
                     largestInAreas = std::max (largestInAreas, difference (shownInAreas));
             }
@@ -196,7 +205,8 @@ TEST (BilinearStretcher, MatchesTheFrameworksMediumQualityStretch)
     juce::Random random (7);
     for (int y = 0; y < source.getHeight(); ++y)
         for (int x = 0; x < source.getWidth(); ++x)
-            source.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 5), (juce::uint8) (y * 10), (juce::uint8) random.nextInt (256)));
+            source.setPixelAt (
+                x, y, juce::Colour ((juce::uint8) (x * 5), (juce::uint8) (y * 10), (juce::uint8) random.nextInt (256)));
 
     for (const auto size : { juce::Point<int> (200, 94), juce::Point<int> (200, 96), juce::Point<int> (125, 60) })
     {
@@ -207,7 +217,8 @@ TEST (BilinearStretcher, MatchesTheFrameworksMediumQualityStretch)
         {
             juce::Graphics g (theirs);
             g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            g.drawImageTransformed (source, juce::AffineTransform::scale ((float) size.x / 50.0f, (float) size.y / 24.0f));
+            g.drawImageTransformed (source,
+                                    juce::AffineTransform::scale ((float) size.x / 50.0f, (float) size.y / 24.0f));
         }
 
         int worst = 0;

@@ -11,7 +11,13 @@
 
 namespace
 {
-enum class Kind { choice, toggle, knob, bipolarKnob };
+enum class Kind
+{
+    choice,
+    toggle,
+    knob,
+    bipolarKnob
+};
 
 struct Placement
 {
@@ -69,7 +75,7 @@ Kind kindOf (juce::Component& control)
     auto* knob = dynamic_cast<Knob*> (&control);
     EXPECT_NE (knob, nullptr);
     return knob != nullptr && (bool) knob->getSlider().getProperties()[LiquidLook::bipolarProperty] ? Kind::bipolarKnob
-                                                                                                     : Kind::knob;
+                                                                                                    : Kind::knob;
 }
 
 class ContentLayout : public ::testing::Test
@@ -107,7 +113,8 @@ TEST_F (ContentLayout, EveryControlSitsInItsCellWithItsKindAndTab)
         EXPECT_TRUE (kindOf (*control) == p.kind) << p.id;
 
         const auto& members = content().getTabMembers();
-        const auto member = std::find_if (members.begin(), members.end(), [control] (const auto& m) { return m.component == control; });
+        const auto member =
+            std::find_if (members.begin(), members.end(), [control] (const auto& m) { return m.component == control; });
         ASSERT_NE (member, members.end()) << p.id;
         EXPECT_EQ (member->tab, p.tab) << p.id;
     }
@@ -141,7 +148,12 @@ TEST_F (ContentLayout, EveryParameterHasExactlyOneBoundControl)
 
 TEST_F (ContentLayout, ViewsSitWhereTheLayoutPutsThem)
 {
-    struct ViewPlace { juce::Component* view; juce::Rectangle<int> bounds; const char* name; };
+    struct ViewPlace
+    {
+        juce::Component* view;
+        juce::Rectangle<int> bounds;
+        const char* name;
+    };
     auto& c = content();
     const ViewPlace views[] = {
         { &c.getPresetBar(), { 300, 6, 420, 26 }, "preset bar" },
@@ -169,9 +181,9 @@ TEST_F (ContentLayout, ViewsSitWhereTheLayoutPutsThem)
 TEST_F (ContentLayout, LearnBoxAndVoicingViewBelongToTheirTabs)
 {
     const auto& members = content().getTabMembers();
-    const auto tabOf = [&] (juce::Component* component)
-    {
-        const auto it = std::find_if (members.begin(), members.end(), [component] (const auto& m) { return m.component == component; });
+    const auto tabOf = [&] (juce::Component* component) {
+        const auto it = std::find_if (members.begin(), members.end(),
+                                      [component] (const auto& m) { return m.component == component; });
         return it == members.end() ? -9 : it->tab;
     };
     EXPECT_EQ (tabOf (&content().getLearnBox()), 0);
@@ -223,7 +235,8 @@ TEST_F (ContentLayout, MovingAControlSetsItsParameterInsideAHostGesture)
     slider.mouseDrag (syntheticMouseEvent (slider, end, start));
     slider.mouseUp (syntheticMouseEvent (slider, end, start));
     EXPECT_GT (parameterOf (processor, "strum").getValue(), 0.0f);
-    EXPECT_DOUBLE_EQ (slider.getValue(), parameterOf (processor, "strum").convertFrom0to1 (parameterOf (processor, "strum").getValue()));
+    EXPECT_DOUBLE_EQ (slider.getValue(),
+                      parameterOf (processor, "strum").convertFrom0to1 (parameterOf (processor, "strum").getValue()));
 
     auto& choice = dynamic_cast<ChoiceControl&> (*content().findChildWithID ("spread"));
     choice.getComboBox().setSelectedId (3, juce::sendNotificationSync);

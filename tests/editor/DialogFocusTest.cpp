@@ -88,7 +88,8 @@ TEST_F (DialogFocusTest, ReturnAndSpaceAfterADialogClosedPressNoButton)
         EXPECT_EQ (bar.getStatusText(), c.statusAfter);
 
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        EXPECT_EQ (dynamic_cast<juce::Button*> (focused), nullptr) << (focused != nullptr ? focused->getName() : juce::String ("none"));
+        EXPECT_EQ (dynamic_cast<juce::Button*> (focused), nullptr)
+            << (focused != nullptr ? focused->getName() : juce::String ("none"));
         typeKey (juce::KeyPress::returnKey);
         typeKey (juce::KeyPress::spaceKey);
         EXPECT_EQ (bar.getStatusText(), c.statusAfter); // no "NOTES COUPÉES"

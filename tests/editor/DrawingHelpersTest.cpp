@@ -24,7 +24,7 @@ protected:
     {
         // Other tests in this process may have drawn without an editor open: start from empty caches.
         countBefore = std::exchange (openEditorCount, 0);
-        SharedPaintCacheUser { };
+        SharedPaintCacheUser {};
         ASSERT_EQ (sharedPaintCacheSizes().fonts, 0);
         user = std::make_unique<SharedPaintCacheUser>();
     }
@@ -78,7 +78,7 @@ TEST_F (DrawingHelpersTest, CachedFontsAndRebuiltPathsAllocateNothing)
     getCachedFont (10.5f, juce::Font::bold);
     auto image = transparentImage (40, 40);
     juce::Graphics g (image);
-    g.reduceClipRegion (juce::Rectangle<int>());  // builds the liquid's paths without filling them
+    g.reduceClipRegion (juce::Rectangle<int>()); // builds the liquid's paths without filling them
     const juce::Rectangle<float> area { 0.0f, 0.0f, 40.0f, 40.0f };
     drawLiquidFill (g, area, 0.5f, 1.0f, 0.3f, Palette::accent, Palette::teal, 2.2f);
 
@@ -91,7 +91,11 @@ TEST_F (DrawingHelpersTest, CachedFontsAndRebuiltPathsAllocateNothing)
 
 TEST_F (DrawingHelpersTest, ToUpperFrenchKeepsAccentedCapitals)
 {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
         { u8"Écartement", u8"ÉCARTEMENT" },
         { u8"Éq. aigu", u8"ÉQ. AIGU" },
         { u8"Mineur mélodique", u8"MINEUR MÉLODIQUE" },
@@ -215,7 +219,8 @@ TEST_F (DrawingHelpersTest, PanelFillsFaintlyWithASheenOnTop)
     }
 
     // Below the sheen: white at alpha 9 over black.
-    EXPECT_TRUE (pixelNear (image, 60, 70, juce::Colour::greyLevel (9.0f / 255.0f), 1)) << controltest::describePixel (image, 60, 70);
+    EXPECT_TRUE (pixelNear (image, 60, 70, juce::Colour::greyLevel (9.0f / 255.0f), 1))
+        << controltest::describePixel (image, 60, 70);
     // At the very top the sheen adds white at alpha 10 on top of that.
     EXPECT_GT (pixelAt (image, 60, 12).getRed(), pixelAt (image, 60, 70).getRed() + 5);
     // Outside the panel nothing is drawn.
@@ -264,13 +269,14 @@ TEST_F (DrawingHelpersTest, WavesCoverTheWholeClipWithTheirBackground)
 TEST_F (DrawingHelpersTest, WavesMatchTheirPlainDrawing)
 {
     // The waves as their description reads: background, the glow over the whole area, four bands.
-    const auto reference = [] (juce::Graphics& g, float width, float height, float t)
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff08202b), 0.0f, 0.0f, juce::Colour (0xff02080c), 0.0f, height, false));
+    const auto reference = [] (juce::Graphics& g, float width, float height, float t) {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff08202b), 0.0f, 0.0f, juce::Colour (0xff02080c), 0.0f,
+                                                 height, false));
         g.fillAll();
         const float gx = (0.35f * std::sin (0.07f * t) + 0.5f) * width;
         g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha ((juce::uint8) 26), gx, -40.0f,
-                                                 Palette::accent.withAlpha ((juce::uint8) 0), gx + 320.0f, 140.0f, true));
+                                                 Palette::accent.withAlpha ((juce::uint8) 0), gx + 320.0f, 140.0f,
+                                                 true));
         g.fillRect (0.0f, 0.0f, width, height);
         for (int i = 0; i < 4; ++i)
         {
@@ -280,7 +286,8 @@ TEST_F (DrawingHelpersTest, WavesMatchTheirPlainDrawing)
             juce::Path band;
             band.startNewSubPath (0.0f, height);
             for (float x = 0.0f; x <= width + 8.0f; x += 8.0f)
-                band.lineTo (x, y0 + a * std::sin (s + k * x + 1.9f * fi) + 0.4f * a * std::sin (2.7f * k * x - 1.6f * s + fi));
+                band.lineTo (x, y0 + a * std::sin (s + k * x + 1.9f * fi)
+                                    + 0.4f * a * std::sin (2.7f * k * x - 1.6f * s + fi));
             band.lineTo (width + 8.0f, height);
             band.closeSubPath();
             g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha ((juce::uint8) 11), 0.0f, y0 - a,
@@ -326,14 +333,16 @@ TEST (AnimationTimeTest, IsTheCounterInSecondsBelowItsWrap)
 
 TEST (LayerImageBoundsTest, RoundsAsTheFrameworksSnapshotsDo)
 {
-    const struct { int w, h; float scale; int pw, ph; } cases[] = {
-        { 1000, 470, 1.0f, 1000, 470 },
-        { 1000, 470, 2.0f, 2000, 940 },
-        { 1000, 470, 0.7f, 700, 329 },
-        { 564, 268, 1.37f, 773, 367 },  // 772.68 and 367.16
-        { 73, 66, 0.7f, 51, 46 },       // 51.1 and 46.2
-        { 10, 10, 0.0f, 1, 1 },
-        { 0, 0, 2.0f, 1, 1 },
+    const struct
+    {
+        int w, h;
+        float scale;
+        int pw, ph;
+    } cases[] = {
+        { 1000, 470, 1.0f, 1000, 470 }, { 1000, 470, 2.0f, 2000, 940 },
+        { 1000, 470, 0.7f, 700, 329 },  { 564, 268, 1.37f, 773, 367 }, // 772.68 and 367.16
+        { 73, 66, 0.7f, 51, 46 },                                      // 51.1 and 46.2
+        { 10, 10, 0.0f, 1, 1 },         { 0, 0, 2.0f, 1, 1 },
     };
 
     for (const auto& c : cases)
@@ -342,7 +351,8 @@ TEST (LayerImageBoundsTest, RoundsAsTheFrameworksSnapshotsDo)
         EXPECT_EQ (bounds, juce::Rectangle<int> (c.pw, c.ph)) << c.w << " x " << c.h << " at " << c.scale;
     }
 
-    EXPECT_EQ (layerImageBounds ({ 0, 0, 10, 10 }, std::numeric_limits<float>::quiet_NaN()), juce::Rectangle<int> (1, 1));
+    EXPECT_EQ (layerImageBounds ({ 0, 0, 10, 10 }, std::numeric_limits<float>::quiet_NaN()),
+               juce::Rectangle<int> (1, 1));
 }
 
 TEST (LayerImageBoundsTest, MatchesTheSizeOfAComponentSnapshot)

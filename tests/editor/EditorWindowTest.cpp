@@ -15,7 +15,10 @@
 
 namespace
 {
-struct Size { int width, height; };
+struct Size
+{
+    int width, height;
+};
 const Size windowSizes[] = { { 700, 329 }, { 1000, 470 }, { 2000, 940 } };
 
 // Mean colour of the 3 x 3 pixels around a design point of the window at that scale, so a stray
@@ -47,8 +50,7 @@ juce::Colour medianAround (const juce::Image& image, std::initializer_list<juce:
         greens.push_back (c.getGreen());
         blues.push_back (c.getBlue());
     }
-    const auto median = [] (std::vector<int>& v)
-    {
+    const auto median = [] (std::vector<int>& v) {
         std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
         return (juce::uint8) v[v.size() / 2];
     };
@@ -57,9 +59,9 @@ juce::Colour medianAround (const juce::Image& image, std::initializer_list<juce:
 
 ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance)
 {
-    const auto off = std::max ({ std::abs (actual.getRed() - expected.getRed()),
-                                 std::abs (actual.getGreen() - expected.getGreen()),
-                                 std::abs (actual.getBlue() - expected.getBlue()) });
+    const auto off =
+        std::max ({ std::abs (actual.getRed() - expected.getRed()), std::abs (actual.getGreen() - expected.getGreen()),
+                    std::abs (actual.getBlue() - expected.getBlue()) });
     if (off <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual.toDisplayString (false) << " is " << off << " away from "
@@ -113,8 +115,9 @@ TEST_F (EditorWindow, OpensAtDesignSizeResizableAtTheDesignAspectRatio)
 
     // A size asked through the constraints keeps the ratio and the limits.
     juce::Rectangle<int> bounds { 0, 0, 1500, 300 };
-    constrainer->checkBounds (bounds, editor->getBounds(), juce::Desktop::getInstance().getDisplays().getTotalBounds (true),
-                              false, false, true, true);
+    constrainer->checkBounds (bounds, editor->getBounds(),
+                              juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false, false, true,
+                              true);
     EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 1000.0 / 470.0, 0.01);
     EXPECT_GE (bounds.getWidth(), 700);
     EXPECT_LE (bounds.getWidth(), 2000);
@@ -131,7 +134,8 @@ TEST_F (EditorWindow, ContentKeepsTheDesignSizeAndScalesByWidth)
         EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 1000, 470));
         EXPECT_EQ (content.getTransform(), juce::AffineTransform::scale ((float) size.width / 1000.0f)) << size.width;
         EXPECT_EQ (editor->getLocalArea (&content, content.getLocalBounds()),
-                   juce::Rectangle<int> (0, 0, size.width, size.height)) << size.width;
+                   juce::Rectangle<int> (0, 0, size.width, size.height))
+            << size.width;
     }
 }
 
@@ -221,28 +225,33 @@ TEST_F (EditorWindow, SnapshotsShowThePanelsSelectedTabPanicAndKnobThumbInTheirC
         SCOPED_TRACE (size.width);
 
         // Left-column panel: white at alpha 9 over the backdrop just outside it.
-        const auto outside = medianAround (image, { { 5, 452 }, { 5, 447 }, { 5, 457 }, { 3, 452 }, { 7, 452 },
-                                                    { 3, 447 }, { 7, 457 } }, scale);
-        const auto inside = medianAround (image, { { 15, 452 }, { 15, 447 }, { 15, 457 }, { 20, 452 }, { 25, 452 },
-                                                   { 30, 447 }, { 30, 457 } }, scale);
+        const auto outside = medianAround (
+            image, { { 5, 452 }, { 5, 447 }, { 5, 457 }, { 3, 452 }, { 7, 452 }, { 3, 447 }, { 7, 457 } }, scale);
+        const auto inside = medianAround (
+            image, { { 15, 452 }, { 15, 447 }, { 15, 457 }, { 20, 452 }, { 25, 452 }, { 30, 447 }, { 30, 457 } },
+            scale);
         EXPECT_TRUE (near (inside, outside.interpolatedWith (Palette::white, 9.0f / 255.0f), 3));
 
         // Selected tab pill (CHORD): accent at alpha 76 over the control panel and backdrop under it;
         // the unselected VOICING pill only white at alpha 10. What lies under each pill is read from the
         // backdrop layer this snapshot was composed from, at the same points: the waves and bubbles move
         // with the clock, so the backdrop anywhere else, or at another time, differs by a few levels.
-        const std::initializer_list<juce::Point<float>> chordPoints { { 209, 70 }, { 209, 76 }, { 213, 72 }, { 217, 70 },
-                                                                      { 217, 76 }, { 213, 76 }, { 213, 68 } };
-        const std::initializer_list<juce::Point<float>> voicingPoints { { 209, 111 }, { 209, 117 }, { 211, 114 }, { 213, 111 },
-                                                                        { 213, 117 }, { 214, 114 }, { 210, 114 } };
+        const std::initializer_list<juce::Point<float>> chordPoints { { 209, 70 }, { 209, 76 }, { 213, 72 },
+                                                                      { 217, 70 }, { 217, 76 }, { 213, 76 },
+                                                                      { 213, 68 } };
+        const std::initializer_list<juce::Point<float>> voicingPoints { { 209, 111 }, { 209, 117 }, { 211, 114 },
+                                                                        { 213, 111 }, { 213, 117 }, { 214, 114 },
+                                                                        { 210, 114 } };
         const auto layer = content.getBackdrop().getBackgroundImage();
         const auto layerScale = (float) layer.getWidth() / 1000.0f;
         const auto chordPill = medianAround (image, chordPoints, scale);
         const auto voicingPill = medianAround (image, voicingPoints, scale);
-        EXPECT_TRUE (near (chordPill, medianAround (layer, chordPoints, layerScale)
-                                          .interpolatedWith (Palette::accent, 76.0f / 255.0f), 6));
-        EXPECT_TRUE (near (voicingPill, medianAround (layer, voicingPoints, layerScale)
-                                            .interpolatedWith (Palette::white, 10.0f / 255.0f), 4));
+        EXPECT_TRUE (
+            near (chordPill,
+                  medianAround (layer, chordPoints, layerScale).interpolatedWith (Palette::accent, 76.0f / 255.0f), 6));
+        EXPECT_TRUE (near (
+            voicingPill,
+            medianAround (layer, voicingPoints, layerScale).interpolatedWith (Palette::white, 10.0f / 255.0f), 4));
 
         // PANIC is drawn in the warm colour: somewhere in its pill a pixel of the warm hue.
         bool warmFound = false;
@@ -273,7 +282,7 @@ namespace
 // Sizes a host may give the window without asking which sizes it accepts (some hosts never do), and
 // the sizes the window asks for itself.
 const Size hostSizes[] = { { 1200, 866 }, { 2100, 947 }, { 1000, 300 }, { 701, 330 },
-                           { 700, 329 }, { 1000, 470 }, { 2000, 940 } };
+                           { 700, 329 },  { 1000, 470 }, { 2000, 940 } };
 
 // What the host's window shows where the plug-in paints nothing (a colour the design never uses).
 const juce::Colour hostClearColour { 0xffff00ff };
@@ -320,8 +329,10 @@ bool drawnSomewhereIn (const juce::Image& image, juce::Rectangle<float> designAr
 // The green channel's median around a window point: the accent of a selected tab lifts it.
 int greenAround (const juce::Image& image, juce::Point<float> at)
 {
-    return medianAround (image, { at, at + juce::Point<float> (-3, 0), at + juce::Point<float> (3, 0),
-                                  at + juce::Point<float> (0, -3), at + juce::Point<float> (0, 3) }, 1.0f)
+    return medianAround (image,
+                         { at, at + juce::Point<float> (-3, 0), at + juce::Point<float> (3, 0),
+                           at + juce::Point<float> (0, -3), at + juce::Point<float> (0, 3) },
+                         1.0f)
         .getGreen();
 }
 } // namespace
@@ -368,11 +379,12 @@ TEST_F (EditorWindow, AnyHostSizeShowsTheWholeDesignCentredWithNoPixelLeftUnpain
 
         // The design's far corners are drawn where they belong: the accent title wave at its top-left,
         // the lowest pads' teal waves at its bottom-right.
-        EXPECT_TRUE (drawnSomewhereIn (image, expected, { 20, 16.5f, 24, 7 }, [] (juce::Colour p)
-                                       { return near (p, Palette::accent, 40); }));
-        EXPECT_TRUE (drawnSomewhereIn (image, expected, { 930, 436, 50, 16 }, [] (juce::Colour p)
-                                       { return std::abs (p.getHue() - Palette::teal.getHue()) < 0.05f
-                                                && p.getSaturation() > 0.5f && p.getBrightness() > 0.35f; }));
+        EXPECT_TRUE (drawnSomewhereIn (image, expected, { 20, 16.5f, 24, 7 },
+                                       [] (juce::Colour p) { return near (p, Palette::accent, 40); }));
+        EXPECT_TRUE (drawnSomewhereIn (image, expected, { 930, 436, 50, 16 }, [] (juce::Colour p) {
+            return std::abs (p.getHue() - Palette::teal.getHue()) < 0.05f && p.getSaturation() > 0.5f
+                && p.getBrightness() > 0.35f;
+        }));
     }
 }
 

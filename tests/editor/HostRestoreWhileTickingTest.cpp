@@ -47,8 +47,7 @@ TEST (HostRestoreWhileTicking, PanelsOnlyEverShowOneWholeState)
 
     std::atomic<bool> stop { false };
     std::atomic<int> restores { 0 };
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         for (int i = 0; ! stop.load(); ++i)
         {
             const auto& state = (i % 2 == 0) ? beta : alpha;

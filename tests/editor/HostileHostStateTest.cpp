@@ -23,7 +23,10 @@ using namespace paneltest;
 
 namespace
 {
-size_t textBytesOf (const juce::MemoryBlock& block) { return block.getSize() - 9; }
+size_t textBytesOf (const juce::MemoryBlock& block)
+{
+    return block.getSize() - 9;
+}
 
 struct Settings
 {
@@ -48,7 +51,7 @@ struct Settings
     bool operator== (const Settings& o) const
     {
         return values == o.values && samePads (pads, o.pads) && sameLearned (learned, o.learned) && name == o.name
-               && bank == o.bank;
+            && bank == o.bank;
     }
 };
 
@@ -58,7 +61,8 @@ bool isCleanName (const juce::String& name)
     {
         const auto c = p.getAndAdvance();
         const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
-        const bool bidirectional = (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e || c == 0x200f;
+        const bool bidirectional =
+            (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e || c == 0x200f;
         const bool surrogate = c >= 0xd800 && c <= 0xdfff;
         if (control || bidirectional || surrogate)
             return false;
@@ -161,8 +165,9 @@ TEST_F (HostileHostStateTest, EveryAcceptedStateComesBackFromItsOwnSave)
         second.setStateInformation (saved.getData(), (int) saved.getSize());
         EXPECT_TRUE (Settings (second) == restored);
 
-        first.getPresetStore().setPresetNameAndBank (juce::String::repeatedString (utf8 ("\xf4\x8f\xbf\xbf"), maxPresetNameLength),
-                                                     juce::String::repeatedString (utf8 ("\xf4\x8f\xbf\xbf"), maxPresetNameLength));
+        first.getPresetStore().setPresetNameAndBank (
+            juce::String::repeatedString (utf8 ("\xf4\x8f\xbf\xbf"), maxPresetNameLength),
+            juce::String::repeatedString (utf8 ("\xf4\x8f\xbf\xbf"), maxPresetNameLength));
         const auto renamed = stateOf (first);
         MarivelAudioProcessor third;
         third.setStateInformation (renamed.getData(), (int) renamed.getSize());
@@ -224,7 +229,8 @@ TEST_F (HostileHostStateTest, StatesEarlierBuildsWroteBeyondTheirOwnLimitsAreTak
         auto xml = std::make_unique<juce::XmlElement> (*base);
         c.edit (*xml);
         const auto text = stateText (*xml);
-        ASSERT_TRUE (xml->getNumChildElements() >= maxSavedStateElements || xml->getNumAttributes() > maxSavedStateAttributes);
+        ASSERT_TRUE (xml->getNumChildElements() >= maxSavedStateElements
+                     || xml->getNumAttributes() > maxSavedStateAttributes);
 
         MarivelAudioProcessor p;
         const auto block = blockFor (text);

@@ -37,17 +37,18 @@ protected:
         harness.run (64);
     }
 
-    Knob& knob (const char* parameterId)
-    {
-        return *dynamic_cast<Knob*> (content().findChildWithID (parameterId));
-    }
+    Knob& knob (const char* parameterId) { return *dynamic_cast<Knob*> (content().findChildWithID (parameterId)); }
 };
 
 // Two seconds of ticks (125 at 16 ms): the first repaints everything, then every 0.128 s while busy
 // (8 a second) and every 0.256 s otherwise (4 a second).
 TEST_F (InterfaceTick, FullRepaintsEightTimesASecondWhileBusyAndFourWhenIdle)
 {
-    struct Case { bool pointerOver; int expected; };
+    struct Case
+    {
+        bool pointerOver;
+        int expected;
+    };
 
     for (const auto c : { Case { false, 8 }, Case { true, 16 } })
     {
@@ -160,7 +161,8 @@ TEST_F (InterfaceTick, PanicSilencesTheOutputAndShowsItsStatus)
     const auto out = harness.run (64);
     EXPECT_GE (countIf (out, &OutEvent::isNoteOff), 1);
     EXPECT_TRUE (std::any_of (out.begin(), out.end(), [] (const OutEvent& e) { return e.isController (123); }));
-    EXPECT_TRUE (std::any_of (out.begin(), out.end(), [] (const OutEvent& e) { return e.isController (64) && e.bytes[2] == 0; }));
+    EXPECT_TRUE (std::any_of (out.begin(), out.end(),
+                              [] (const OutEvent& e) { return e.isController (64) && e.bytes[2] == 0; }));
     EXPECT_EQ (content().getPresetBar().getStatusText(), juce::String::fromUTF8 (u8"NOTES COUPÉES"));
     EXPECT_TRUE (content().getPresetBar().isStatusOk());
 }
@@ -182,7 +184,11 @@ TEST_F (InterfaceTick, ScalePanelRefreshesOnlyWhenStyleOrKeyChanged)
 
     EXPECT_EQ (content().getScaleRefreshCount(), start) << "nothing changed";
 
-    struct Case { const char* id; float value; };
+    struct Case
+    {
+        const char* id;
+        float value;
+    };
 
     for (const auto c : { Case { "style", 2.0f }, Case { "root", 5.0f }, Case { "chordType", 3.0f } })
     {
@@ -273,7 +279,8 @@ namespace
 {
 // Holds the processor's state lock on its own thread the way a preset change does: random settings are
 // drawn under the lock, and the first parameter gesture they begin waits there until released.
-class StateLockHolder : private juce::AudioProcessorListener, private juce::Thread
+class StateLockHolder : private juce::AudioProcessorListener,
+                        private juce::Thread
 {
 public:
     explicit StateLockHolder (MarivelAudioProcessor& p) : juce::Thread ("state lock holder"), processor (p)

@@ -44,8 +44,8 @@ TEST (LearnBoxQuality, NamesTheLearnedChordOnC)
         { shapeOf ({ 0, 3, 7 }), "m" },
         { shapeOf ({ 0, 4, 7 }), "maj" },
         { shapeOf ({ 0, 4, 7, 10 }), "7" },
-        { shapeOf ({ 0, 12 }), "" },         // octave: no quality
-        { shapeOf ({ 0, 12, 24, 0 }), "" },  // unison and octaves
+        { shapeOf ({ 0, 12 }), "" },        // octave: no quality
+        { shapeOf ({ 0, 12, 24, 0 }), "" }, // unison and octaves
         { shapeOf ({ 0 }), "" },
     };
     for (const auto& [shape, quality] : cases)

@@ -49,7 +49,11 @@ protected:
 
 TEST_F (LiquidLookTest, SetsThePalettesColours)
 {
-    const struct { int id; juce::Colour colour; } cases[] = {
+    const struct
+    {
+        int id;
+        juce::Colour colour;
+    } cases[] = {
         { juce::Slider::textBoxTextColourId, Palette::textLight },
         { juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000) },
         { juce::PopupMenu::highlightedBackgroundColourId, Palette::accent.withAlpha ((juce::uint8) 64) },
@@ -70,7 +74,8 @@ TEST_F (LiquidLookTest, KnobAtItsMinimumShowsTheTrackAndTheThumbOnly)
     const float radius = 20.0f;
 
     const auto top = onCircle (23.0f, 23.0f, radius, 2.0f * pi);
-    EXPECT_TRUE (pixelNear (image, top.x, top.y, Palette::white.withAlpha ((juce::uint8) 20), 2)) << describePixel (image, top.x, top.y);
+    EXPECT_TRUE (pixelNear (image, top.x, top.y, Palette::white.withAlpha ((juce::uint8) 20), 2))
+        << describePixel (image, top.x, top.y);
 
     const auto thumb = onCircle (23.0f, 23.0f, radius, arcStart);
     EXPECT_TRUE (pixelNear (image, thumb.x, thumb.y, Palette::white, 2)) << describePixel (image, thumb.x, thumb.y);
@@ -92,7 +97,8 @@ TEST_F (LiquidLookTest, BipolarValueArcRunsFromTheMiddleOfTheTravel)
     const auto track = Palette::white.withAlpha ((juce::uint8) 20);
 
     const auto centred = drawKnob (46, 46, 0.5f, true);
-    EXPECT_TRUE (pixelNear (centred, upperLeft.x, upperLeft.y, track, 2)) << describePixel (centred, upperLeft.x, upperLeft.y);
+    EXPECT_TRUE (pixelNear (centred, upperLeft.x, upperLeft.y, track, 2))
+        << describePixel (centred, upperLeft.x, upperLeft.y);
 
     const auto movedLeft = drawKnob (46, 46, 0.25f, true);
     EXPECT_TRUE (pixelNear (movedLeft, upperLeft.x, upperLeft.y, Palette::accent, 2));
@@ -116,7 +122,8 @@ TEST_F (LiquidLookTest, KnobRadiusFollowsTheSmallerSideUpToItsLimit)
     // A 30-unit-high cell gives radius 12; a large cell never grows past radius 20.
     const auto small = drawKnob (100, 30, 0.0f);
     const auto smallThumb = onCircle (50.0f, 15.0f, 12.0f, arcStart);
-    EXPECT_TRUE (pixelNear (small, smallThumb.x, smallThumb.y, Palette::white, 2)) << describePixel (small, smallThumb.x, smallThumb.y);
+    EXPECT_TRUE (pixelNear (small, smallThumb.x, smallThumb.y, Palette::white, 2))
+        << describePixel (small, smallThumb.x, smallThumb.y);
 
     const auto large = drawKnob (120, 120, 0.0f);
     const auto largeThumb = onCircle (60.0f, 60.0f, 20.0f, arcStart);
@@ -125,9 +132,13 @@ TEST_F (LiquidLookTest, KnobRadiusFollowsTheSmallerSideUpToItsLimit)
 
 TEST_F (LiquidLookTest, KnobTooSmallForItsBodyDrawsNothing)
 {
-    const struct { int w, h; float position; } cases[] = {
-        { 0, 0, 0.5f }, { 73, 0, 0.5f }, { 73, 12, 0.5f }, { 17, 40, 0.5f }, { -10, -10, 0.5f },
-        { 46, 46, std::numeric_limits<float>::quiet_NaN() },
+    const struct
+    {
+        int w, h;
+        float position;
+    } cases[] = {
+        { 0, 0, 0.5f },   { 73, 0, 0.5f },    { 73, 12, 0.5f },
+        { 17, 40, 0.5f }, { -10, -10, 0.5f }, { 46, 46, std::numeric_limits<float>::quiet_NaN() },
     };
 
     for (const auto& c : cases)
@@ -161,7 +172,8 @@ TEST_F (LiquidLookTest, ComboBoxTextAndChevronSitWhereTheyShould)
     }
     // Chevron tip at (49, 11.5); the body away from text and chevron is the faint resting fill.
     EXPECT_TRUE (pixelNear (image, 49, 11, Palette::accent, 60)) << describePixel (image, 49, 11);
-    EXPECT_TRUE (pixelNear (image, 30, 3, Palette::white.withAlpha ((juce::uint8) 13), 2)) << describePixel (image, 30, 3);
+    EXPECT_TRUE (pixelNear (image, 30, 3, Palette::white.withAlpha ((juce::uint8) 13), 2))
+        << describePixel (image, 30, 3);
     box.setLookAndFeel (nullptr);
 }
 
@@ -185,7 +197,8 @@ TEST_F (LiquidLookTest, PopupMenuAndTooltipUseTheDarkBackgroundAndAccentOutline)
         look.drawPopupMenuBackground (g, 50, 30);
     }
     EXPECT_TRUE (pixelNear (menu, 25, 15, Palette::background, 0));
-    EXPECT_TRUE (pixelNear (menu, 0, 15, Palette::background.overlaidWith (Palette::accent.withAlpha ((juce::uint8) 76)), 2));
+    EXPECT_TRUE (
+        pixelNear (menu, 0, 15, Palette::background.overlaidWith (Palette::accent.withAlpha ((juce::uint8) 76)), 2));
 
     juce::TooltipWindow tooltip;
     tooltip.setLookAndFeel (&look);
@@ -196,7 +209,8 @@ TEST_F (LiquidLookTest, PopupMenuAndTooltipUseTheDarkBackgroundAndAccentOutline)
         look.drawTooltip (g, "Coupe", 120, 24);
     }
     EXPECT_TRUE (pixelNear (tip, 2, 12, Palette::background, 1)) << describePixel (tip, 2, 12);
-    EXPECT_TRUE (pixelNear (tip, 0, 12, Palette::background.overlaidWith (Palette::accent.withAlpha ((juce::uint8) 102)), 2));
+    EXPECT_TRUE (
+        pixelNear (tip, 0, 12, Palette::background.overlaidWith (Palette::accent.withAlpha ((juce::uint8) 102)), 2));
     EXPECT_TRUE (look.getTooltipBounds ("Coupe", { 10, 10 }, { 0, 0, 1000, 470 }).getWidth() > 14);
     tooltip.setLookAndFeel (nullptr);
 }

@@ -30,13 +30,11 @@ struct PillRig
         pill.setTemporaryFolder (temporary);
         pill.setBounds (0, 0, 76, 20);
         pill.onStatus = [this] (const juce::String& text, bool ok) { statuses.push_back ({ text, ok }); };
-        pill.launchMenu = [this] (juce::PopupMenu, juce::PopupMenu::Options options, std::function<void (int)>)
-        {
+        pill.launchMenu = [this] (juce::PopupMenu, juce::PopupMenu::Options options, std::function<void (int)>) {
             ++menusShown;
             EXPECT_EQ (options.getTargetComponent(), &pill);
         };
-        pill.startDrag = [this] (const juce::StringArray& files, juce::Component* source, std::function<void()> onEnd)
-        {
+        pill.startDrag = [this] (const juce::StringArray& files, juce::Component* source, std::function<void()> onEnd) {
             EXPECT_EQ (source, &pill);
             draggedFiles.add (files.joinIntoString ("|"));
             dragBytes.reset();
@@ -44,8 +42,7 @@ struct PillRig
             endDrag = std::move (onEnd);
             return true;
         };
-        pill.openFolder = [this] (const juce::File& folder)
-        {
+        pill.openFolder = [this] (const juce::File& folder) {
             openedFolders.add (folder.getFullPathName());
             return folderOpens;
         };
@@ -87,7 +84,9 @@ juce::MemoryBlock expectedClip (MarivelAudioProcessor& processor, int bars)
 
 struct stat linkStatus (const juce::File& f)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     EXPECT_EQ (lstat (f.getFullPathName().toRawUTF8(), &info), 0) << f.getFullPathName();
     return info;
 }
@@ -153,7 +152,9 @@ TEST (MidiDragPill, TheDragFileIsTheExportsExactClipInAPrivateFolder)
     EXPECT_EQ (info.st_uid, geteuid());
     EXPECT_TRUE (folder.getFileName().contains (juce::String ((juce::uint64) geteuid())));
     EXPECT_FALSE (folder.getFileName().contains (juce::String::toHexString ((juce::pointer_sized_int) &rig.processor)));
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
+    EXPECT_EQ (
+        folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(),
+        1)
         << "nothing left beside the clip";
 }
 
@@ -192,13 +193,11 @@ TEST (MidiDragPill, TheDragFolderGoesWithTheInstanceNotTheWindow)
     const auto neighbour = temporary.getChildFile ("someone else.mid");
     ASSERT_TRUE (neighbour.replaceWithText ("x"));
 
-    auto dragFrom = [&temporary] (MarivelAudioProcessor& processor)
-    {
+    auto dragFrom = [&temporary] (MarivelAudioProcessor& processor) {
         juce::File dragged;
         MidiDragPill pill (processor);
         pill.setTemporaryFolder (temporary);
-        pill.startDrag = [&dragged] (const juce::StringArray& files, juce::Component*, std::function<void()>)
-        {
+        pill.startDrag = [&dragged] (const juce::StringArray& files, juce::Component*, std::function<void()>) {
             dragged = juce::File (files[0]);
             return true;
         };
@@ -270,8 +269,7 @@ TEST (MidiDragPill, AMissingTemporaryFolderFailsTheDrag)
 TEST (MidiDragPill, MenuTicksTheDragLengthAndTheExportsKeepIt)
 {
     PillRig rig;
-    auto ticked = [&]
-    {
+    auto ticked = [&] {
         std::vector<int> ids;
         const auto menu = rig.pill.buildMenu();
         juce::PopupMenu::MenuItemIterator it (menu);
@@ -304,7 +302,8 @@ TEST (MidiDragPill, ExportWritesANamedClipToTheMusicFolder)
     EXPECT_EQ (rig.statuses[0].text, juce::String::fromUTF8 (u8"EXPORTÉ"));
     EXPECT_TRUE (rig.statuses[0].ok);
 
-    const auto files = rig.folders.music.getChildFile ("Marivel").findChildFiles (juce::File::findFiles, false, "*.mid");
+    const auto files =
+        rig.folders.music.getChildFile ("Marivel").findChildFiles (juce::File::findFiles, false, "*.mid");
     ASSERT_EQ (files.size(), 1);
     EXPECT_TRUE (files[0].getFileName().startsWith ("Marivel "));
     EXPECT_TRUE (files[0].getFileName().contains (" - 8 mesures - "));
@@ -330,7 +329,8 @@ TEST (MidiDragPill, ExportFailuresReportAnError)
     {
         PillRig rig;
         c.spoil (rig.folders);
-        if (std::string (c.name) == "Music is read-only" && access (rig.folders.music.getFullPathName().toRawUTF8(), W_OK) == 0)
+        if (std::string (c.name) == "Music is read-only"
+            && access (rig.folders.music.getFullPathName().toRawUTF8(), W_OK) == 0)
             continue; // running as a user that writes anywhere
         rig.pill.handleMenuChoice (3);
         ASSERT_EQ (rig.statuses.size(), 1u) << c.name;
@@ -397,7 +397,7 @@ TEST (MidiDragPill, PaintsAWarmPillThatLightsWhileDragging)
     PillRig rig;
     rig.pill.resized();
     const auto rest = rig.pill.createComponentSnapshot (rig.pill.getLocalBounds(), true, 1.0f);
-    const auto body = rest.getPixelAt (5, 10); // inside the body, clear of the arrow and the text
+    const auto body = rest.getPixelAt (5, 10);           // inside the body, clear of the arrow and the text
     EXPECT_GT (body.getFloatRed(), body.getFloatBlue()); // warm tint over transparency
     rig.dragBy (5.0f);
     const auto lit = rig.pill.createComponentSnapshot (rig.pill.getLocalBounds(), true, 1.0f);

@@ -60,8 +60,7 @@ TEST (NonFiniteParametersInTheWindow, OneTickAndOnePaintShowTheDefaults)
     {
         SCOPED_TRACE (bad);
         PlayedWindow window;
-        expectOnlyOutOfRangeComplaints ([&]
-        {
+        expectOnlyOutOfRangeComplaints ([&] {
             setEveryParameter (window.harness.processor, bad); // the controls follow at once on this thread
             window.tickAndPaint();
         });

@@ -128,8 +128,7 @@ TEST (PadGrid, RightClickOpensTheMenuAndSoundsNothing)
     PadRig rig;
     auto& tile = rig.grid->getTile (3);
     int menusShown = 0;
-    tile.launchMenu = [&] (juce::PopupMenu, juce::PopupMenu::Options options, std::function<void (int)>)
-    {
+    tile.launchMenu = [&] (juce::PopupMenu, juce::PopupMenu::Options options, std::function<void (int)>) {
         ++menusShown;
         EXPECT_EQ (options.getTargetComponent(), &tile);
     };
@@ -144,7 +143,11 @@ TEST (PadGrid, RightClickOpensTheMenuAndSoundsNothing)
 
 TEST (PadGrid, MenuChoicesChangeOneFieldOfThePadAndItsLabel)
 {
-    struct Case { int id; int degree, type, inversion, octave; };
+    struct Case
+    {
+        int id;
+        int degree, type, inversion, octave;
+    };
     const Case cases[] = {
         { 102, 2, 1, 0, 0 },  // degree 3
         { 205, 0, 5, 0, 0 },  // "7"
@@ -291,8 +294,8 @@ TEST (PadGrid, TriggerNoteNamesFollowPadBase)
 TEST (PadGrid, EveryLabelSettingIsInTheChangeKeyAndThePadsOwnFieldsAreNot)
 {
     const std::pair<const char*, float> relabelling[] = {
-        { "lowNote", 40 }, { "highNote", 90 }, { "maxVoices", 3 }, { "spread", 2 }, { "bass", 1 },
-        { "root", 2 }, { "scale", 4 }, { "octave", 1 }, { "transpose", 5 }, { "padBase", 48 },
+        { "lowNote", 40 }, { "highNote", 90 }, { "maxVoices", 3 }, { "spread", 2 },    { "bass", 1 },
+        { "root", 2 },     { "scale", 4 },     { "octave", 1 },    { "transpose", 5 }, { "padBase", 48 },
     };
     for (const auto& [id, value] : relabelling)
     {
@@ -326,8 +329,7 @@ TEST (PadGrid, GenerateChangesThePadsReportsAndLeavesNothingStuck)
 {
     PadRig rig;
     juce::StringArray statuses;
-    rig.grid->onStatus = [&] (const juce::String& text, bool ok)
-    {
+    rig.grid->onStatus = [&] (const juce::String& text, bool ok) {
         EXPECT_TRUE (ok);
         statuses.add (text);
     };
@@ -505,8 +507,7 @@ TEST (PadGrid, ClosingTheWindowWithAPadHeldLeavesNothingSounding)
     std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditor());
     ASSERT_NE (editor, nullptr);
 
-    std::function<PadGrid* (juce::Component&)> findGrid = [&] (juce::Component& c) -> PadGrid*
-    {
+    std::function<PadGrid*(juce::Component&)> findGrid = [&] (juce::Component& c) -> PadGrid* {
         if (auto* grid = dynamic_cast<PadGrid*> (&c))
             return grid;
         for (auto* child : c.getChildren())

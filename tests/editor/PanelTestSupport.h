@@ -11,14 +11,16 @@ namespace juce
 {
 // The framework's own message pump on Linux, defined in its messaging code.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+} // namespace juce
 
 namespace paneltest
 {
 // Delivers every message already queued (and those they queue), then returns.
 inline void runPendingMessages()
 {
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
 }
 
 inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<int> position,
@@ -70,5 +72,8 @@ inline juce::Image snapshot (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
-inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+inline juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 } // namespace paneltest

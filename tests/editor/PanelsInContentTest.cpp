@@ -34,7 +34,8 @@ TEST_F (PanelsInContentTest, AboutPanelOpensOnceFitsTheWindowAndIsDeletedAfterEs
     EXPECT_TRUE (content.getLocalBounds().contains (panel->getBoxArea()));
     EXPECT_GE (panel->getBoxArea().getY(), 0);
     EXPECT_LE (panel->getBoxArea().getBottom(), 470);
-    EXPECT_TRUE (panel->getLines()[6].text.contains ("Marivel-v" + juce::String (JucePlugin_VersionString) + "-source.zip"));
+    EXPECT_TRUE (
+        panel->getLines()[6].text.contains ("Marivel-v" + juce::String (JucePlugin_VersionString) + "-source.zip"));
 
     content.getInfoButton().onClick(); // a second click while it is open does nothing
     EXPECT_EQ (content.getAboutPanel(), panel);

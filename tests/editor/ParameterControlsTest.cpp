@@ -71,8 +71,8 @@ protected:
 juce::Point<float> thumbCentre (Knob& knob, float proportion)
 {
     auto& slider = knob.getSlider();
-    const auto area = slider.getLookAndFeel().getSliderLayout (slider).sliderBounds.toFloat()
-                          + slider.getPosition().toFloat();
+    const auto area =
+        slider.getLookAndFeel().getSliderLayout (slider).sliderBounds.toFloat() + slider.getPosition().toFloat();
     const float radius = juce::jmin (area.getWidth(), area.getHeight(), LiquidLook::maxKnobSize) * 0.5f - 3.0f;
     const auto params = slider.getRotaryParameters();
     const float angle = params.startAngleRadians + proportion * (params.endAngleRadians - params.startAngleRadians);
@@ -139,8 +139,15 @@ TEST_F (ParameterControlsTest, HostChangeMovesTheKnobEvenWhenHidden)
 
 TEST_F (ParameterControlsTest, DoubleClickOrAltClickRestoresTheDefault)
 {
-    const struct { const char* id; double moved; double expected; } cases[] = {
-        { "velFixed", 20.0, 100.0 }, { "padBase", 60.0, 36.0 }, { "previewLevel", -3.0, -12.0 },
+    const struct
+    {
+        const char* id;
+        double moved;
+        double expected;
+    } cases[] = {
+        { "velFixed", 20.0, 100.0 },
+        { "padBase", 60.0, 36.0 },
+        { "previewLevel", -3.0, -12.0 },
     };
 
     for (const auto& c : cases)
@@ -202,8 +209,16 @@ TEST_F (ParameterControlsTest, KnobCaptionIsUpperCasedAndLetsClicksThrough)
 
 TEST_F (ParameterControlsTest, KnobLayoutGivesTheCaptionTwelveUnitsAtMost)
 {
-    const struct { int height; int caption; int slider; } cases[] = {
-        { 66, 12, 54 }, { 12, 12, 0 }, { 10, 10, 0 }, { 0, 0, 0 },
+    const struct
+    {
+        int height;
+        int caption;
+        int slider;
+    } cases[] = {
+        { 66, 12, 54 },
+        { 12, 12, 0 },
+        { 10, 10, 0 },
+        { 0, 0, 0 },
     };
 
     for (const auto& c : cases)
@@ -214,7 +229,7 @@ TEST_F (ParameterControlsTest, KnobLayoutGivesTheCaptionTwelveUnitsAtMost)
         EXPECT_EQ (knob.getCaption().getHeight(), c.caption) << c.height;
         EXPECT_EQ (knob.getSlider().getBounds(), juce::Rectangle<int> (0, c.caption, 73, c.slider)) << c.height;
         EXPECT_EQ (knob.getSlider().getTextBoxWidth(), 73);
-        snapshot (knob);  // must not draw a singular shape
+        snapshot (knob); // must not draw a singular shape
         knob.setLookAndFeel (nullptr);
     }
 }
@@ -278,8 +293,7 @@ TEST_F (ParameterControlsTest, TogglePaintsItsStates)
     PillToggle toggle (state, "preview", "Preview");
     toggle.setBounds (0, 0, 87, 26);
 
-    auto paint = [&toggle] (bool over, bool down)
-    {
+    auto paint = [&toggle] (bool over, bool down) {
         juce::Image image (juce::Image::ARGB, 87, 26, true);
         juce::Graphics g (image);
         toggle.paintButton (g, over, down);
@@ -344,11 +358,13 @@ TEST_F (ParameterControlsTest, ChoiceBindsBothWays)
 
 TEST_F (ParameterControlsTest, ChoiceLayoutStacksCaptionGapAndBox)
 {
-    const struct { int w, h; juce::Rectangle<int> caption, box; } cases[] = {
-        { 73, 38, { 0, 0, 73, 12 }, { 2, 15, 69, 20 } },
-        { 164, 38, { 0, 0, 164, 12 }, { 2, 15, 160, 20 } },
-        { 73, 14, { 0, 0, 73, 12 }, { 2, 14, 69, 0 } },
-        { 73, 10, { 0, 0, 73, 10 }, { 2, 10, 69, 0 } },
+    const struct
+    {
+        int w, h;
+        juce::Rectangle<int> caption, box;
+    } cases[] = {
+        { 73, 38, { 0, 0, 73, 12 }, { 2, 15, 69, 20 } }, { 164, 38, { 0, 0, 164, 12 }, { 2, 15, 160, 20 } },
+        { 73, 14, { 0, 0, 73, 12 }, { 2, 14, 69, 0 } },  { 73, 10, { 0, 0, 73, 10 }, { 2, 10, 69, 0 } },
         { 3, 38, { 0, 0, 3, 12 }, { 2, 15, 0, 20 } },
     };
 
@@ -378,12 +394,12 @@ TEST_F (ParameterControlsTest, ChoiceBoxLightsWhileThePointerIsOverItsText)
     ASSERT_NE (text, nullptr);
 
     // (4, 10) in the box: inside the body, left of the text.
-    const auto fillIsLit = [&box]
-    {
+    const auto fillIsLit = [&box] {
         const auto image = snapshot (box);
         if (pixelNear (image, 4, 10, Palette::white.withAlpha ((juce::uint8) 23), 2))
             return true;
-        EXPECT_TRUE (pixelNear (image, 4, 10, Palette::white.withAlpha ((juce::uint8) 13), 2)) << describePixel (image, 4, 10);
+        EXPECT_TRUE (pixelNear (image, 4, 10, Palette::white.withAlpha ((juce::uint8) 13), 2))
+            << describePixel (image, 4, 10);
         return false;
     };
     // The framework tells every listener of the box about the pointer entering or leaving its children.
@@ -392,21 +408,21 @@ TEST_F (ParameterControlsTest, ChoiceBoxLightsWhileThePointerIsOverItsText)
 
     EXPECT_FALSE (fillIsLit());
 
-    enter (choice);            // over the caption
+    enter (choice); // over the caption
     EXPECT_FALSE (fillIsLit());
     leave (choice);
-    enter (box);               // over the body
+    enter (box); // over the body
     EXPECT_TRUE (fillIsLit());
     leave (box);
-    enter (*text);             // over the text
+    enter (*text); // over the text
     EXPECT_TRUE (fillIsLit());
     leave (*text);
-    enter (box);               // back over the body
+    enter (box); // back over the body
     EXPECT_TRUE (fillIsLit());
     leave (box);
-    enter (choice);            // back over the caption
+    enter (choice); // back over the caption
     EXPECT_FALSE (fillIsLit());
-    leave (choice);            // away
+    leave (choice); // away
     EXPECT_FALSE (fillIsLit());
 
     choice.setLookAndFeel (nullptr);

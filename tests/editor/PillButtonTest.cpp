@@ -56,8 +56,8 @@ protected:
 // Pixel rows and columns at scale 4 for a 60 x 20 pill: the outline is centred at x = 1 unit, y = 10.
 constexpr int outlineX = 3;
 constexpr int middleY = 40;
-constexpr int capX = 14;  // inside the body's left cap, left of the text
-const juce::Rectangle<int> textArea { 40, 16, 160, 48 };  // clear of the outline
+constexpr int capX = 14;                                 // inside the body's left cap, left of the text
+const juce::Rectangle<int> textArea { 40, 16, 160, 48 }; // clear of the outline
 } // namespace
 
 TEST_F (PillButtonTest, RestingButtonIsFaintWithItsColourOutlineAndText)
@@ -68,8 +68,10 @@ TEST_F (PillButtonTest, RestingButtonIsFaintWithItsColourOutlineAndText)
     EXPECT_EQ (button.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     const auto image = paint (button, false, false);
-    EXPECT_TRUE (pixelNear (image, capX, middleY, Palette::white.withAlpha (0.045f), 1)) << describePixel (image, capX, middleY);
-    EXPECT_TRUE (pixelNear (image, outlineX, middleY, Palette::accent.withAlpha (0.5f), 2)) << describePixel (image, outlineX, middleY);
+    EXPECT_TRUE (pixelNear (image, capX, middleY, Palette::white.withAlpha (0.045f), 1))
+        << describePixel (image, capX, middleY);
+    EXPECT_TRUE (pixelNear (image, outlineX, middleY, Palette::accent.withAlpha (0.5f), 2))
+        << describePixel (image, outlineX, middleY);
     EXPECT_TRUE (sameHue (textColour (image, textArea), Palette::accent));
 }
 
@@ -82,7 +84,8 @@ TEST_F (PillButtonTest, ActiveButtonIsLitWhateverTheMouseDoes)
     const auto image = paint (button, false, false);
     const auto fill = Palette::accent.withAlpha (0.35f).overlaidWith (Palette::white.withAlpha (0.045f));
     EXPECT_TRUE (pixelNear (image, capX, middleY, fill, 3)) << describePixel (image, capX, middleY);
-    EXPECT_TRUE (pixelNear (image, outlineX, middleY, Palette::accent.withAlpha (0.9f), 2)) << describePixel (image, outlineX, middleY);
+    EXPECT_TRUE (pixelNear (image, outlineX, middleY, Palette::accent.withAlpha (0.9f), 2))
+        << describePixel (image, outlineX, middleY);
     EXPECT_TRUE (sameHue (textColour (image, textArea), Palette::white));
 }
 
@@ -93,12 +96,14 @@ TEST_F (PillButtonTest, HoverAndPressBrightenTheBody)
     button.colour = Palette::warm;
 
     const auto over = paint (button, true, false);
-    EXPECT_TRUE (pixelNear (over, capX, middleY, Palette::white.withAlpha (0.09f), 1)) << describePixel (over, capX, middleY);
+    EXPECT_TRUE (pixelNear (over, capX, middleY, Palette::white.withAlpha (0.09f), 1))
+        << describePixel (over, capX, middleY);
     EXPECT_TRUE (pixelNear (over, outlineX, middleY, Palette::warm.withAlpha (0.9f), 2));
     EXPECT_TRUE (sameHue (textColour (over, textArea), Palette::white));
 
     const auto down = paint (button, true, true);
-    EXPECT_TRUE (pixelNear (down, capX, middleY, Palette::white.withAlpha (0.14f), 1)) << describePixel (down, capX, middleY);
+    EXPECT_TRUE (pixelNear (down, capX, middleY, Palette::white.withAlpha (0.14f), 1))
+        << describePixel (down, capX, middleY);
 }
 
 TEST_F (PillButtonTest, DisabledButtonIsDimUnlessLit)
@@ -108,7 +113,8 @@ TEST_F (PillButtonTest, DisabledButtonIsDimUnlessLit)
     button.setEnabled (false);
 
     const auto dim = paint (button, false, false);
-    EXPECT_TRUE (pixelNear (dim, outlineX, middleY, Palette::accent.withAlpha (0.2f), 2)) << describePixel (dim, outlineX, middleY);
+    EXPECT_TRUE (pixelNear (dim, outlineX, middleY, Palette::accent.withAlpha (0.2f), 2))
+        << describePixel (dim, outlineX, middleY);
     EXPECT_TRUE (sameHue (textColour (dim, textArea), Palette::textDim));
 
     button.active = true;
@@ -153,7 +159,8 @@ TEST_F (PillButtonTest, InfoButtonIsACircleInTheSmallerSide)
     const auto image = paint (info, false, false);
     // Circle of diameter 17 centred at (20, 10): left of it the area stays empty.
     EXPECT_EQ (pixelAt (image, 4 * 10, 4 * 10).getAlpha(), 0);
-    EXPECT_TRUE (pixelNear (image, 4 * 14, 4 * 10, Palette::accent.withAlpha (0.06f), 2)) << describePixel (image, 56, 40);
+    EXPECT_TRUE (pixelNear (image, 4 * 14, 4 * 10, Palette::accent.withAlpha (0.06f), 2))
+        << describePixel (image, 56, 40);
     // The stem of the i, in the ink colour.
     const auto restFill = Palette::accent.withAlpha (0.06f);
     EXPECT_TRUE (pixelNear (image, 4 * 20, 4 * 12, restFill.overlaidWith (Palette::accent.withAlpha (0.55f)), 3))

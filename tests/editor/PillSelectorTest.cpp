@@ -42,14 +42,17 @@ TEST_F (PillSelectorTest, StartsOnTheFirstPill)
 TEST_F (PillSelectorTest, ClickSelectsThePillWhoseSlotHoldsIt)
 {
     // Slots are 124 / 3 = 41.33 high; pills leave 3 units above and below inside each slot.
-    const struct { float y; int index; } cases[] = {
-        { 20.0f, 0 },    // on the first pill (already selected: no call)
-        { 42.0f, 1 },    // in the margin at the top of the second slot
-        { 41.0f, 0 },    // in the margin at the bottom of the first slot
-        { 100.0f, 2 },
-        { 123.5f, 2 },   // in the margin below the last pill
-        { 300.0f, 2 },   // past the end: clamped
-        { -5.0f, 0 },    // before the start: clamped
+    const struct
+    {
+        float y;
+        int index;
+    } cases[] = {
+        { 20.0f, 0 },                 // on the first pill (already selected: no call)
+        { 42.0f, 1 },                 // in the margin at the top of the second slot
+        { 41.0f, 0 },                 // in the margin at the bottom of the first slot
+        { 100.0f, 2 }, { 123.5f, 2 }, // in the margin below the last pill
+        { 300.0f, 2 },                // past the end: clamped
+        { -5.0f, 0 },                 // before the start: clamped
     };
 
     for (const auto& c : cases)
@@ -74,11 +77,14 @@ TEST_F (PillSelectorTest, SelectedPillIsLitAndTheOthersFaint)
     // Left caps of the three pills, clear of their centred text.
     const float slot = 124.0f / 3.0f;
     const auto capY = [slot] (int i) { return (int) ((float) i * slot + slot * 0.5f); };
-    EXPECT_TRUE (pixelNear (image, 10, capY (1), Palette::accent.withAlpha (0.3f), 2)) << describePixel (image, 10, capY (1));
-    EXPECT_TRUE (pixelNear (image, 10, capY (0), Palette::white.withAlpha (0.04f), 1)) << describePixel (image, 10, capY (0));
+    EXPECT_TRUE (pixelNear (image, 10, capY (1), Palette::accent.withAlpha (0.3f), 2))
+        << describePixel (image, 10, capY (1));
+    EXPECT_TRUE (pixelNear (image, 10, capY (0), Palette::white.withAlpha (0.04f), 1))
+        << describePixel (image, 10, capY (0));
     EXPECT_TRUE (pixelNear (image, 10, capY (2), Palette::white.withAlpha (0.04f), 1));
     // The gap between two pills stays empty.
-    EXPECT_TRUE (pixelNear (image, 38, (int) slot, juce::Colour (0x00000000), 0)) << describePixel (image, 38, (int) slot);
+    EXPECT_TRUE (pixelNear (image, 38, (int) slot, juce::Colour (0x00000000), 0))
+        << describePixel (image, 38, (int) slot);
 }
 
 TEST_F (PillSelectorTest, NoItemsOrNoHeightIgnoresClicksAndPaintsNothing)

@@ -12,8 +12,10 @@ juce::Image randomLayer (int width, int height, int seed)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (x > 2) // a transparent margin on the left, as the backdrop's edges have
-                layer.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
-                                                      (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256)));
+                layer.setPixelAt (x, y,
+                                  juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                (juce::uint8) random.nextInt (256),
+                                                (juce::uint8) random.nextInt (256)));
 
     return layer;
 }
@@ -25,8 +27,9 @@ juce::Image randomOpaque (int width, int height, int seed)
 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
-                                                  (juce::uint8) random.nextInt (256)));
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                            (juce::uint8) random.nextInt (256)));
 
     return image;
 }

@@ -20,7 +20,10 @@ struct PresetBarTest : ::testing::Test
         window.setSize (1000, 470);
         window.addAndMakeVisible (bar);
         bar.setBounds (300, 6, 420, 26);
-        bar.openFolderInBrowser = [this] (const juce::File& f) { openedFolders.add (f); return browserWorks; };
+        bar.openFolderInBrowser = [this] (const juce::File& f) {
+            openedFolders.add (f);
+            return browserWorks;
+        };
     }
 
     PresetStore& store() { return processor.getPresetStore(); }
@@ -41,16 +44,21 @@ struct PresetBarTest : ::testing::Test
     bool browserWorks = true;
 };
 
-juce::String factoryName (int i) { return utf8 (getFactoryPresets()[(size_t) i].name); }
+juce::String factoryName (int i)
+{
+    return utf8 (getFactoryPresets()[(size_t) i].name);
+}
 } // namespace
 
 TEST_F (PresetBarTest, LaysOutItsSixZones)
 {
     const std::pair<juce::Point<int>, int> probes[] = {
-        { { 0, 0 }, PresetBar::previousZone }, { { 25, 25 }, PresetBar::previousZone }, { { 27, 10 }, PresetBar::noZone },
-        { { 29, 0 }, PresetBar::nameZone }, { { 264, 25 }, PresetBar::nameZone }, { { 268, 5 }, PresetBar::nextZone },
-        { { 302, 5 }, PresetBar::saveZone }, { { 351, 5 }, PresetBar::saveZone }, { { 353, 5 }, PresetBar::noZone },
-        { { 356, 5 }, PresetBar::folderZone }, { { 390, 5 }, PresetBar::diceZone }, { { 419, 25 }, PresetBar::diceZone },
+        { { 0, 0 }, PresetBar::previousZone }, { { 25, 25 }, PresetBar::previousZone },
+        { { 27, 10 }, PresetBar::noZone },     { { 29, 0 }, PresetBar::nameZone },
+        { { 264, 25 }, PresetBar::nameZone },  { { 268, 5 }, PresetBar::nextZone },
+        { { 302, 5 }, PresetBar::saveZone },   { { 351, 5 }, PresetBar::saveZone },
+        { { 353, 5 }, PresetBar::noZone },     { { 356, 5 }, PresetBar::folderZone },
+        { { 390, 5 }, PresetBar::diceZone },   { { 419, 25 }, PresetBar::diceZone },
         { { 420, 5 }, PresetBar::noZone }
     };
     for (const auto& [point, zone] : probes)
@@ -63,7 +71,7 @@ TEST_F (PresetBarTest, ArrowsCycleThroughTheFactoryPresetsWhenThereIsNoUserPrese
     click (bar, { 280, 13 }); // next from "Init": the first factory preset
     EXPECT_EQ (store().getFactoryIndex(), 0);
     EXPECT_EQ (bar.getShownName(), factoryName (0)); // shown at once, without waiting for a tick
-    click (bar, { 10, 13 }); // previous wraps to the last
+    click (bar, { 10, 13 });                         // previous wraps to the last
     EXPECT_EQ (store().getFactoryIndex(), 5);
     for (int i = 0; i < 6; ++i)
         bar.stepPreset (1);
@@ -134,12 +142,19 @@ TEST_F (PresetBarTest, MenuHoldsItsEntriesInOrder)
     const auto menu = bar.buildPresetMenu (files);
     ASSERT_EQ (files.size(), 1);
 
-    struct Entry { juce::String text; int id; bool separator, ticked, enabled; const juce::PopupMenu* sub; };
+    struct Entry
+    {
+        juce::String text;
+        int id;
+        bool separator, ticked, enabled;
+        const juce::PopupMenu* sub;
+    };
     std::vector<Entry> entries;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        entries.push_back ({ item.text, item.itemID, item.isSeparator, item.isTicked, item.isEnabled, item.subMenu.get() });
+        entries.push_back (
+            { item.text, item.itemID, item.isSeparator, item.isTicked, item.isEnabled, item.subMenu.get() });
     }
 
     const char* const titles[] = { "DEEP & HOUSE   (2 presets, 122 BPM)", "HYPNOTIC & DUB   (2 presets, 128 BPM)",
@@ -164,10 +179,10 @@ TEST_F (PresetBarTest, MenuHoldsItsEntriesInOrder)
     EXPECT_FALSE (entries[4].ticked); // a factory preset is current
     EXPECT_TRUE (entries[5].separator);
 
-    const std::pair<int, const char*> actions[] = {
-        { 1000, u8"Enregistrer les réglages et les pads..." }, { 1001, "Ouvrir le dossier des presets" },
-        { 1002, u8"Réglages au hasard (dé)" }, { 1003, u8"Pads au hasard (réglages gardés)" }
-    };
+    const std::pair<int, const char*> actions[] = { { 1000, u8"Enregistrer les réglages et les pads..." },
+                                                    { 1001, "Ouvrir le dossier des presets" },
+                                                    { 1002, u8"Réglages au hasard (dé)" },
+                                                    { 1003, u8"Pads au hasard (réglages gardés)" } };
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ (entries[6 + i].id, actions[i].first);
@@ -214,7 +229,7 @@ TEST_F (PresetBarTest, MenuResultsActOnTheListCopiedWithTheMenu)
 
     bar.handleMenuResult (4, files);
     EXPECT_EQ (store().getFactoryIndex(), 3);
-    bar.handleMenuResult (0, files); // dismissed
+    bar.handleMenuResult (0, files);    // dismissed
     bar.handleMenuResult (2001, files); // beyond the copy: nothing
     EXPECT_EQ (store().getFactoryIndex(), 3);
     bar.handleMenuResult (2000, files);
@@ -268,16 +283,21 @@ TEST_F (PresetBarTest, BadgeShowsTheStatusColourThenTheBankColour)
 
     bar.showStatus ("OK", true);
     auto image = badgeAt();
-    EXPECT_TRUE (pixelNear (image, 40, 13, nameBox.overlaidWith (Palette::accent.withAlpha (0.3f)))) << describe (image, 40, 13);
+    EXPECT_TRUE (pixelNear (image, 40, 13, nameBox.overlaidWith (Palette::accent.withAlpha (0.3f))))
+        << describe (image, 40, 13);
 
     bar.showStatus ("ERREUR", false);
     image = badgeAt();
-    EXPECT_TRUE (pixelNear (image, 40, 13, nameBox.overlaidWith (Palette::warm.withAlpha (0.3f)))) << describe (image, 40, 13);
+    EXPECT_TRUE (pixelNear (image, 40, 13, nameBox.overlaidWith (Palette::warm.withAlpha (0.3f))))
+        << describe (image, 40, 13);
 
     store().loadFactoryPreset (2); // "HYPNOTIC & DUB"
-    while (bar.tick()) {}
+    while (bar.tick())
+    {
+    }
     image = badgeAt();
-    EXPECT_TRUE (pixelNear (image, 40, 13, nameBox.overlaidWith (juce::Colour (0xff8fa8ff).withAlpha (0.15f)))) << describe (image, 40, 13);
+    EXPECT_TRUE (pixelNear (image, 40, 13, nameBox.overlaidWith (juce::Colour (0xff8fa8ff).withAlpha (0.15f))))
+        << describe (image, 40, 13);
 
     store().setPresetNameAndBank ("Init", "");
     bar.tick();
@@ -323,8 +343,7 @@ TEST_F (PresetBarTest, MissingDocumentsFolderSaysDossier)
 
 TEST_F (PresetBarTest, SaveDialogGetsItsDefaultName)
 {
-    const auto defaultFor = [&] (const juce::String& presetName, const juce::String& bank, int factory)
-    {
+    const auto defaultFor = [&] (const juce::String& presetName, const juce::String& bank, int factory) {
         if (factory >= 0)
             store().loadFactoryPreset (factory);
         else
@@ -399,10 +418,10 @@ TEST_F (PresetBarTest, LateCallbacksFindTheBarGone)
     window.addAndMakeVisible (*owned);
     owned->openSavePanel();
     juce::Component::SafePointer<SavePanel> dialog (owned->getSavePanel());
-    dialog->cancel();       // queues the deletion
-    owned.reset();          // the bar goes first, with its dialog
+    dialog->cancel(); // queues the deletion
+    owned.reset();    // the bar goes first, with its dialog
     EXPECT_EQ (dialog.getComponent(), nullptr);
-    runPendingMessages();   // the queued deletion finds nothing
+    runPendingMessages(); // the queued deletion finds nothing
 }
 
 TEST_F (PresetBarTest, HoverLightsTheZoneUnderThePointer)
@@ -410,11 +429,14 @@ TEST_F (PresetBarTest, HoverLightsTheZoneUnderThePointer)
     // The SAVE box's fill, sampled inside its pill clear of the text: white at 0.045, 0.09 when hovered.
     const juce::Point<int> probe (306, 13);
     auto image = snapshot (bar);
-    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.045f))) << describe (image, probe.x, probe.y);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.045f)))
+        << describe (image, probe.x, probe.y);
     bar.mouseMove (mouseAt (bar, { 327, 13 }));
     image = snapshot (bar);
-    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.09f))) << describe (image, probe.x, probe.y);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.09f)))
+        << describe (image, probe.x, probe.y);
     bar.mouseExit (mouseAt (bar, { 0, 0 }));
     image = snapshot (bar);
-    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.045f))) << describe (image, probe.x, probe.y);
+    EXPECT_TRUE (pixelNear (image, probe.x, probe.y, Palette::white.withAlpha (0.045f)))
+        << describe (image, probe.x, probe.y);
 }

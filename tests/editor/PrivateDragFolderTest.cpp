@@ -19,7 +19,9 @@ const juce::String clipName { "Marivel progression.mid" };
 // Whether anything (a link included, even one that leads nowhere) sits at this path.
 bool entryExists (const juce::File& f)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return lstat (f.getFullPathName().toRawUTF8(), &info) == 0;
 }
 

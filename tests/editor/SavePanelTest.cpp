@@ -23,7 +23,11 @@ struct SavePanelTest : ::testing::Test
     std::unique_ptr<SavePanel> open (const juce::String& initialName)
     {
         auto panel = std::make_unique<SavePanel> (processor.getPresetStore(), initialName,
-                                                  [this] (bool ok, const juce::String& n) { ++outcome.calls; outcome.ok = ok; outcome.name = n; });
+                                                  [this] (bool ok, const juce::String& n) {
+            ++outcome.calls;
+            outcome.ok = ok;
+            outcome.name = n;
+        });
         panel->setBounds (0, 0, 1000, 470);
         panel->setVisible (true); // as the preset bar shows it
         return panel;
@@ -32,7 +36,7 @@ struct SavePanelTest : ::testing::Test
     static void type (SavePanel& panel, const juce::String& text)
     {
         panel.getNameEditor().setText (text, true); // as typing does: the change is notified
-        runPendingMessages();                          // the field reports changes and keys by message
+        runPendingMessages();                       // the field reports changes and keys by message
     }
 
     static bool press (SavePanel& panel, int keyCode)
@@ -138,7 +142,12 @@ TEST_F (SavePanelTest, EmptyNameKeepsTheDialogOpenAndSavesNothing)
 
 TEST_F (SavePanelTest, CancelsWithEscapeAnnulerOrAClickOutsideTheBox)
 {
-    enum How { escape, annuler, outside };
+    enum How
+    {
+        escape,
+        annuler,
+        outside
+    };
     for (auto how : { escape, annuler, outside })
     {
         outcome = {};
@@ -200,9 +209,11 @@ TEST_F (SavePanelTest, LaysOutTheBoxAndDimsTheWholeWindow)
 
     const auto image = snapshot (*panel);
     const juce::Colour dim (0xb0010508);
-    for (auto p : { juce::Point<int> (5, 5), juce::Point<int> (326, 100), juce::Point<int> (500, 15), juce::Point<int> (990, 460) })
+    for (auto p : { juce::Point<int> (5, 5), juce::Point<int> (326, 100), juce::Point<int> (500, 15),
+                    juce::Point<int> (990, 460) })
         EXPECT_TRUE (pixelNear (image, p.x, p.y, dim)) << p.toString() << " " << describe (image, p.x, p.y);
-    EXPECT_TRUE (pixelNear (image, 340, 150, dim.overlaidWith (juce::Colour (0xf20a1d26)))) << describe (image, 340, 150);
+    EXPECT_TRUE (pixelNear (image, 340, 150, dim.overlaidWith (juce::Colour (0xf20a1d26))))
+        << describe (image, 340, 150);
 }
 
 TEST_F (SavePanelTest, MissingDocumentsFolderFailsTheSave)

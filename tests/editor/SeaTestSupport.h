@@ -10,7 +10,10 @@
 
 namespace seatest
 {
-inline bool maskHas (const uint32_t mask[4], int note) { return ((mask[note >> 5] >> (note & 31)) & 1u) != 0; }
+inline bool maskHas (const uint32_t mask[4], int note)
+{
+    return ((mask[note >> 5] >> (note & 31)) & 1u) != 0;
+}
 
 inline juce::Image snapshot (juce::Component& component)
 {

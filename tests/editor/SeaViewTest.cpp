@@ -18,7 +18,7 @@ namespace
 // The sea at the content's layout: keyboard (12, 144, 540, 114), white slots 540 / 29 wide.
 constexpr float slot = 540.0f / 29.0f;
 constexpr float keyTop = 144.0f;
-constexpr float whiteBottomRow = keyTop + 113.0f;          // the last unit row of a white key
+constexpr float whiteBottomRow = keyTop + 113.0f;               // the last unit row of a white key
 constexpr float blackBottomRow = keyTop + 0.6f * 114.0f - 1.0f; // the last unit row of a black key
 
 struct SeaFixture : ::testing::Test
@@ -29,7 +29,11 @@ struct SeaFixture : ::testing::Test
         view->setSize (564, 268);
     }
 
-    void press (juce::Point<float> at) { view->mouseDown (syntheticMouseEvent (*view, at)); downAt = at; }
+    void press (juce::Point<float> at)
+    {
+        view->mouseDown (syntheticMouseEvent (*view, at));
+        downAt = at;
+    }
     void drag (juce::Point<float> at) { view->mouseDrag (syntheticMouseEvent (*view, at, downAt)); }
     void release (juce::Point<float> at) { view->mouseUp (syntheticMouseEvent (*view, at, downAt)); }
 
@@ -69,9 +73,9 @@ TEST_F (SeaFixture, PointerPositionsMapToKeysAndVelocities)
         int note;
         int velocity; // -1: not checked
     };
-    const float c3 = 12.0f + 14.0f * slot;         // left border of C3's slot (note 60)
-    const float cs3 = c3 + slot;                   // C#3 sits on the C3 / D3 border
-    const float e2f2 = 12.0f + 10.0f * slot;       // E2 / F2 border (notes 52 / 53), no black key
+    const float c3 = 12.0f + 14.0f * slot;   // left border of C3's slot (note 60)
+    const float cs3 = c3 + slot;             // C#3 sits on the C3 / D3 border
+    const float e2f2 = 12.0f + 10.0f * slot; // E2 / F2 border (notes 52 / 53), no black key
     const Case cases[] = {
         { "white key, top edge", c3 + 0.5f * slot, keyTop, 60, 40 },
         { "white key, bottom row", c3 + 0.5f * slot, whiteBottomRow, 60, 127 },
@@ -153,7 +157,9 @@ TEST_F (SeaFixture, AReleaseThatFindsTheQueueFullIsNotLost)
 {
     press (centreOf (60));
     // Fill the interface note queue with presses of a key nobody plays, then let that key go too.
-    while (harness.processor.pushUiNote (0, 100, false)) {}
+    while (harness.processor.pushUiNote (0, 100, false))
+    {
+    }
     release (centreOf (60));
     EXPECT_TRUE (harness.processor.pushUiNote (0, 0, false));
     const auto out = harness.runSamples (4800, 512);
@@ -291,8 +297,7 @@ TEST_F (SeaFixture, InScaleKeysAreLighterThanTheOthers)
     harness.set ("scale", 0.0f); // major
     view->tick();
     const auto image = snapshot (*view);
-    const auto sample = [&] (int note)
-    {
+    const auto sample = [&] (int note) {
         const auto key = view->keyBounds (note);
         return pixel (image, { key.getCentreX(), key.getY() + 0.3f * key.getHeight() });
     };
@@ -338,8 +343,9 @@ TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
             for (int x = 0; x < whole.getWidth(); ++x)
             {
                 const auto p = mended.getPixelAt (x, y), q = whole.getPixelAt (x, y);
-                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                largest =
+                    std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
             }
         EXPECT_LE (largest, 1);
     }

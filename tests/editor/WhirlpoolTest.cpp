@@ -26,10 +26,7 @@ struct WhirlpoolFixture : ::testing::Test
         harness.run (512);
     }
 
-    int style()
-    {
-        return roundHalfAway (harness.processor.getParameterState().getRawParameterValue ("style")->load());
-    }
+    int style() { return roundHalfAway (harness.processor.getParameterState().getRawParameterValue ("style")->load()); }
 
     static float placeAngle (int pc) { return (float) ((7 * pc) % 12) * juce::MathConstants<float>::twoPi / 12.0f; }
 
@@ -58,8 +55,14 @@ struct WhirlpoolFixture : ::testing::Test
     Whirlpool view { harness.processor };
 };
 
-bool looksWarm (juce::Colour c) { return c.getRed() > 220 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 130; }
-bool looksAccent (juce::Colour c) { return c.getRed() < 110 && c.getGreen() > 190 && c.getBlue() > 170; }
+bool looksWarm (juce::Colour c)
+{
+    return c.getRed() > 220 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 130;
+}
+bool looksAccent (juce::Colour c)
+{
+    return c.getRed() < 110 && c.getGreen() > 190 && c.getBlue() > 170;
+}
 } // namespace
 
 TEST_F (WhirlpoolFixture, ReportsAChangeOnlyWhenWhatItShowsChanges)
@@ -156,7 +159,8 @@ TEST_F (WhirlpoolFixture, TheCircleKeptAcrossChordsLooksAsOneDrawnAfresh)
 {
     ManualTickSources clock;
     view.setTickSources (clock);
-    const int chords[][3] = { { 48, 52, 55 }, { 50, 53, 57 }, { 43, 47, 50 }, { 45, 48, 52 }, { 52, 55, 59 }, { 48, 52, 55 } };
+    const int chords[][3] = { { 48, 52, 55 }, { 50, 53, 57 }, { 43, 47, 50 },
+                              { 45, 48, 52 }, { 52, 55, 59 }, { 48, 52, 55 } };
     const auto settings = harness.processor.getChordSettings();
 
     for (const float scale : { 0.7f, 1.0f, 2.0f })
@@ -182,7 +186,8 @@ TEST_F (WhirlpoolFixture, TheCircleKeptAcrossChordsLooksAsOneDrawnAfresh)
                 if (special)
                     continue;
                 // The in-scale disc's own colour, 1d5966.
-                const auto disc = shown.getPixelAt (juce::roundToInt (underName (pc).x * scale), juce::roundToInt (underName (pc).y * scale));
+                const auto disc = shown.getPixelAt (juce::roundToInt (underName (pc).x * scale),
+                                                    juce::roundToInt (underName (pc).y * scale));
                 EXPECT_NEAR (disc.getGreen(), 0x59, 12) << "pitch class " << pc;
                 EXPECT_NEAR (disc.getBlue(), 0x66, 12) << "pitch class " << pc;
             }
@@ -196,8 +201,9 @@ TEST_F (WhirlpoolFixture, TheCircleKeptAcrossChordsLooksAsOneDrawnAfresh)
             for (int x = 0; x < afresh.getWidth(); ++x)
             {
                 const auto p = kept.getPixelAt (x, y), q = afresh.getPixelAt (x, y);
-                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                largest =
+                    std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
             }
         EXPECT_LE (largest, 1);
     }

@@ -32,7 +32,11 @@ TEST (AllocationCounter, SeesEveryFormOfTheCAllocator)
     EXPECT_GE (allocationsOf ([] { return std::calloc (8, 8); }), 1) << "calloc";
     EXPECT_GE (allocationsOf ([] { return ::memalign (64, 256); }), 1) << "memalign";
     EXPECT_GE (allocationsOf ([] { return std::aligned_alloc (64, 256); }), 1) << "aligned_alloc";
-    EXPECT_GE (allocationsOf ([] { void* p = nullptr; return ::posix_memalign (&p, 64, 256) == 0 ? p : nullptr; }), 1)
+    EXPECT_GE (allocationsOf ([] {
+                   void* p = nullptr;
+                   return ::posix_memalign (&p, 64, 256) == 0 ? p : nullptr;
+               }),
+               1)
         << "posix_memalign";
 
     void* grown = std::malloc (16);

@@ -27,8 +27,7 @@ float referenceDistance (const Voicing& candidate, const int* previous, int prev
         return sum;
     }
 
-    auto nearest = [] (int note, const int* others, int otherCount)
-    {
+    auto nearest = [] (int note, const int* others, int otherCount) {
         int best = std::abs (note - others[0]);
         for (int k = 1; k < otherCount; ++k)
         {
@@ -45,7 +44,8 @@ float referenceDistance (const Voicing& candidate, const int* previous, int prev
     return 0.5f * sum;
 }
 
-Voicing referenceVoiceLedChord (const ChordShape& shape, int root, const ChordSettings& settings, const Voicing& previous)
+Voicing referenceVoiceLedChord (const ChordShape& shape, int root, const ChordSettings& settings,
+                                const Voicing& previous)
 {
     const Voicing rootPosition = voiceChord (shape, root, 0, 0, settings);
     const int previousCount = std::clamp (previous.count, 0, 12);
@@ -69,7 +69,7 @@ Voicing referenceVoiceLedChord (const ChordShape& shape, int root, const ChordSe
             if (candidate.count == 0)
                 continue;
             const float cost = referenceDistance (candidate, previousNotes, previousCount)
-                               + 0.35f * std::abs (meanPitch (candidate) - reference);
+                             + 0.35f * std::abs (meanPitch (candidate) - reference);
             if (cost < bestCost - 0.0001f)
             {
                 bestCost = cost;
@@ -117,8 +117,8 @@ int referenceMoveIntoScale (int note, uint16_t mask, int rule)
     return -1;
 }
 
-ReferenceChord referenceRootAndShape (const ChordSettings& s, const PadSet& pads, const LearnedShape& learned,
-                                      int note, ChordResult& out)
+ReferenceChord referenceRootAndShape (const ChordSettings& s, const PadSet& pads, const LearnedShape& learned, int note,
+                                      ChordResult& out)
 {
     ReferenceChord r;
     r.inversion = s.inversion;
@@ -157,7 +157,7 @@ ReferenceChord referenceRootAndShape (const ChordSettings& s, const PadSet& pads
             }
             r.shape = chordFromDegree (scale, whiteKeyDegree[p], chordType);
             r.root = 12 * floorDiv (note, 12) + keyRoot - (keyRoot >= 6 ? 12 : 0)
-                     + degreeToSemitone (scale, whiteKeyDegree[p]);
+                   + degreeToSemitone (scale, whiteKeyDegree[p]);
             break;
         }
         case 2:
@@ -193,8 +193,7 @@ ReferenceChord referenceRootAndShape (const ChordSettings& s, const PadSet& pads
                 r.inversion = pad.inversion;
             break;
         }
-        default:
-            return r;
+        default: return r;
     }
     r.plays = r.shape.count > 0;
     return r;
@@ -215,8 +214,8 @@ bool referenceBuildChord (const ChordSettings& s, const PadSet& pads, const Lear
     reduceVoices (chord.shape, s.maxVoices, bass > 0);
 
     const Voicing voicing = chord.inversion == 4
-                                ? referenceVoiceLedChord (chord.shape, chord.root, s, previous)
-                                : voiceChord (chord.shape, chord.root, std::clamp (chord.inversion, 0, 3), 0, s);
+                              ? referenceVoiceLedChord (chord.shape, chord.root, s, previous)
+                              : voiceChord (chord.shape, chord.root, std::clamp (chord.inversion, 0, 3), 0, s);
     for (int i = 0; i < voicing.count; ++i)
         out.notes[i] = voicing.notes[i];
     out.count = voicing.count;
@@ -239,15 +238,15 @@ std::string describe (const ChordResult& r)
     for (const int n : r.notes)
         text += " " + std::to_string (n);
     return text + " bass " + std::to_string (r.bassNote) + " sounding " + std::to_string (r.soundingRootPc) + " root "
-           + std::to_string (r.rootPc) + " pad " + std::to_string (r.padIndex) + " borrowed "
-           + std::to_string (r.borrowed);
+         + std::to_string (r.rootPc) + " pad " + std::to_string (r.padIndex) + " borrowed "
+         + std::to_string (r.borrowed);
 }
 
 bool sameResult (const ChordResult& a, const ChordResult& b)
 {
     return std::equal (a.notes, a.notes + 12, b.notes) && a.count == b.count && a.bassNote == b.bassNote
-           && a.soundingRootPc == b.soundingRootPc && a.rootPc == b.rootPc && a.padIndex == b.padIndex
-           && a.borrowed == b.borrowed;
+        && a.soundingRootPc == b.soundingRootPc && a.rootPc == b.rootPc && a.padIndex == b.padIndex
+        && a.borrowed == b.borrowed;
 }
 
 class RandomInputs

@@ -99,38 +99,90 @@ TEST (ChordFromDegree, BuildsEachScaleFamilyByItsRules)
 {
     const std::vector<DegreeCase> cases = {
         { "A minor 7 on i", 1, 0, 5, { 0, 3, 7, 10 }, { NR::Root, NR::Third, NR::Fifth, NR::Seventh }, false },
-        { "major 13 on I", 0, 0, 9, { 0, 4, 7, 11, 14, 17, 21 },
-          { NR::Root, NR::Third, NR::Fifth, NR::Seventh, NR::Ninth, NR::Eleventh, NR::Thirteenth }, false },
+        { "major 13 on I",
+          0,
+          0,
+          9,
+          { 0, 4, 7, 11, 14, 17, 21 },
+          { NR::Root, NR::Third, NR::Fifth, NR::Seventh, NR::Ninth, NR::Eleventh, NR::Thirteenth },
+          false },
         { "major Quinte doubles the root", 0, 0, 0, { 0, 7, 12 }, { NR::Root, NR::Fifth, NR::Octave }, false },
         { "Locrian Quinte takes the flat fifth", 9, 0, 0, { 0, 6, 12 }, { NR::Root, NR::Fifth, NR::Octave }, false },
         { "major Sus2", 0, 0, 2, { 0, 2, 7 }, { NR::Root, NR::Suspended, NR::Fifth }, false },
-        { "major Quartes stack every third degree", 0, 0, 10, { 0, 5, 11, 16 },
-          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked }, true },
+        { "major Quartes stack every third degree",
+          0,
+          0,
+          10,
+          { 0, 5, 11, 16 },
+          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked },
+          true },
         { "major Cluster on I", 0, 0, 11, { 0, 2, 4, 5 }, { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked }, true },
         { "degree past the scale wraps", 0, 8, 1, { 0, 3, 7 }, { NR::Root, NR::Third, NR::Fifth }, false },
         { "negative degree wraps", 0, -1, 1, { 0, 3, 6 }, { NR::Root, NR::Third, NR::Fifth }, false },
-        { "chord type above 11 reads Cluster", 0, 0, 40, { 0, 2, 4, 5 },
-          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked }, true },
+        { "chord type above 11 reads Cluster",
+          0,
+          0,
+          40,
+          { 0, 2, 4, 5 },
+          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked },
+          true },
         { "chord type below 0 reads Quinte", 0, 0, -3, { 0, 7, 12 }, { NR::Root, NR::Fifth, NR::Octave }, false },
         { "scale above 16 reads Chromatique", 40, 0, 1, { 0, 3, 7 }, { NR::Root, NR::Third, NR::Fifth }, false },
         { "scale below 0 reads Majeur", -3, 0, 1, { 0, 4, 7 }, { NR::Root, NR::Third, NR::Fifth }, false },
-        { "major pentatonic triad on ii suspends", 11, 1, 1, { 0, 5, 7 }, { NR::Root, NR::Suspended, NR::Fifth }, false },
+        { "major pentatonic triad on ii suspends",
+          11,
+          1,
+          1,
+          { 0, 5, 7 },
+          { NR::Root, NR::Suspended, NR::Fifth },
+          false },
         { "Hirajoshi degree 2 has no fifth", 15, 2, 0, { 0, 12 }, { NR::Root, NR::Octave }, false },
-        { "Chromatique triad prefers the minor third", 16, 0, 1, { 0, 3, 7 }, { NR::Root, NR::Third, NR::Fifth }, false },
-        { "minor pentatonic Quartes", 10, 0, 10, { 0, 5, 10, 15 },
-          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked }, true },
-        { "minor pentatonic 9 drops a ninth repeating the third", 10, 0, 6, { 0, 3, 7, 10 },
-          { NR::Root, NR::Third, NR::Fifth, NR::Seventh }, false },
+        { "Chromatique triad prefers the minor third",
+          16,
+          0,
+          1,
+          { 0, 3, 7 },
+          { NR::Root, NR::Third, NR::Fifth },
+          false },
+        { "minor pentatonic Quartes",
+          10,
+          0,
+          10,
+          { 0, 5, 10, 15 },
+          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked },
+          true },
+        { "minor pentatonic 9 drops a ninth repeating the third",
+          10,
+          0,
+          6,
+          { 0, 3, 7, 10 },
+          { NR::Root, NR::Third, NR::Fifth, NR::Seventh },
+          false },
         { "Hirajoshi Quartes stop at the first missing fourth", 15, 0, 10, { 0 }, { NR::Root }, true },
-        { "Blues 13 keeps the eleventh, drops repeats", 12, 0, 9, { 0, 3, 7, 10, 17 },
-          { NR::Root, NR::Third, NR::Fifth, NR::Seventh, NR::Eleventh }, false },
+        { "Blues 13 keeps the eleventh, drops repeats",
+          12,
+          0,
+          9,
+          { 0, 3, 7, 10, 17 },
+          { NR::Root, NR::Third, NR::Fifth, NR::Seventh, NR::Eleventh },
+          false },
         { "Blues triad on the flat fifth", 12, 3, 1, { 0, 4, 6 }, { NR::Root, NR::Third, NR::Fifth }, false },
         { "minor pentatonic Sus4 with no suspension allowed", 10, 1, 3, { 0, 7 }, { NR::Root, NR::Fifth }, false },
-        { "major pentatonic 7 takes the sixth as seventh", 11, 0, 5, { 0, 4, 7, 9 },
-          { NR::Root, NR::Third, NR::Fifth, NR::Seventh }, false },
+        { "major pentatonic 7 takes the sixth as seventh",
+          11,
+          0,
+          5,
+          { 0, 4, 7, 9 },
+          { NR::Root, NR::Third, NR::Fifth, NR::Seventh },
+          false },
         { "Chromatique Cluster", 16, 0, 11, { 0, 1, 2, 3 }, { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked }, true },
-        { "major pentatonic Cluster on degree 4", 11, 4, 11, { 0, 3, 5, 7 },
-          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked }, true },
+        { "major pentatonic Cluster on degree 4",
+          11,
+          4,
+          11,
+          { 0, 3, 5, 7 },
+          { NR::Root, NR::Stacked, NR::Stacked, NR::Stacked },
+          true },
     };
 
     for (const auto& c : cases)
@@ -170,9 +222,15 @@ TEST (ChordFromShape, GivesRolesByPitchClassAndSorts)
 {
     const std::vector<ShapeCase> cases = {
         { "Mineur", { 0, 3, 7 }, false, { 0, 3, 7 }, { NR::Root, NR::Third, NR::Fifth } },
-        { "13", { 0, 4, 7, 10, 14, 21 }, false, { 0, 4, 7, 10, 14, 21 },
+        { "13",
+          { 0, 4, 7, 10, 14, 21 },
+          false,
+          { 0, 4, 7, 10, 14, 21 },
           { NR::Root, NR::Third, NR::Fifth, NR::Seventh, NR::Ninth, NR::Thirteenth } },
-        { "m11", { 0, 3, 7, 10, 14, 17 }, false, { 0, 3, 7, 10, 14, 17 },
+        { "m11",
+          { 0, 3, 7, 10, 14, 17 },
+          false,
+          { 0, 3, 7, 10, 14, 17 },
           { NR::Root, NR::Third, NR::Fifth, NR::Seventh, NR::Ninth, NR::Eleventh } },
         { "sus4", { 0, 5, 7 }, false, { 0, 5, 7 }, { NR::Root, NR::Suspended, NR::Fifth } },
         { "sus2", { 0, 2, 7 }, false, { 0, 2, 7 }, { NR::Root, NR::Suspended, NR::Fifth } },
@@ -181,23 +239,42 @@ TEST (ChordFromShape, GivesRolesByPitchClassAndSorts)
         { "dim", { 0, 3, 6 }, false, { 0, 3, 6 }, { NR::Root, NR::Third, NR::Fifth } },
         { "m7b5", { 0, 3, 6, 10 }, false, { 0, 3, 6, 10 }, { NR::Root, NR::Third, NR::Eleventh, NR::Seventh } },
         { "aug", { 0, 4, 8 }, false, { 0, 4, 8 }, { NR::Root, NR::Third, NR::Fifth } },
-        { "aug with seventh", { 0, 4, 8, 10 }, false, { 0, 4, 8, 10 },
+        { "aug with seventh",
+          { 0, 4, 8, 10 },
+          false,
+          { 0, 4, 8, 10 },
           { NR::Root, NR::Third, NR::Thirteenth, NR::Seventh } },
         { "Quinte", { 0, 7, 12 }, false, { 0, 7, 12 }, { NR::Root, NR::Fifth, NR::Octave } },
-        { "Quartes keeps its order flag", { 0, 5, 10, 15 }, true, { 0, 5, 10, 15 },
+        { "Quartes keeps its order flag",
+          { 0, 5, 10, 15 },
+          true,
+          { 0, 5, 10, 15 },
           { NR::Root, NR::Suspended, NR::Seventh, NR::Ninth } },
-        { "unsorted learned chord", { 7, 0, 16, 3 }, true, { 0, 3, 7, 16 },
+        { "unsorted learned chord",
+          { 7, 0, 16, 3 },
+          true,
+          { 0, 3, 7, 16 },
           { NR::Root, NR::Third, NR::Fifth, NR::Ninth } },
-        { "octave doublings stay, other repeats go", { 0, 12, 24, 7, 19 }, false, { 0, 7, 12, 24 },
+        { "octave doublings stay, other repeats go",
+          { 0, 12, 24, 7, 19 },
+          false,
+          { 0, 7, 12, 24 },
           { NR::Root, NR::Fifth, NR::Octave, NR::Octave } },
         { "widest learned interval", { 0, 127 }, true, { 0, 127 }, { NR::Root, NR::Fifth } },
         { "out-of-range values are clamped", { -5, 200 }, false, { 0, 127 }, { NR::Root, NR::Fifth } },
-        { "eight tones at most", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, false, { 0, 1, 2, 3, 4, 5, 6, 7 },
+        { "eight tones at most",
+          { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 },
+          false,
+          { 0, 1, 2, 3, 4, 5, 6, 7 },
           { NR::Root, NR::Ninth, NR::Ninth, NR::Third, NR::Third, NR::Eleventh, NR::Fifth, NR::Fifth } },
         { "second without a third suspends", { 0, 2 }, false, { 0, 2 }, { NR::Root, NR::Suspended } },
         { "tritone without a third", { 0, 6 }, false, { 0, 6 }, { NR::Root, NR::Eleventh } },
         { "no root tone", { 4, 7 }, false, { 4, 7 }, { NR::Third, NR::Fifth } },
-        { "a third above the octave is a ninth", { 0, 7, 15 }, false, { 0, 7, 15 }, { NR::Root, NR::Fifth, NR::Ninth } },
+        { "a third above the octave is a ninth",
+          { 0, 7, 15 },
+          false,
+          { 0, 7, 15 },
+          { NR::Root, NR::Fifth, NR::Ninth } },
     };
 
     for (const auto& c : cases)
@@ -379,8 +456,7 @@ void runBuildCases (const std::vector<BuildCase>& cases)
 
 Setup scaleMode (int root, int scale, int outOfScale, int chordType = 1)
 {
-    return [=] (ChordSettings& s, PadSet&, LearnedShape&)
-    {
+    return [=] (ChordSettings& s, PadSet&, LearnedShape&) {
         s.mode = 0;
         s.root = root;
         s.scale = scale;
@@ -391,8 +467,7 @@ Setup scaleMode (int root, int scale, int outOfScale, int chordType = 1)
 
 Setup whiteKeys (int root, int scale, int blackKeys, int chordType = 1)
 {
-    return [=] (ChordSettings& s, PadSet&, LearnedShape&)
-    {
+    return [=] (ChordSettings& s, PadSet&, LearnedShape&) {
         s.mode = 1;
         s.root = root;
         s.scale = scale;
@@ -403,8 +478,7 @@ Setup whiteKeys (int root, int scale, int blackKeys, int chordType = 1)
 
 Setup fixedShape (int shape, std::vector<int> intervals = {}, int learnedCount = 0)
 {
-    return [=] (ChordSettings& s, PadSet&, LearnedShape& learned)
-    {
+    return [=] (ChordSettings& s, PadSet&, LearnedShape& learned) {
         s.mode = 2;
         s.fixedShape = shape;
         learned = learnedOf (intervals, learnedCount);
@@ -413,8 +487,7 @@ Setup fixedShape (int shape, std::vector<int> intervals = {}, int learnedCount =
 
 Setup padsMode (int root, int scale, int padIndex, PadSlot pad, int inversion = 0)
 {
-    return [=] (ChordSettings& s, PadSet& pads, LearnedShape&)
-    {
+    return [=] (ChordSettings& s, PadSet& pads, LearnedShape&) {
         s.mode = 3;
         s.root = root;
         s.scale = scale;
@@ -478,24 +551,54 @@ TEST (BuildChord, FixedAndLearnedShapes)
         { "Quartes", fixedShape (21), 60, true, { 60, 65, 70, 75 }, 0, false, -1 },
         { "shape index below 0 reads Majeur", fixedShape (-3), 60, true, { 60, 64, 67 }, 0, false, -1 },
         // Only 22 itself means the learned shape; any larger index is clamped into the fixed table.
-        { "shape index above 22 reads Quartes", fixedShape (23, { 0, 5, 7 }, 3), 60, true, { 60, 65, 70, 75 }, 0, false, -1 },
+        { "shape index above 22 reads Quartes",
+          fixedShape (23, { 0, 5, 7 }, 3),
+          60,
+          true,
+          { 60, 65, 70, 75 },
+          0,
+          false,
+          -1 },
         { "shape index above 22 keeps the Quartes order",
-          [] (ChordSettings& s, PadSet& pads, LearnedShape& learned)
-          {
-              fixedShape (40) (s, pads, learned);
-              s.maxVoices = 3;
-          },
-          60, true, { 60, 65, 70 }, 0, false, -1 },
+          [] (ChordSettings& s, PadSet& pads, LearnedShape& learned) {
+        fixedShape (40) (s, pads, learned);
+        s.maxVoices = 3;
+         },
+          60,
+          true,
+          { 60, 65, 70 },
+          0,
+          false,
+          -1 },
         { "learned one note plays Mineur", fixedShape (22, { 0 }, 1), 60, true, { 60, 63, 67 }, 0, false, -1 },
         { "learned nothing plays Mineur", fixedShape (22), 60, true, { 60, 63, 67 }, 0, false, -1 },
         { "learned unsorted", fixedShape (22, { 7, 0, 4 }, 3), 60, true, { 60, 64, 67 }, 0, false, -1 },
-        { "learned eight notes", fixedShape (22, { 0, 2, 4, 5, 7, 9, 11, 12 }, 8), 60, true,
-          { 60, 62, 64, 65, 67, 69, 71, 72 }, 0, false, -1 },
-        { "learned count above 8 reads 8", fixedShape (22, { 0, 3, 7, 10, 14, 17, 21, 24 }, 50), 60, true,
-          { 60, 63, 67, 70, 74, 77, 81, 84 }, 0, false, -1 },
+        { "learned eight notes",
+          fixedShape (22, { 0, 2, 4, 5, 7, 9, 11, 12 }, 8),
+          60,
+          true,
+          { 60, 62, 64, 65, 67, 69, 71, 72 },
+          0,
+          false,
+          -1 },
+        { "learned count above 8 reads 8",
+          fixedShape (22, { 0, 3, 7, 10, 14, 17, 21, 24 }, 50),
+          60,
+          true,
+          { 60, 63, 67, 70, 74, 77, 81, 84 },
+          0,
+          false,
+          -1 },
         { "learned interval 127", fixedShape (22, { 0, 127 }, 2), 60, true, { 0, 127 }, 0, false, -1 },
         { "learned interval above 127 is clamped", fixedShape (22, { 0, 255 }, 2), 60, true, { 0, 127 }, 0, false, -1 },
-        { "negative learned count plays Mineur", fixedShape (22, { 0, 4, 7 }, -4), 60, true, { 60, 63, 67 }, 0, false, -1 },
+        { "negative learned count plays Mineur",
+          fixedShape (22, { 0, 4, 7 }, -4),
+          60,
+          true,
+          { 60, 63, 67 },
+          0,
+          false,
+          -1 },
         { "fixed shape at the top note", fixedShape (0), 127, true, { 115, 119, 122 }, 7, false, -1 },
     });
 }
@@ -506,10 +609,31 @@ TEST (BuildChord, PadsMode)
         { "note past the eighth pad", padsMode (0, 0, 0, { 0, 1, 0, 0 }), 44, false, {}, 0, false, -1 },
         { "note below the first pad", padsMode (0, 0, 0, { 0, 1, 0, 0 }), 35, false, {}, 0, false, -1 },
         { "first pad in C on degree V", padsMode (0, 0, 0, { 4, 1, 0, 0 }), 36, true, { 67, 71, 74 }, 7, false, 0 },
-        { "key G sounds from G2, octave down", padsMode (7, 0, 2, { 0, 1, 0, -1 }), 38, true, { 43, 47, 50 }, 7, false, 2 },
+        { "key G sounds from G2, octave down",
+          padsMode (7, 0, 2, { 0, 1, 0, -1 }),
+          38,
+          true,
+          { 43, 47, 50 },
+          7,
+          false,
+          2 },
         { "pad degree in the key's scale", padsMode (9, 1, 7, { 2, 1, 0, 0 }), 43, true, { 60, 64, 67 }, 0, false, 7 },
-        { "pad inversion replaces the setting", padsMode (0, 0, 1, { 0, 1, 1, 0 }, 0), 37, true, { 64, 67, 72 }, 0, false, 1 },
-        { "negative pad inversion uses the setting", padsMode (0, 0, 1, { 0, 1, -1, 0 }, 2), 37, true, { 67, 72, 76 }, 0, false, 1 },
+        { "pad inversion replaces the setting",
+          padsMode (0, 0, 1, { 0, 1, 1, 0 }, 0),
+          37,
+          true,
+          { 64, 67, 72 },
+          0,
+          false,
+          1 },
+        { "negative pad inversion uses the setting",
+          padsMode (0, 0, 1, { 0, 1, -1, 0 }, 2),
+          37,
+          true,
+          { 67, 72, 76 },
+          0,
+          false,
+          1 },
     });
 }
 
@@ -757,10 +881,9 @@ TEST (BuildChord, PropertiesHoldForEveryNoteModeScaleAndType)
                     const int hi = std::max (s.lowNote, s.highNote);
                     const int maxVoices = std::min (std::max (s.maxVoices, 1), 8);
                     // Streamed only when an assertion fails.
-                    auto context = [&]
-                    {
+                    auto context = [&] {
                         return "mode " + std::to_string (mode) + " scale " + std::to_string (scale) + " type "
-                               + std::to_string (chordType) + " note " + std::to_string (note);
+                             + std::to_string (chordType) + " note " + std::to_string (note);
                     };
                     ASSERT_GE (result.count, 1) << context();
                     ASSERT_LE (result.count, maxVoices) << context();

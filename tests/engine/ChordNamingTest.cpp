@@ -83,7 +83,7 @@ TEST (ChordSymbol, NamesChordsOnC)
         { { 0, 4, 6, 7, 11 }, "Cmaj7(#11)" },
         { { 0, 3, 4, 7, 10 }, "C7(#9)" },
         { { 0, 4, 7, 10, 13 }, "C7(b9)" },
-        { { 0, 5, 10, 15 }, "Cm11" },       // the fixed shape "Quartes"
+        { { 0, 5, 10, 15 }, "Cm11" },      // the fixed shape "Quartes"
         { { 0, 2, 4, 5 }, "Cadd9,add11" }, // a cluster: additions without brackets
         { { 0, 4, 7, 11, 14 }, "Cmaj9" },
         { { 0, 3, 7, 11, 14 }, "CmMaj9" },
@@ -243,13 +243,40 @@ TEST (MakeChordLabel, CombinesSymbolDegreeAndNotes)
     const std::vector<LabelCase> cases = {
         { "bass marked", { 48, 60, 64, 67 }, 48, 0, 0, 0, 0, false, "C", "I", "C2*   C3   E3   G3" },
         { "no bass, nothing marked", { 48, 60, 64, 67 }, -1, 0, 0, 0, 0, false, "C", "I", "C2   C3   E3   G3" },
-        { "borrowed from the parallel minor", { 62, 65, 68, 72 }, -1, 2, 2, 0, 0, true, "Dm7b5",
-          "ii\xc2\xb0 (emprunt)", "D3   F3   G#3   C4" },
+        { "borrowed from the parallel minor",
+          { 62, 65, 68, 72 },
+          -1,
+          2,
+          2,
+          0,
+          0,
+          true,
+          "Dm7b5",
+          "ii\xc2\xb0 (emprunt)",
+          "D3   F3   G#3   C4" },
         { "flat key", { 58, 62, 65 }, -1, 10, 10, 0, 5, false, "Bb", "IV", "Bb2   D3   F3" },
-        { "minor key spelled as its relative major", { 58, 62, 65 }, -1, 10, 10, 1, 2, false, "Bb", "VI",
+        { "minor key spelled as its relative major",
+          { 58, 62, 65 },
+          -1,
+          10,
+          10,
+          1,
+          2,
+          false,
+          "Bb",
+          "VI",
           "Bb2   D3   F3" },
-        { "transposed: symbol from the sounding root, degree from the played one", { 69, 73, 76 }, -1, 9, 7, 0, 0,
-          false, "A", "V", "A3   C#4   E4" },
+        { "transposed: symbol from the sounding root, degree from the played one",
+          { 69, 73, 76 },
+          -1,
+          9,
+          7,
+          0,
+          0,
+          false,
+          "A",
+          "V",
+          "A3   C#4   E4" },
         { "lowest octaves", { 0, 11 }, 0, 0, 0, 0, 0, false, "Cmaj7", "I", "C-2*   B-2" },
     };
 
@@ -268,9 +295,9 @@ TEST (MakeChordLabel, CombinesSymbolDegreeAndNotes)
 TEST (MakeChordLabel, NoNotesGiveAnEmptyInvalidLabel)
 {
     const int notes[] = { 60, 64, 67 };
-    for (const auto& label : { makeChordLabel (notes, 0, -1, 0, 0, 0, 0, false),
-                               makeChordLabel (notes, -3, -1, 0, 0, 0, 0, true),
-                               makeChordLabel (nullptr, 3, -1, 0, 0, 0, 0, false) })
+    for (const auto& label :
+         { makeChordLabel (notes, 0, -1, 0, 0, 0, 0, false), makeChordLabel (notes, -3, -1, 0, 0, 0, 0, true),
+           makeChordLabel (nullptr, 3, -1, 0, 0, 0, 0, false) })
     {
         EXPECT_FALSE (label.valid);
         EXPECT_TRUE (label.symbol.empty());
@@ -298,9 +325,9 @@ TEST (MakeChordLabel, NamesABorrowedChordAsBuilt)
 
     Notes notes { chord.bassNote };
     notes.insert (notes.end(), chord.notes, chord.notes + chord.count);
-    const auto label = makeChordLabel (notes.data(), static_cast<int> (notes.size()), chord.bassNote,
-                                       chord.soundingRootPc, chord.rootPc, settings.scale, settings.root,
-                                       chord.borrowed != 0);
+    const auto label =
+        makeChordLabel (notes.data(), static_cast<int> (notes.size()), chord.bassNote, chord.soundingRootPc,
+                        chord.rootPc, settings.scale, settings.root, chord.borrowed != 0);
     EXPECT_EQ (label.symbol, "Dm7b5");
     EXPECT_EQ (label.degree, "ii\xc2\xb0 (emprunt)");
     EXPECT_EQ (label.notes, "D2*   D3   F3   G#3   C4");

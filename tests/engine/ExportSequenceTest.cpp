@@ -100,7 +100,8 @@ bool equalEvents (const std::vector<ExportNoteEvent>& a, const std::vector<Expor
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].beat != b[i].beat || a[i].status != b[i].status || a[i].note != b[i].note || a[i].velocity != b[i].velocity)
+        if (a[i].beat != b[i].beat || a[i].status != b[i].status || a[i].note != b[i].note
+            || a[i].velocity != b[i].velocity)
             return false;
     return true;
 }
@@ -120,8 +121,11 @@ TEST (ValidExportTempo, Cases)
     };
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases = {
-        { 120.0, 120.0 }, { 128.5, 128.5 }, { 20.0, 20.0 }, { 19.9, 20.0 }, { 1.0, 20.0 }, { 0.0, 120.0 },
-        { -60.0, 120.0 }, { inf, 120.0 }, { -inf, 120.0 }, { std::numeric_limits<double>::quiet_NaN(), 120.0 },
+        { 120.0, 120.0 }, { 128.5, 128.5 },
+        { 20.0, 20.0 },   { 19.9, 20.0 },
+        { 1.0, 20.0 },    { 0.0, 120.0 },
+        { -60.0, 120.0 }, { inf, 120.0 },
+        { -inf, 120.0 },  { std::numeric_limits<double>::quiet_NaN(), 120.0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (validExportTempo (c.bpm), c.expected) << c.bpm;
@@ -135,7 +139,8 @@ TEST (ExportClip, LengthBySlotCount)
         double slot;
         double clip;
     };
-    for (const auto& c : std::vector<Case> { { 4, 2.0, 16.0 }, { 8, 4.0, 32.0 }, { 0, 2.0, 16.0 }, { 7, 2.0, 16.0 }, { 16, 4.0, 32.0 } })
+    for (const auto& c : std::vector<Case> {
+             { 4, 2.0, 16.0 }, { 8, 4.0, 32.0 }, { 0, 2.0, 16.0 }, { 7, 2.0, 16.0 }, { 16, 4.0, 32.0 } })
     {
         EXPECT_EQ (exportSlotBeats (c.bars), c.slot) << c.bars;
         EXPECT_EQ (exportClipBeats (c.bars), c.clip) << c.bars;
@@ -154,7 +159,8 @@ TEST (BuildExportNotes, HeldChordsFillEqualSlotsInPadOrder)
     for (const auto& c : std::vector<Case> { { 4, 1920 }, { 8, 3840 } })
     {
         SCOPED_TRACE (c.bars);
-        const auto notes = pairUp (buildExportNotes (plainSettings(), triadPads(), LearnedShape {}, plainTiming (c.bars)));
+        const auto notes =
+            pairUp (buildExportNotes (plainSettings(), triadPads(), LearnedShape {}, plainTiming (c.bars)));
         ASSERT_EQ (notes.size(), 24u);
         for (int i = 0; i < 8; ++i)
         {
@@ -277,8 +283,8 @@ TEST (BuildExportNotes, AlternateTogglesOnlyOnBuiltChords)
         std::vector<int> notes;
     };
     const std::vector<SlotCase> slots = {
-        { 0, { 48, 60 } }, { 1, {} }, { 2, {} }, { 3, { 60, 53 } },
-        { 4, {} }, { 5, { 57, 60 } }, { 6, {} }, { 7, { 60, 48 } },
+        { 0, { 48, 60 } }, { 1, {} },         { 2, {} }, { 3, { 60, 53 } },
+        { 4, {} },         { 5, { 57, 60 } }, { 6, {} }, { 7, { 60, 48 } },
     };
     for (const auto& s : slots)
     {
@@ -400,8 +406,8 @@ TEST (BuildExportNotes, UnusableTimingFallsBackToPlainSlots)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases = {
-        { "NaN strum", nan, 1.0 }, { "infinite strum", inf, 1.0 }, { "negative strum", -1.0, 1.0 },
-        { "NaN duration", 0.0, nan }, { "zero duration", 0.0, 0.0 }, { "negative duration", 0.0, -2.0 },
+        { "NaN strum", nan, 1.0 },    { "infinite strum", inf, 1.0 }, { "negative strum", -1.0, 1.0 },
+        { "NaN duration", 0.0, nan }, { "zero duration", 0.0, 0.0 },  { "negative duration", 0.0, -2.0 },
     };
     for (const auto& c : cases)
     {

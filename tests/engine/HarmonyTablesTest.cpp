@@ -36,8 +36,8 @@ TEST (HarmonyTables, DegreeOfNoteAndMask)
 
 TEST (HarmonyTables, MinorScalesAndSpelling)
 {
-    const bool expectedMinor[numScales] = { false, true, true, true, false, true, true, false, false,
-                                            true, true, false, true, true, false, true, false };
+    const bool expectedMinor[numScales] = { false, true, true,  true, false, true,  true, false, false,
+                                            true,  true, false, true, true,  false, true, false };
     for (int s = 0; s < numScales; ++s)
         EXPECT_EQ (isMinorScale (s), expectedMinor[s]) << s;
     EXPECT_TRUE (scaleHasInterval (16, 3));

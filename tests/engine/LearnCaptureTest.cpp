@@ -37,8 +37,7 @@ TEST (LearnCapture, ATakenShapeNeverMixesTwoCaptures)
 {
     LearnCapture capture;
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         for (int i = 0; i < 200000; ++i)
             capture.store (i % 2 == 0 ? eighth : major, i % 2 == 0 ? 8 : 3);
         done.store (true);

@@ -11,125 +11,139 @@
 
 namespace
 {
-    struct Msg
-    {
-        int status = 0;
-        int data1 = 0;
-        int data2 = 0;
-        int offset = 0;
+struct Msg
+{
+    int status = 0;
+    int data1 = 0;
+    int data2 = 0;
+    int offset = 0;
 
-        bool operator== (const Msg& other) const
-        {
-            return status == other.status && data1 == other.data1 && data2 == other.data2 && offset == other.offset;
-        }
-    };
-
-    std::ostream& operator<< (std::ostream& os, const Msg& m)
+    bool operator== (const Msg& other) const
     {
-        return os << std::hex << "{0x" << m.status << std::dec << ", " << m.data1 << ", " << m.data2 << " @" << m.offset << "}";
+        return status == other.status && data1 == other.data1 && data2 == other.data2 && offset == other.offset;
+    }
+};
+
+std::ostream& operator<< (std::ostream& os, const Msg& m)
+{
+    return os << std::hex << "{0x" << m.status << std::dec << ", " << m.data1 << ", " << m.data2 << " @" << m.offset
+              << "}";
+}
+
+Msg on (int channel, int note, int velocity, int offset)
+{
+    return { 0x90 | (channel - 1), note, velocity, offset };
+}
+Msg off (int channel, int note, int offset)
+{
+    return { 0x80 | (channel - 1), note, 0, offset };
+}
+Msg cc (int channel, int number, int offset)
+{
+    return { 0xB0 | (channel - 1), number, 0, offset };
+}
+Msg pressure (int channel, int note, int value, int offset)
+{
+    return { 0xA0 | (channel - 1), note, value, offset };
+}
+
+class RecordingSink : public MidiSink
+{
+public:
+    void addEvent (const uint8_t* data, int size, int sampleOffset) override
+    {
+        EXPECT_EQ (size, 3);
+        messages.push_back ({ data[0], data[1], data[2], sampleOffset });
     }
 
-    Msg on (int channel, int note, int velocity, int offset) { return { 0x90 | (channel - 1), note, velocity, offset }; }
-    Msg off (int channel, int note, int offset) { return { 0x80 | (channel - 1), note, 0, offset }; }
-    Msg cc (int channel, int number, int offset) { return { 0xB0 | (channel - 1), number, 0, offset }; }
-    Msg pressure (int channel, int note, int value, int offset) { return { 0xA0 | (channel - 1), note, value, offset }; }
+    std::vector<Msg> messages;
+};
 
-    class RecordingSink : public MidiSink
+// A chord as the note path would queue it.
+struct ChordSpec
+{
+    int channel = 1;
+    int key = 60;
+    std::vector<int> notes;
+    int outChannel = 1;
+    bool fixed = false;
+    int64_t strum = 0;  // samples between two notes
+    int64_t delay = 0;  // added to every start, like a humanised delay
+    int64_t length = 0; // fixed length in samples
+    int velocity = 100;
+};
+
+class NoteSchedulerTest : public ::testing::Test
+{
+protected:
+    // The scheduler's tables are large; keep them off the test's stack. Table-driven tests
+    // start each case afresh with reset().
+    std::unique_ptr<NoteScheduler> owner = std::make_unique<NoteScheduler>();
+    NoteScheduler& sched = *owner;
+    RecordingSink sink;
+
+    void startBlock (int64_t start, int length)
     {
-    public:
-        void addEvent (const uint8_t* data, int size, int sampleOffset) override
-        {
-            EXPECT_EQ (size, 3);
-            messages.push_back ({ data[0], data[1], data[2], sampleOffset });
-        }
+        sink.messages.clear();
+        sched.setBlock (start, length, &sink);
+    }
 
-        std::vector<Msg> messages;
-    };
-
-    // A chord as the note path would queue it.
-    struct ChordSpec
+    int playChord (int64_t t, const ChordSpec& spec)
     {
-        int channel = 1;
-        int key = 60;
-        std::vector<int> notes;
-        int outChannel = 1;
-        bool fixed = false;
-        int64_t strum = 0;  // samples between two notes
-        int64_t delay = 0;  // added to every start, like a humanised delay
-        int64_t length = 0; // fixed length in samples
-        int velocity = 100;
-    };
+        const int s = sched.allocateSlot (t);
+        auto& slot = sched.slots[s];
+        slot.inputChannel = static_cast<uint8_t> (spec.channel - 1);
+        slot.inputNote = static_cast<int8_t> (spec.key);
+        slot.keyHeld = true;
+        slot.fixedDuration = spec.fixed;
+        slot.outputChannel = static_cast<uint8_t> (spec.outChannel);
+        sched.keyToSlot[spec.channel - 1][spec.key] = static_cast<int16_t> (s);
+        slot.noteCount = static_cast<int32_t> (spec.notes.size());
 
-    class NoteSchedulerTest : public ::testing::Test
-    {
-    protected:
-        // The scheduler's tables are large; keep them off the test's stack. Table-driven tests
-        // start each case afresh with reset().
-        std::unique_ptr<NoteScheduler> owner = std::make_unique<NoteScheduler>();
-        NoteScheduler& sched = *owner;
-        RecordingSink sink;
-
-        void startBlock (int64_t start, int length)
+        for (size_t j = 0; j < spec.notes.size(); ++j)
         {
-            sink.messages.clear();
-            sched.setBlock (start, length, &sink);
-        }
+            const int64_t onTime = t + spec.delay + static_cast<int64_t> (j) * spec.strum;
+            slot.notes[j] = { onTime, static_cast<uint8_t> (spec.notes[j]), static_cast<uint8_t> (spec.velocity),
+                              SlotNote::scheduled };
+            EXPECT_TRUE (sched.pushEvent (makeEvent (s, static_cast<int> (j), onTime, true)));
 
-        int playChord (int64_t t, const ChordSpec& spec)
-        {
-            const int s = sched.allocateSlot (t);
-            auto& slot = sched.slots[s];
-            slot.inputChannel = static_cast<uint8_t> (spec.channel - 1);
-            slot.inputNote = static_cast<int8_t> (spec.key);
-            slot.keyHeld = true;
-            slot.fixedDuration = spec.fixed;
-            slot.outputChannel = static_cast<uint8_t> (spec.outChannel);
-            sched.keyToSlot[spec.channel - 1][spec.key] = static_cast<int16_t> (s);
-            slot.noteCount = static_cast<int32_t> (spec.notes.size());
-
-            for (size_t j = 0; j < spec.notes.size(); ++j)
+            if (spec.fixed)
             {
-                const int64_t onTime = t + spec.delay + static_cast<int64_t> (j) * spec.strum;
-                slot.notes[j] = { onTime, static_cast<uint8_t> (spec.notes[j]), static_cast<uint8_t> (spec.velocity), SlotNote::scheduled };
-                EXPECT_TRUE (sched.pushEvent (makeEvent (s, static_cast<int> (j), onTime, true)));
-
-                if (spec.fixed)
-                {
-                    EXPECT_TRUE (sched.pushEvent (makeEvent (s, static_cast<int> (j), onTime + spec.length, false)));
-                }
+                EXPECT_TRUE (sched.pushEvent (makeEvent (s, static_cast<int> (j), onTime + spec.length, false)));
             }
-
-            sched.processDueEvents (t);
-            return s;
         }
 
-        ScheduledEvent makeEvent (int slot, int noteIndex, int64_t time, bool isOn) const
-        {
-            ScheduledEvent e;
-            e.time = time;
-            e.slot = static_cast<uint16_t> (slot);
-            e.generation = sched.slots[slot].generation;
-            e.noteIndex = static_cast<uint8_t> (noteIndex);
-            e.isOn = isOn ? 1 : 0;
-            return e;
-        }
+        sched.processDueEvents (t);
+        return s;
+    }
 
-        int activeSlotCount() const
-        {
-            return static_cast<int> (std::count_if (std::begin (sched.slots), std::end (sched.slots),
-                                                    [] (const ChordSlot& s) { return s.active; }));
-        }
+    ScheduledEvent makeEvent (int slot, int noteIndex, int64_t time, bool isOn) const
+    {
+        ScheduledEvent e;
+        e.time = time;
+        e.slot = static_cast<uint16_t> (slot);
+        e.generation = sched.slots[slot].generation;
+        e.noteIndex = static_cast<uint8_t> (noteIndex);
+        e.isOn = isOn ? 1 : 0;
+        return e;
+    }
 
-        bool allCountsZero() const
-        {
-            for (auto& row : sched.soundingCount)
-                for (auto c : row)
-                    if (c != 0)
-                        return false;
-            return true;
-        }
-    };
-}
+    int activeSlotCount() const
+    {
+        return static_cast<int> (std::count_if (std::begin (sched.slots), std::end (sched.slots),
+                                                [] (const ChordSlot& s) { return s.active; }));
+    }
+
+    bool allCountsZero() const
+    {
+        for (auto& row : sched.soundingCount)
+            for (auto c : row)
+                if (c != 0)
+                    return false;
+        return true;
+    }
+};
+} // namespace
 
 //==============================================================================
 TEST_F (NoteSchedulerTest, SharedNoteSoundsUntilItsLastOwnerEnds)
@@ -144,10 +158,10 @@ TEST_F (NoteSchedulerTest, SharedNoteSoundsUntilItsLastOwnerEnds)
     sched.noteOff (30, 1, 50, false);
 
     const std::vector<Msg> expected {
-        on (1, 60, 100, 0), on (1, 64, 100, 0), on (1, 67, 100, 0),
-        off (1, 60, 10), on (1, 60, 100, 10), on (1, 65, 100, 10), // 60 struck again
-        off (1, 64, 20), off (1, 67, 20),                          // 60 still owned by the second chord
-        off (1, 60, 30), off (1, 65, 30),
+        on (1, 60, 100, 0), on (1, 64, 100, 0),  on (1, 67, 100, 0),
+        off (1, 60, 10),    on (1, 60, 100, 10), on (1, 65, 100, 10), // 60 struck again
+        off (1, 64, 20),    off (1, 67, 20),                          // 60 still owned by the second chord
+        off (1, 60, 30),    off (1, 65, 30),
     };
     EXPECT_EQ (sink.messages, expected);
     EXPECT_TRUE (allCountsZero());
@@ -190,7 +204,8 @@ TEST_F (NoteSchedulerTest, LatchedChordSoundsUntilTheNextNoteOn)
     sched.releaseLatchedSlots (200);
     playChord (200, { 3, 40, { 62 } });
 
-    const std::vector<Msg> expected { on (1, 60, 100, 0), on (1, 64, 100, 0), off (1, 60, 200), off (1, 64, 200), on (1, 62, 100, 200) };
+    const std::vector<Msg> expected { on (1, 60, 100, 0), on (1, 64, 100, 0), off (1, 60, 200), off (1, 64, 200),
+                                      on (1, 62, 100, 200) };
     EXPECT_EQ (sink.messages, expected);
     EXPECT_EQ (activeSlotCount(), 1);
 }
@@ -359,7 +374,7 @@ TEST_F (NoteSchedulerTest, AllNotesOffStopsEverythingAtSampleZero)
         startBlock (0, 512);
         playChord (0, { 1, 60, { 60, 64 }, 3 });
         playChord (5, { 1, 62, { 62, 65, 69 }, 3, false, 400 }); // 65 and 69 still queued
-        sched.soundingCount[4][70] = 2;                         // a count no slot owns
+        sched.soundingCount[4][70] = 2;                          // a count no slot owns
         sched.previousVoicing.count = 2;
 
         startBlock (1000, 512);
@@ -392,7 +407,9 @@ TEST_F (NoteSchedulerTest, FullQueueCompactsStaleEventsOfAStolenChord)
     startBlock (0, 512);
 
     for (int i = 0; i < NoteScheduler::numSlots; ++i)
-        playChord (i, { i / 128 + 1, i % 128, { 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52 }, 1, true, 1, 100000, 500 });
+        playChord (
+            i,
+            { i / 128 + 1, i % 128, { 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52 }, 1, true, 1, 100000, 500 });
 
     ASSERT_EQ (sched.eventCount, NoteScheduler::maxEvents);
     EXPECT_TRUE (sink.messages.empty());
@@ -402,7 +419,8 @@ TEST_F (NoteSchedulerTest, FullQueueCompactsStaleEventsOfAStolenChord)
     EXPECT_EQ (sched.eventCount, NoteScheduler::maxEvents);
 
     const auto oldGeneration = sched.slots[0].generation;
-    const int s = playChord (300, { 3, 7, { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72 }, 2, true, 0, 100, 50 });
+    const int s =
+        playChord (300, { 3, 7, { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72 }, 2, true, 0, 100, 50 });
     ASSERT_EQ (s, 0);
     EXPECT_NE (sched.slots[0].generation, oldGeneration);
     EXPECT_EQ (sched.eventCount, NoteScheduler::maxEvents);
@@ -727,7 +745,7 @@ TEST_F (NoteSchedulerTest, AftertouchReachesTheSoundingNotesOfTheKeysChord)
 
     sink.messages.clear();
     EXPECT_FALSE (sched.sendAftertouchForKey (1, 48, 50, 160)); // another channel holds nothing
-    sched.noteOff (170, 2, 48, true);                            // latched: the key is up
+    sched.noteOff (170, 2, 48, true);                           // latched: the key is up
     sink.messages.clear();
     EXPECT_FALSE (sched.sendAftertouchForKey (2, 48, 50, 180));
     EXPECT_TRUE (sink.messages.empty());
@@ -772,323 +790,334 @@ TEST_F (NoteSchedulerTest, ResetKeepsTheRandomStateAndTheBlock)
 //==============================================================================
 namespace
 {
-    // Checks the output stream per (channel, note): on and off must alternate, starting with on.
-    class BalanceSink : public MidiSink
+// Checks the output stream per (channel, note): on and off must alternate, starting with on.
+class BalanceSink : public MidiSink
+{
+public:
+    void addEvent (const uint8_t* data, int size, int sampleOffset) override
     {
-    public:
-        void addEvent (const uint8_t* data, int size, int sampleOffset) override
+        ++total;
+        if (size != 3 || sampleOffset < minOffset || sampleOffset > maxOffset || sampleOffset < lastOffset)
+            ++violations;
+        lastOffset = sampleOffset;
+
+        const int kind = data[0] & 0xF0;
+        const int channel = data[0] & 0x0F;
+        const int note = data[1];
+
+        if (kind == 0x90)
         {
-            ++total;
-            if (size != 3 || sampleOffset < minOffset || sampleOffset > maxOffset || sampleOffset < lastOffset)
-                ++violations;
-            lastOffset = sampleOffset;
-
-            const int kind = data[0] & 0xF0;
-            const int channel = data[0] & 0x0F;
-            const int note = data[1];
-
-            if (kind == 0x90)
-            {
-                violations += sounding[channel][note] ? 1 : 0;
-                sounding[channel][note] = true;
-                ++ons;
-            }
-            else if (kind == 0x80)
-            {
-                violations += sounding[channel][note] ? 0 : 1;
-                sounding[channel][note] = false;
-                ++offs;
-            }
+            violations += sounding[channel][note] ? 1 : 0;
+            sounding[channel][note] = true;
+            ++ons;
         }
-
-        void beginBlock (int length)
+        else if (kind == 0x80)
         {
-            minOffset = 0;
-            maxOffset = std::max (length - 1, 0);
-            lastOffset = 0;
+            violations += sounding[channel][note] ? 0 : 1;
+            sounding[channel][note] = false;
+            ++offs;
         }
-
-        bool sounding[16][128] = {};
-        int minOffset = 0, maxOffset = 0, lastOffset = 0;
-        long total = 0, ons = 0, offs = 0, violations = 0;
-    };
-
-    // Every count matches the sounding slot notes, the stream agrees with the counts, and the
-    // key table and the slots name each other.
-    ::testing::AssertionResult schedulerIsConsistent (const NoteScheduler& s, const BalanceSink& sink)
-    {
-        int owned[16][128] = {};
-
-        for (int i = 0; i < NoteScheduler::numSlots; ++i)
-        {
-            const auto& slot = s.slots[i];
-            if (! slot.active)
-                continue;
-
-            for (int n = 0; n < slot.noteCount; ++n)
-                if (slot.notes[n].state == SlotNote::sounding)
-                    ++owned[slot.outputChannel - 1][slot.notes[n].note];
-
-            if (slot.keyHeld && s.keyToSlot[slot.inputChannel][slot.inputNote] != i)
-                return ::testing::AssertionFailure() << "held slot " << i << " not named by its key";
-        }
-
-        int soundingPairs = 0;
-        for (int ch = 0; ch < 16; ++ch)
-        {
-            for (int n = 0; n < 128; ++n)
-            {
-                soundingPairs += s.soundingCount[ch][n] > 0 ? 1 : 0;
-                if (s.soundingCount[ch][n] != owned[ch][n])
-                    return ::testing::AssertionFailure() << "count " << ch << "/" << n << " is " << s.soundingCount[ch][n] << ", owners " << owned[ch][n];
-                if (sink.sounding[ch][n] != (owned[ch][n] > 0))
-                    return ::testing::AssertionFailure() << "stream disagrees at " << ch << "/" << n;
-
-                const int k = s.keyToSlot[ch][n];
-                if (k >= 0 && (! s.slots[k].active || ! s.slots[k].keyHeld || s.slots[k].inputChannel != ch || s.slots[k].inputNote != n))
-                    return ::testing::AssertionFailure() << "key " << ch << "/" << n << " names slot " << k;
-            }
-        }
-
-        if (s.owedNoteOffs() != soundingPairs)
-            return ::testing::AssertionFailure() << "owes " << s.owedNoteOffs() << " note-offs for " << soundingPairs << " sounding notes";
-
-        if (s.eventCount < 0 || s.eventCount > NoteScheduler::maxEvents)
-            return ::testing::AssertionFailure() << "event count " << s.eventCount;
-
-        // Nothing is ever dropped here, so every queued note still has its events: a note-on for
-        // a scheduled note and, with fixed lengths, a note-off for a scheduled or sounding one.
-        static bool queued[NoteScheduler::numSlots][NoteScheduler::maxSlotNotes][2];
-        std::fill (&queued[0][0][0], &queued[0][0][0] + sizeof (queued), false);
-        for (int i = 0; i < s.eventCount; ++i)
-        {
-            const auto& e = s.events[i];
-            if (s.slots[e.slot].generation == e.generation)
-                queued[e.slot][e.noteIndex][e.isOn] = true;
-        }
-
-        for (int i = 0; i < NoteScheduler::numSlots; ++i)
-        {
-            const auto& slot = s.slots[i];
-            if (! slot.active || slot.thru)
-                continue;
-
-            for (int n = 0; n < slot.noteCount; ++n)
-            {
-                const auto state = slot.notes[n].state;
-                if (state == SlotNote::scheduled && ! queued[i][n][1])
-                    return ::testing::AssertionFailure() << "slot " << i << " note " << n << " lost its note-on";
-                if (slot.fixedDuration && (state == SlotNote::scheduled || state == SlotNote::sounding) && ! queued[i][n][0])
-                    return ::testing::AssertionFailure() << "slot " << i << " note " << n << " lost its note-off";
-            }
-        }
-
-        return ::testing::AssertionSuccess();
     }
 
-    struct Key
+    void beginBlock (int length)
     {
-        int channel, note;
-    };
+        minOffset = 0;
+        maxOffset = std::max (length - 1, 0);
+        lastOffset = 0;
+    }
 
-    // Drives the scheduler as the processor and the note path do, with random chords, thru
-    // notes, releases, latch, aftertouch and stops, across blocks of random lengths.
-    class RandomSession
+    bool sounding[16][128] = {};
+    int minOffset = 0, maxOffset = 0, lastOffset = 0;
+    long total = 0, ons = 0, offs = 0, violations = 0;
+};
+
+// Every count matches the sounding slot notes, the stream agrees with the counts, and the
+// key table and the slots name each other.
+::testing::AssertionResult schedulerIsConsistent (const NoteScheduler& s, const BalanceSink& sink)
+{
+    int owned[16][128] = {};
+
+    for (int i = 0; i < NoteScheduler::numSlots; ++i)
     {
-    public:
-        RandomSession (NoteScheduler& s, BalanceSink& out, uint32_t seed) : sched (s), sink (out), rng (seed) {}
+        const auto& slot = s.slots[i];
+        if (! slot.active)
+            continue;
 
-        void runBlock (int blockIndex)
+        for (int n = 0; n < slot.noteCount; ++n)
+            if (slot.notes[n].state == SlotNote::sounding)
+                ++owned[slot.outputChannel - 1][slot.notes[n].note];
+
+        if (slot.keyHeld && s.keyToSlot[slot.inputChannel][slot.inputNote] != i)
+            return ::testing::AssertionFailure() << "held slot " << i << " not named by its key";
+    }
+
+    int soundingPairs = 0;
+    for (int ch = 0; ch < 16; ++ch)
+    {
+        for (int n = 0; n < 128; ++n)
         {
-            static const int lengths[] = { 0, 1, 32, 64, 256, 512, 1000 };
-            const int length = lengths[pick (0, 6)];
-            sched.setBlock (clock, length, &sink);
-            sink.beginBlock (length);
+            soundingPairs += s.soundingCount[ch][n] > 0 ? 1 : 0;
+            if (s.soundingCount[ch][n] != owned[ch][n])
+                return ::testing::AssertionFailure()
+                    << "count " << ch << "/" << n << " is " << s.soundingCount[ch][n] << ", owners " << owned[ch][n];
+            if (sink.sounding[ch][n] != (owned[ch][n] > 0))
+                return ::testing::AssertionFailure() << "stream disagrees at " << ch << "/" << n;
 
-            // Filling phases press more than they release and never stop, so the slot table and
-            // the queue overflow; draining phases release and stop.
-            filling = blockIndex % 400 < 250;
-
-            if (! filling && chance (0.04))
-                stopAll();
-
-            if (chance (0.03)) // latch switched off
-            {
-                sched.processDueEvents (clock);
-                sched.releaseLatchedSlots (clock);
-            }
-
-            std::vector<int> offsets (static_cast<size_t> (pick (0, filling ? 16 : 8)));
-            for (auto& o : offsets)
-                o = pick (0, std::max (length - 1, 0));
-            std::sort (offsets.begin(), offsets.end());
-
-            for (int offset : offsets)
-                runOperation (offset);
-
-            sched.processDueEvents (clock + length - 1);
-            sched.freeFinishedSlots();
-            clock += length;
+            const int k = s.keyToSlot[ch][n];
+            if (k >= 0
+                && (! s.slots[k].active || ! s.slots[k].keyHeld || s.slots[k].inputChannel != ch
+                    || s.slots[k].inputNote != n))
+                return ::testing::AssertionFailure() << "key " << ch << "/" << n << " names slot " << k;
         }
+    }
 
-        // Every key up, latch off, and enough blocks for the longest queued chord to run out.
-        void letEverythingEnd()
+    if (s.owedNoteOffs() != soundingPairs)
+        return ::testing::AssertionFailure()
+            << "owes " << s.owedNoteOffs() << " note-offs for " << soundingPairs << " sounding notes";
+
+    if (s.eventCount < 0 || s.eventCount > NoteScheduler::maxEvents)
+        return ::testing::AssertionFailure() << "event count " << s.eventCount;
+
+    // Nothing is ever dropped here, so every queued note still has its events: a note-on for
+    // a scheduled note and, with fixed lengths, a note-off for a scheduled or sounding one.
+    static bool queued[NoteScheduler::numSlots][NoteScheduler::maxSlotNotes][2];
+    std::fill (&queued[0][0][0], &queued[0][0][0] + sizeof (queued), false);
+    for (int i = 0; i < s.eventCount; ++i)
+    {
+        const auto& e = s.events[i];
+        if (s.slots[e.slot].generation == e.generation)
+            queued[e.slot][e.noteIndex][e.isOn] = true;
+    }
+
+    for (int i = 0; i < NoteScheduler::numSlots; ++i)
+    {
+        const auto& slot = s.slots[i];
+        if (! slot.active || slot.thru)
+            continue;
+
+        for (int n = 0; n < slot.noteCount; ++n)
         {
-            for (int block = 0; block < 1000; ++block)
-            {
-                sched.setBlock (clock, 4096, &sink);
-                sink.beginBlock (4096);
-
-                if (block == 0)
-                {
-                    for (int channel = 1; channel <= 16; ++channel)
-                        for (int note = 0; note < 128; ++note)
-                            sched.noteOff (0, channel, note, false);
-
-                    sched.releaseLatchedSlots (clock);
-                    held.clear();
-                }
-
-                sched.processDueEvents (clock + 4095);
-                sched.freeFinishedSlots();
-                clock += 4096;
-
-                if (sched.eventCount == 0)
-                    break;
-            }
+            const auto state = slot.notes[n].state;
+            if (state == SlotNote::scheduled && ! queued[i][n][1])
+                return ::testing::AssertionFailure() << "slot " << i << " note " << n << " lost its note-on";
+            if (slot.fixedDuration && (state == SlotNote::scheduled || state == SlotNote::sounding)
+                && ! queued[i][n][0])
+                return ::testing::AssertionFailure() << "slot " << i << " note " << n << " lost its note-off";
         }
+    }
 
-        void stopAll()
-        {
-            sched.allNotesOff (chance (0.5), pick (1, 16));
-            held.clear();
-        }
-
-        int64_t clock = 0;
-        long steals = 0, compactions = 0;
-
-    private:
-        int pick (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (rng); }
-        bool chance (double p) { return std::bernoulli_distribution (p) (rng); }
-
-        void runOperation (int offset)
-        {
-            const double pressShare = filling ? 0.8 : 0.35;
-            const double r = std::uniform_real_distribution<double> (0.0, 1.0) (rng);
-
-            if (r < pressShare * 0.85)
-                playChord (offset);
-            else if (r < pressShare)
-                playThru (offset);
-            else if (r < pressShare + 0.05 && ! held.empty())
-                aftertouch (offset);
-            else
-                releaseKey (offset);
-        }
-
-        Key randomKey() { return { pick (1, 16), pick (0, 127) }; }
-
-        void forgetKey (const Key& k)
-        {
-            held.erase (std::remove_if (held.begin(), held.end(), [&] (const Key& h) { return h.channel == k.channel && h.note == k.note; }), held.end());
-        }
-
-        void noteActiveSlotsBeforeAllocation()
-        {
-            if (std::all_of (std::begin (sched.slots), std::end (sched.slots), [] (const ChordSlot& s) { return s.active; }))
-                ++steals;
-        }
-
-        void playChord (int offset)
-        {
-            const int64_t t = sched.blockStart + offset;
-            const Key k = randomKey();
-            const bool fixed = chance (0.5);
-            sched.processDueEvents (t);
-            sched.releaseLatchedSlots (t);
-
-            const int previous = sched.keyToSlot[k.channel - 1][k.note];
-            if (previous >= 0)
-            {
-                sched.keyToSlot[k.channel - 1][k.note] = -1;
-                sched.slots[previous].keyHeld = false;
-                if (! sched.slots[previous].fixedDuration)
-                    sched.releaseSlot (previous, t);
-            }
-
-            noteActiveSlotsBeforeAllocation();
-            const int s = sched.allocateSlot (t);
-            auto& slot = sched.slots[s];
-            slot.inputChannel = static_cast<uint8_t> (k.channel - 1);
-            slot.inputNote = static_cast<int8_t> (k.note);
-            slot.keyHeld = true;
-            slot.fixedDuration = fixed;
-            slot.outputChannel = static_cast<uint8_t> (pick (1, 2));
-            sched.keyToSlot[k.channel - 1][k.note] = static_cast<int16_t> (s);
-
-            const int n = filling ? pick (6, 13) : pick (1, 13);
-            const int64_t chordDelay = filling && chance (0.6) ? pick (0, 300000) : 0;
-            const int64_t strum = pick (0, 1) == 0 ? 0 : pick (1, 400);
-            const int64_t length = chance (0.5) ? pick (1, 3000) : pick (3000, 400000);
-            slot.noteCount = n;
-
-            for (int j = 0; j < n; ++j)
-            {
-                const int64_t onTime = t + chordDelay + j * strum + (chance (0.3) ? pick (0, 2000) : 0);
-                slot.notes[j] = { onTime, static_cast<uint8_t> (pick (48, 72)), static_cast<uint8_t> (pick (1, 127)), SlotNote::scheduled };
-                push (s, j, onTime, true);
-                if (fixed)
-                    push (s, j, onTime + length, false);
-            }
-
-            sched.processDueEvents (t);
-            forgetKey (k);
-            held.push_back (k);
-        }
-
-        void push (int slot, int noteIndex, int64_t time, bool isOn)
-        {
-            if (sched.eventCount == NoteScheduler::maxEvents)
-                ++compactions;
-
-            ScheduledEvent e;
-            e.time = time;
-            e.slot = static_cast<uint16_t> (slot);
-            e.generation = sched.slots[slot].generation;
-            e.noteIndex = static_cast<uint8_t> (noteIndex);
-            e.isOn = isOn ? 1 : 0;
-            sched.pushEvent (e);
-        }
-
-        void playThru (int offset)
-        {
-            const Key k = randomKey();
-            noteActiveSlotsBeforeAllocation();
-            sched.noteOnThru (offset, k.channel, k.note, pick (0, 127), pick (1, 2));
-            forgetKey (k);
-            held.push_back (k);
-        }
-
-        void aftertouch (int offset)
-        {
-            const Key k = held[static_cast<size_t> (pick (0, static_cast<int> (held.size()) - 1))];
-            sched.sendAftertouchForKey (k.channel, k.note, pick (0, 127), sched.blockStart + offset);
-        }
-
-        void releaseKey (int offset)
-        {
-            const Key k = held.empty() || chance (0.1) ? randomKey() : held[static_cast<size_t> (pick (0, static_cast<int> (held.size()) - 1))];
-            sched.noteOff (offset, k.channel, k.note, chance (0.3));
-            forgetKey (k);
-        }
-
-        NoteScheduler& sched;
-        BalanceSink& sink;
-        std::mt19937 rng;
-        std::vector<Key> held;
-        bool filling = true;
-    };
+    return ::testing::AssertionSuccess();
 }
+
+struct Key
+{
+    int channel, note;
+};
+
+// Drives the scheduler as the processor and the note path do, with random chords, thru
+// notes, releases, latch, aftertouch and stops, across blocks of random lengths.
+class RandomSession
+{
+public:
+    RandomSession (NoteScheduler& s, BalanceSink& out, uint32_t seed) : sched (s), sink (out), rng (seed) {}
+
+    void runBlock (int blockIndex)
+    {
+        static const int lengths[] = { 0, 1, 32, 64, 256, 512, 1000 };
+        const int length = lengths[pick (0, 6)];
+        sched.setBlock (clock, length, &sink);
+        sink.beginBlock (length);
+
+        // Filling phases press more than they release and never stop, so the slot table and
+        // the queue overflow; draining phases release and stop.
+        filling = blockIndex % 400 < 250;
+
+        if (! filling && chance (0.04))
+            stopAll();
+
+        if (chance (0.03)) // latch switched off
+        {
+            sched.processDueEvents (clock);
+            sched.releaseLatchedSlots (clock);
+        }
+
+        std::vector<int> offsets (static_cast<size_t> (pick (0, filling ? 16 : 8)));
+        for (auto& o : offsets)
+            o = pick (0, std::max (length - 1, 0));
+        std::sort (offsets.begin(), offsets.end());
+
+        for (int offset : offsets)
+            runOperation (offset);
+
+        sched.processDueEvents (clock + length - 1);
+        sched.freeFinishedSlots();
+        clock += length;
+    }
+
+    // Every key up, latch off, and enough blocks for the longest queued chord to run out.
+    void letEverythingEnd()
+    {
+        for (int block = 0; block < 1000; ++block)
+        {
+            sched.setBlock (clock, 4096, &sink);
+            sink.beginBlock (4096);
+
+            if (block == 0)
+            {
+                for (int channel = 1; channel <= 16; ++channel)
+                    for (int note = 0; note < 128; ++note)
+                        sched.noteOff (0, channel, note, false);
+
+                sched.releaseLatchedSlots (clock);
+                held.clear();
+            }
+
+            sched.processDueEvents (clock + 4095);
+            sched.freeFinishedSlots();
+            clock += 4096;
+
+            if (sched.eventCount == 0)
+                break;
+        }
+    }
+
+    void stopAll()
+    {
+        sched.allNotesOff (chance (0.5), pick (1, 16));
+        held.clear();
+    }
+
+    int64_t clock = 0;
+    long steals = 0, compactions = 0;
+
+private:
+    int pick (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (rng); }
+    bool chance (double p) { return std::bernoulli_distribution (p) (rng); }
+
+    void runOperation (int offset)
+    {
+        const double pressShare = filling ? 0.8 : 0.35;
+        const double r = std::uniform_real_distribution<double> (0.0, 1.0) (rng);
+
+        if (r < pressShare * 0.85)
+            playChord (offset);
+        else if (r < pressShare)
+            playThru (offset);
+        else if (r < pressShare + 0.05 && ! held.empty())
+            aftertouch (offset);
+        else
+            releaseKey (offset);
+    }
+
+    Key randomKey() { return { pick (1, 16), pick (0, 127) }; }
+
+    void forgetKey (const Key& k)
+    {
+        held.erase (std::remove_if (held.begin(), held.end(),
+                                    [&] (const Key& h) { return h.channel == k.channel && h.note == k.note; }),
+                    held.end());
+    }
+
+    void noteActiveSlotsBeforeAllocation()
+    {
+        if (std::all_of (std::begin (sched.slots), std::end (sched.slots),
+                         [] (const ChordSlot& s) { return s.active; }))
+            ++steals;
+    }
+
+    void playChord (int offset)
+    {
+        const int64_t t = sched.blockStart + offset;
+        const Key k = randomKey();
+        const bool fixed = chance (0.5);
+        sched.processDueEvents (t);
+        sched.releaseLatchedSlots (t);
+
+        const int previous = sched.keyToSlot[k.channel - 1][k.note];
+        if (previous >= 0)
+        {
+            sched.keyToSlot[k.channel - 1][k.note] = -1;
+            sched.slots[previous].keyHeld = false;
+            if (! sched.slots[previous].fixedDuration)
+                sched.releaseSlot (previous, t);
+        }
+
+        noteActiveSlotsBeforeAllocation();
+        const int s = sched.allocateSlot (t);
+        auto& slot = sched.slots[s];
+        slot.inputChannel = static_cast<uint8_t> (k.channel - 1);
+        slot.inputNote = static_cast<int8_t> (k.note);
+        slot.keyHeld = true;
+        slot.fixedDuration = fixed;
+        slot.outputChannel = static_cast<uint8_t> (pick (1, 2));
+        sched.keyToSlot[k.channel - 1][k.note] = static_cast<int16_t> (s);
+
+        const int n = filling ? pick (6, 13) : pick (1, 13);
+        const int64_t chordDelay = filling && chance (0.6) ? pick (0, 300000) : 0;
+        const int64_t strum = pick (0, 1) == 0 ? 0 : pick (1, 400);
+        const int64_t length = chance (0.5) ? pick (1, 3000) : pick (3000, 400000);
+        slot.noteCount = n;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const int64_t onTime = t + chordDelay + j * strum + (chance (0.3) ? pick (0, 2000) : 0);
+            slot.notes[j] = { onTime, static_cast<uint8_t> (pick (48, 72)), static_cast<uint8_t> (pick (1, 127)),
+                              SlotNote::scheduled };
+            push (s, j, onTime, true);
+            if (fixed)
+                push (s, j, onTime + length, false);
+        }
+
+        sched.processDueEvents (t);
+        forgetKey (k);
+        held.push_back (k);
+    }
+
+    void push (int slot, int noteIndex, int64_t time, bool isOn)
+    {
+        if (sched.eventCount == NoteScheduler::maxEvents)
+            ++compactions;
+
+        ScheduledEvent e;
+        e.time = time;
+        e.slot = static_cast<uint16_t> (slot);
+        e.generation = sched.slots[slot].generation;
+        e.noteIndex = static_cast<uint8_t> (noteIndex);
+        e.isOn = isOn ? 1 : 0;
+        sched.pushEvent (e);
+    }
+
+    void playThru (int offset)
+    {
+        const Key k = randomKey();
+        noteActiveSlotsBeforeAllocation();
+        sched.noteOnThru (offset, k.channel, k.note, pick (0, 127), pick (1, 2));
+        forgetKey (k);
+        held.push_back (k);
+    }
+
+    void aftertouch (int offset)
+    {
+        const Key k = held[static_cast<size_t> (pick (0, static_cast<int> (held.size()) - 1))];
+        sched.sendAftertouchForKey (k.channel, k.note, pick (0, 127), sched.blockStart + offset);
+    }
+
+    void releaseKey (int offset)
+    {
+        const Key k = held.empty() || chance (0.1)
+                        ? randomKey()
+                        : held[static_cast<size_t> (pick (0, static_cast<int> (held.size()) - 1))];
+        sched.noteOff (offset, k.channel, k.note, chance (0.3));
+        forgetKey (k);
+    }
+
+    NoteScheduler& sched;
+    BalanceSink& sink;
+    std::mt19937 rng;
+    std::vector<Key> held;
+    bool filling = true;
+};
+} // namespace
 
 TEST (NoteSchedulerProperty, RandomSessionsLeaveNoNoteStuck)
 {
@@ -1111,7 +1140,8 @@ TEST (NoteSchedulerProperty, RandomSessionsLeaveNoNoteStuck)
         // Without any stop, releasing every key and waiting must silence everything.
         session.letEverythingEnd();
         EXPECT_EQ (sched->eventCount, 0);
-        EXPECT_TRUE (std::none_of (std::begin (sched->slots), std::end (sched->slots), [] (const ChordSlot& s) { return s.active; }));
+        EXPECT_TRUE (std::none_of (std::begin (sched->slots), std::end (sched->slots),
+                                   [] (const ChordSlot& s) { return s.active; }));
         EXPECT_TRUE (schedulerIsConsistent (*sched, sink));
         EXPECT_EQ (sink.ons, sink.offs);
 

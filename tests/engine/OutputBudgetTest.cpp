@@ -13,12 +13,16 @@ namespace
 struct Sent
 {
     int block, status, note, offset;
-    bool operator== (const Sent& o) const { return block == o.block && status == o.status && note == o.note && offset == o.offset; }
+    bool operator== (const Sent& o) const
+    {
+        return block == o.block && status == o.status && note == o.note && offset == o.offset;
+    }
 };
 
 std::ostream& operator<< (std::ostream& os, const Sent& s)
 {
-    return os << "{block " << s.block << ", 0x" << std::hex << s.status << std::dec << ", " << s.note << " @" << s.offset << "}";
+    return os << "{block " << s.block << ", 0x" << std::hex << s.status << std::dec << ", " << s.note << " @"
+              << s.offset << "}";
 }
 
 class RecordingSink : public MidiSink
@@ -26,7 +30,10 @@ class RecordingSink : public MidiSink
 public:
     int block = 0;
     std::vector<Sent> sent;
-    void addEvent (const uint8_t* data, int, int offset) override { sent.push_back ({ block, data[0], data[1], offset }); }
+    void addEvent (const uint8_t* data, int, int offset) override
+    {
+        sent.push_back ({ block, data[0], data[1], offset });
+    }
 };
 
 struct OutputBudgetTest : ::testing::Test

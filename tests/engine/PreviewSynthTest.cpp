@@ -43,7 +43,8 @@ struct Stereo
 
 Stereo renderStereo (PreviewSynth& synth, int n, float levelDb = -12.0f)
 {
-    Stereo out { std::vector<float> (static_cast<size_t> (n), 0.0f), std::vector<float> (static_cast<size_t> (n), 0.0f) };
+    Stereo out { std::vector<float> (static_cast<size_t> (n), 0.0f),
+                 std::vector<float> (static_cast<size_t> (n), 0.0f) };
     synth.render (out.left.data(), out.right.data(), n, nullptr, 0, levelDb);
     return out;
 }
@@ -123,12 +124,9 @@ TEST (PreviewSynth, PrepareDerivesRatesAndFloorsAt8k)
         int rampLength;
     };
     const Case cases[] = {
-        { 48000.0, 48000.0f, 1440 },
-        { 44100.0, 44100.0f, 1323 },
-        { 8000.0, 8000.0f, 240 },
-        { 4000.0, 8000.0f, 120 }, // the glide follows the real rate
-        { 0.0, 8000.0f, 0 },
-        { std::numeric_limits<double>::quiet_NaN(), 8000.0f, 0 },
+        { 48000.0, 48000.0f, 1440 }, { 44100.0, 44100.0f, 1323 },
+        { 8000.0, 8000.0f, 240 },    { 4000.0, 8000.0f, 120 }, // the glide follows the real rate
+        { 0.0, 8000.0f, 0 },         { std::numeric_limits<double>::quiet_NaN(), 8000.0f, 0 },
     };
     for (const auto& c : cases)
     {
@@ -276,7 +274,9 @@ TEST (PreviewSynth, NoNanOrInfAtAnyLevel)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float levels[] = { -inf, -200.0f, -100.0f, -99.9f, -36.0f, -12.0f, 0.0f, 6.0f, 24.0f, 400.0f, inf, nan, -12.0f };
+    const float levels[] = {
+        -inf, -200.0f, -100.0f, -99.9f, -36.0f, -12.0f, 0.0f, 6.0f, 24.0f, 400.0f, inf, nan, -12.0f
+    };
 
     PreviewSynth synth;
     synth.prepare (48000.0);
@@ -362,14 +362,13 @@ TEST (PreviewSynth, NoteOffFormsAndIgnoredMessages)
         bool releases;
     };
     const Case cases[] = {
-        { noteOffMsg (60), true },
-        { noteOffMsg (60, 9), true },               // channel ignored
-        { noteOnMsg (60, 0, 3), true },              // note-on with velocity 0
-        { noteOffMsg (61), false },                  // another note
-        { controllerMsg (7, 0), false },             // volume
-        { controllerMsg (64, 0), false },            // sustain pedal
-        { { { 0xE0, 0x00, 0x40 } }, false },         // pitch bend
-        { { { 0x90, 0x80, 0x40 } }, false },         // malformed data byte
+        { noteOffMsg (60), true },           { noteOffMsg (60, 9), true }, // channel ignored
+        { noteOnMsg (60, 0, 3), true },                                    // note-on with velocity 0
+        { noteOffMsg (61), false },                                        // another note
+        { controllerMsg (7, 0), false },                                   // volume
+        { controllerMsg (64, 0), false },                                  // sustain pedal
+        { { { 0xE0, 0x00, 0x40 } }, false },                               // pitch bend
+        { { { 0x90, 0x80, 0x40 } }, false },                               // malformed data byte
     };
     for (const auto& c : cases)
     {
@@ -377,7 +376,8 @@ TEST (PreviewSynth, NoteOffFormsAndIgnoredMessages)
         synth.prepare (48000.0);
         send (synth, noteOnMsg (60, 100));
         send (synth, c.message);
-        EXPECT_EQ (synth.voices[0].stage, c.releases ? 3 : 1) << int (c.message.bytes[0]) << " " << int (c.message.bytes[1]);
+        EXPECT_EQ (synth.voices[0].stage, c.releases ? 3 : 1)
+            << int (c.message.bytes[0]) << " " << int (c.message.bytes[1]);
     }
 
     PreviewSynth synth;
@@ -390,7 +390,8 @@ TEST (PreviewSynth, NoteOffFormsAndIgnoredMessages)
 
 TEST (PreviewSynth, AllNotesOffAndAllSoundOffReleaseEveryVoice)
 {
-    const Midi messages[] = { controllerMsg (123, 0), controllerMsg (120, 0), controllerMsg (123, 0, 15), controllerMsg (120, 0, 5) };
+    const Midi messages[] = { controllerMsg (123, 0), controllerMsg (120, 0), controllerMsg (123, 0, 15),
+                              controllerMsg (120, 0, 5) };
     for (const auto& m : messages)
     {
         PreviewSynth synth;
@@ -423,7 +424,9 @@ TEST (PreviewSynth, MonoBusCarriesBothSidesWithinFullScale)
     mono.render (single.data(), nullptr, n, events.data(), static_cast<int> (events.size()), 24.0f);
 
     for (int i = 0; i < n; ++i)
-        ASSERT_EQ (single[static_cast<size_t> (i)], 0.5f * (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)])) << i;
+        ASSERT_EQ (single[static_cast<size_t> (i)],
+                   0.5f * (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)]))
+            << i;
     EXPECT_LE (peak (single), 1.0f);
     EXPECT_GT (peak (single), 0.5f); // driven into the clipper, so the bound is really tested
 }
@@ -473,7 +476,8 @@ TEST (PreviewSynth, EventPositionsAreClampedIntoTheBlock)
 TEST (PreviewSynth, BlockSizeDoesNotChangeTheOutput)
 {
     // One sequence of timed events, rendered whole and in blocks of several sizes.
-    const Midi on1 = noteOnMsg (60, 90), on2 = noteOnMsg (67, 110), off1 = noteOffMsg (60), panic = controllerMsg (123, 0);
+    const Midi on1 = noteOnMsg (60, 90), on2 = noteOnMsg (67, 110), off1 = noteOffMsg (60),
+               panic = controllerMsg (123, 0);
     struct Timed
     {
         int position;
@@ -482,8 +486,7 @@ TEST (PreviewSynth, BlockSizeDoesNotChangeTheOutput)
     const Timed timeline[] = { { 3, &on1 }, { 700, &on2 }, { 2100, &off1 }, { 5000, &panic } };
     const int total = 6000;
 
-    auto renderInBlocks = [&] (int blockSize)
-    {
+    auto renderInBlocks = [&] (int blockSize) {
         PreviewSynth synth;
         synth.prepare (44100.0);
         std::vector<float> left (total, 0.0f), right (total, 0.0f);
@@ -494,7 +497,8 @@ TEST (PreviewSynth, BlockSizeDoesNotChangeTheOutput)
             for (const auto& t : timeline)
                 if (t.position >= start && t.position < start + n)
                     events.push_back ({ t.position - start, t.message->bytes, 3 });
-            synth.render (left.data() + start, right.data() + start, n, events.data(), static_cast<int> (events.size()), -6.0f);
+            synth.render (left.data() + start, right.data() + start, n, events.data(), static_cast<int> (events.size()),
+                          -6.0f);
         }
         return Stereo { left, right };
     };
@@ -552,7 +556,8 @@ TEST (PreviewSynth, A4HasItsPitchAndLoudness)
         // The overtones never add zero crossings (the wave is sin t times a positive factor).
         int rising = 0;
         for (int i = 1; i < second; ++i)
-            rising += (out.right[static_cast<size_t> (i - 1)] < 0.0f && out.right[static_cast<size_t> (i)] >= 0.0f) ? 1 : 0;
+            rising +=
+                (out.right[static_cast<size_t> (i - 1)] < 0.0f && out.right[static_cast<size_t> (i)] >= 0.0f) ? 1 : 0;
         EXPECT_NEAR (rising, 440, 1);
 
         // Wave RMS sqrt ((1 + 0.22^2 + 0.07^2) / 2), sustain 0.55, velocity gain, pan, level and 0.22 output factor.
@@ -560,8 +565,7 @@ TEST (PreviewSynth, A4HasItsPitchAndLoudness)
         const double velocityGain = 100.0 * 0.75 / 127.0 + 0.25;
         const double angle = (9.0 / 72.0 + 0.5) * 1.5707963;
         const double outputGain = std::pow (10.0, -12.0 / 20.0) * 0.22;
-        auto rms = [] (const std::vector<float>& xs)
-        {
+        auto rms = [] (const std::vector<float>& xs) {
             double sum = 0.0;
             for (float x : xs)
                 sum += double (x) * x;
@@ -689,7 +693,8 @@ struct ReferenceSynth
                 v.level = 0.0f;
             }
             const double p = v.phase;
-            const float w = float (std::sin (twoPi * p) + 0.22 * std::sin (2.0 * twoPi * p) + 0.07 * std::sin (3.0 * twoPi * p));
+            const float w =
+                float (std::sin (twoPi * p) + 0.22 * std::sin (2.0 * twoPi * p) + 0.07 * std::sin (3.0 * twoPi * p));
             v.phase += v.phaseIncrement;
             if (v.phase >= 1.0f)
                 v.phase -= std::floor (v.phase);
@@ -728,7 +733,8 @@ TEST (PreviewSynth, SoundsLikeThePlainPerSampleSynthesiser)
     timeline.push_back ({ 6101, noteOffMsg (50, 4) });
     timeline.push_back ({ 9000, noteOnMsg (60, 0) });
     timeline.push_back ({ 11000, controllerMsg (123, 0, 2) });
-    std::stable_sort (timeline.begin(), timeline.end(), [] (const Timed& a, const Timed& b) { return a.position < b.position; });
+    std::stable_sort (timeline.begin(), timeline.end(),
+                      [] (const Timed& a, const Timed& b) { return a.position < b.position; });
     const float levelOfBlock[] = { -12.0f, -12.0f, -30.0f, -30.0f, -30.0f, -30.0f, -3.0f };
 
     for (double rate : { 8000.0, 48000.0 })
@@ -762,7 +768,8 @@ TEST (PreviewSynth, SoundsLikeThePlainPerSampleSynthesiser)
                     reference.midi (timeline[next++].message);
                 float l = 0.0f, r = 0.0f;
                 reference.sample (l, r);
-                worst = std::max ({ worst, std::abs (l - left[static_cast<size_t> (i)]), std::abs (r - right[static_cast<size_t> (i)]) });
+                worst = std::max ({ worst, std::abs (l - left[static_cast<size_t> (i)]),
+                                    std::abs (r - right[static_cast<size_t> (i)]) });
             }
             for (int i = 0; i < 16; ++i)
             {

@@ -57,7 +57,8 @@ std::vector<ScaleCandidate> analyse (const Played& p)
 
 std::string describe (const ScaleCandidate& c)
 {
-    return std::string (sharpNoteNames[clampIndex (c.root, 12)]) + " " + getScale (c.scale).name + " " + std::to_string (c.score);
+    return std::string (sharpNoteNames[clampIndex (c.root, 12)]) + " " + getScale (c.scale).name + " "
+         + std::to_string (c.score);
 }
 } // namespace
 
@@ -78,9 +79,18 @@ TEST (ScaleAnalysis, WorkedExamples)
     };
     const Case cases[] = {
         // Equal scores keep the order scale then root, so the 5.56 tie goes to the lowest scale indices.
-        { "C E G over C", { C, E, G }, C, { { C, PentatoniqueMajeure, 5.62f }, { C, Majeur, 5.56f }, { C, PhrygienDominant, 5.56f } } },
-        { "A twice and C D E F G B over A", { A, A, C, D, E, F, G, B }, A, { { A, MineurNaturel, 5.36f }, { A, Dorien, 4.81f }, { A, Phrygien, 4.81f } } },
-        { "C E G without bass", { C, E, G }, noBass, { { C, PentatoniqueMajeure, 4.82f }, { C, Majeur, 4.76f }, { C, PhrygienDominant, 4.76f } } },
+        { "C E G over C",
+          { C, E, G },
+          C,
+          { { C, PentatoniqueMajeure, 5.62f }, { C, Majeur, 5.56f }, { C, PhrygienDominant, 5.56f } } },
+        { "A twice and C D E F G B over A",
+          { A, A, C, D, E, F, G, B },
+          A,
+          { { A, MineurNaturel, 5.36f }, { A, Dorien, 4.81f }, { A, Phrygien, 4.81f } } },
+        { "C E G without bass",
+          { C, E, G },
+          noBass,
+          { { C, PentatoniqueMajeure, 4.82f }, { C, Majeur, 4.76f }, { C, PhrygienDominant, 4.76f } } },
     };
     for (const auto& c : cases)
     {

@@ -117,8 +117,14 @@ public:
         switch (data[0] & 0xf0)
         {
             case 0x90: ++sounding[key]; break;
-            case 0x80: --sounding[key]; ++offsPerNote[key]; break;
-            case 0xb0: controllers.push_back (data[1]); controllerBlocks.push_back (block); break;
+            case 0x80:
+                --sounding[key];
+                ++offsPerNote[key];
+                break;
+            case 0xb0:
+                controllers.push_back (data[1]);
+                controllerBlocks.push_back (block);
+                break;
             default: break;
         }
     }

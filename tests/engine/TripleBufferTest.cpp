@@ -32,8 +32,7 @@ TEST (TripleBuffer, TwoThreadsNeverTearAndNeverGoBack)
     std::atomic<bool> done { false };
     constexpr int64_t writes = 200000;
 
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         Record r;
         for (int64_t i = 1; i <= writes; ++i)
         {

@@ -21,9 +21,12 @@ TEST (ValueTexts, TextsOfValues)
     EXPECT_EQ (millisecondText (10.0f), "10 ms");
     EXPECT_EQ (millisecondText (12.3f), "12.3 ms");
     EXPECT_EQ (millisecondText (200.0f), "200 ms");
-    EXPECT_EQ (plusMinusText (0.0f), "\xc2\xb1" "0");
-    EXPECT_EQ (plusMinusText (12.0f), "\xc2\xb1" "12");
-    EXPECT_EQ (plusMinusText (2.5f), "\xc2\xb1" "2"); // ties to even
+    EXPECT_EQ (plusMinusText (0.0f), "\xc2\xb1"
+                                     "0");
+    EXPECT_EQ (plusMinusText (12.0f), "\xc2\xb1"
+                                      "12");
+    EXPECT_EQ (plusMinusText (2.5f), "\xc2\xb1"
+                                     "2"); // ties to even
     EXPECT_EQ (twoDecimalText (0.0f), "0.00");
     EXPECT_EQ (twoDecimalText (-0.35f), "-0.35");
     EXPECT_EQ (percentText (0.25f), "25 %");
@@ -41,10 +44,27 @@ TEST (ValueTexts, TypedNotesParse)
         int note;
     };
     const Case cases[] = {
-        { "C3", 60 }, { "c#4", 73 }, { "Bb2", 58 }, { "bb2", 58 }, { "A1", 45 }, { "G9", 127 },
-        { "C-2", 0 }, { "E", 28 }, { "60", 60 }, { "d#3", 63 }, { "200", 200 }, { "abc", 32 },
-        { "-5", -5 }, { "x", 0 }, { "", 0 }, { "  C3  ", 60 }, { "C 3", 60 }, { "Cb-9", 0 },
-        { "99999999999999999999", INT_MAX }, { "C99999999999999999999", 127 }, { "C-99999999999999999999", 0 },
+        { "C3", 60 },
+        { "c#4", 73 },
+        { "Bb2", 58 },
+        { "bb2", 58 },
+        { "A1", 45 },
+        { "G9", 127 },
+        { "C-2", 0 },
+        { "E", 28 },
+        { "60", 60 },
+        { "d#3", 63 },
+        { "200", 200 },
+        { "abc", 32 },
+        { "-5", -5 },
+        { "x", 0 },
+        { "", 0 },
+        { "  C3  ", 60 },
+        { "C 3", 60 },
+        { "Cb-9", 0 },
+        { "99999999999999999999", INT_MAX },
+        { "C99999999999999999999", 127 },
+        { "C-99999999999999999999", 0 },
         { "-99999999999999999999", INT_MIN },
     };
     for (const auto& c : cases)

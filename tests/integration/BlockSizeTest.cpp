@@ -19,7 +19,7 @@ TEST_F (PluginBlockSizeTest, ZeroLengthBlocksLoseNothing)
     {
         const char* name;
         std::vector<int> blockSizes;
-        juce::int64 noteOnAt, noteOffAt;    // both fall on zero-length blocks
+        juce::int64 noteOnAt, noteOffAt; // both fall on zero-length blocks
     };
 
     const Case cases[] = {
@@ -31,7 +31,8 @@ TEST_F (PluginBlockSizeTest, ZeroLengthBlocksLoseNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const std::vector<juce::MidiMessage> events { at (c.noteOnAt, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)),
+        const std::vector<juce::MidiMessage> events { at (c.noteOnAt,
+                                                          juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)),
                                                       at (c.noteOffAt, juce::MidiMessage::noteOff (1, 57)) };
         SetUp();
         setRepeatablePlaying();
@@ -49,7 +50,8 @@ TEST_F (PluginBlockSizeTest, ZeroLengthBlocksLoseNothing)
         ASSERT_EQ (noteOffs (withZeroBlocks.midi).size(), ons.size()) << describe (withZeroBlocks.midi);
         EXPECT_EQ (noteOffs (withZeroBlocks.midi)[0].samplePosition, c.noteOffAt);
         EXPECT_EQ (timeline (withZeroBlocks.midi), timeline (reference.midi))
-            << "with zero-length blocks:" << describe (withZeroBlocks.midi) << "\nreference:" << describe (reference.midi);
+            << "with zero-length blocks:" << describe (withZeroBlocks.midi)
+            << "\nreference:" << describe (reference.midi);
     }
 }
 

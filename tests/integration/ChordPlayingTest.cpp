@@ -7,8 +7,14 @@ using PluginChordPlayingTest = HostFixture;
 
 namespace
 {
-juce::MidiMessage on (juce::int64 sample, int channel, int note) { return at (sample, juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100)); }
-juce::MidiMessage off (juce::int64 sample, int channel, int note) { return at (sample, juce::MidiMessage::noteOff (channel, note)); }
+juce::MidiMessage on (juce::int64 sample, int channel, int note)
+{
+    return at (sample, juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100));
+}
+juce::MidiMessage off (juce::int64 sample, int channel, int note)
+{
+    return at (sample, juce::MidiMessage::noteOff (channel, note));
+}
 
 // Plain triads in root position on the played note, so every chord's notes are known.
 void setPlainTriads()
@@ -64,8 +70,9 @@ TEST_F (PluginChordPlayingTest, StrumTimesDoNotDependOnBlockSizeAtAnyRate)
             options.blockSizes = { blockSize };
             options.lengthSamples = (juce::int64) rate;
             const auto quarter = (juce::int64) (rate / 4);
-            const auto result = play ({ on (100, 1, 60), on (quarter + 7, 1, 64), off (quarter + 9, 1, 60), off (2 * quarter, 1, 64) },
-                                      options);
+            const auto result =
+                play ({ on (100, 1, 60), on (quarter + 7, 1, 64), off (quarter + 9, 1, 60), off (2 * quarter, 1, 64) },
+                      options);
             const auto ons = noteOns (result.midi);
             ASSERT_EQ (ons.size(), 6u) << describe (result.midi);
             // Each delay is rounded on its own: at 44.1 kHz the steps are 1102.5 and 2205 samples.

@@ -61,8 +61,7 @@ TEST_F (PluginDenseBlockTest, AnOverloadedBlockLeavesNothingSoundingInWhatTheHos
     };
 
     // Held keys stay within the 256 chords that sound at once, so none is ended by a newer one.
-    for (const auto& c : { Case { "pairs", 1000, true, false },
-                           Case { "pairs, fixed lengths", 1000, true, true },
+    for (const auto& c : { Case { "pairs", 1000, true, false }, Case { "pairs, fixed lengths", 1000, true, true },
                            Case { "held into the next block", 250, false, false } })
     {
         SCOPED_TRACE (c.name);
@@ -80,7 +79,8 @@ TEST_F (PluginDenseBlockTest, AnOverloadedBlockLeavesNothingSoundingInWhatTheHos
             const int channel = 1 + i % 16;
             const int note = 30 + i / 16; // every key a different one
             input.push_back (at (i * 8, juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100)));
-            input.push_back (at (c.releaseInSameBlock ? i * 8 + 4 : denseBlock, juce::MidiMessage::noteOff (channel, note)));
+            input.push_back (
+                at (c.releaseInSameBlock ? i * 8 + 4 : denseBlock, juce::MidiMessage::noteOff (channel, note)));
         }
         auto options = defaultOptions();
         options.blockSizes = { denseBlock };

@@ -125,7 +125,8 @@ std::vector<std::pair<juce::int64, std::vector<juce::uint8>>> timeline (const st
     for (const auto& timed : midi)
     {
         const auto* data = timed.message.getRawData();
-        result.emplace_back (timed.samplePosition, std::vector<juce::uint8> (data, data + timed.message.getRawDataSize()));
+        result.emplace_back (timed.samplePosition,
+                             std::vector<juce::uint8> (data, data + timed.message.getRawDataSize()));
     }
 
     return result;

@@ -24,7 +24,8 @@ public:
     static void set (const juce::String& id, const juce::String& value);
 
     // Plays events (timestamps in samples) and returns the plug-in's output on the same timeline.
-    static RenderResult play (const std::vector<juce::MidiMessage>& events, const RenderOptions& options = defaultOptions());
+    static RenderResult play (const std::vector<juce::MidiMessage>& events,
+                              const RenderOptions& options = defaultOptions());
     static RenderOptions defaultOptions();
 
     static constexpr double sampleRate = 48000.0;

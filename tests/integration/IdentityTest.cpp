@@ -62,9 +62,9 @@ TEST_F (PluginIdentityTest, PlaysChordsWithMonoOutput)
 {
     auto options = defaultOptions();
     options.outputLayout = juce::AudioChannelSet::mono();
-    const auto result = play ({ at (0, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)),
-                                at (2000, juce::MidiMessage::noteOff (1, 57)) },
-                              options);
+    const auto result = play (
+        { at (0, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)), at (2000, juce::MidiMessage::noteOff (1, 57)) },
+        options);
 
     ASSERT_TRUE (result.status.wasOk()) << result.status.getErrorMessage();
     EXPECT_EQ (result.audio.getNumChannels(), 1);

@@ -27,14 +27,17 @@ TEST_F (PluginMidiThroughTest, ChannelMessagesLeaveOnTheOutputChannel)
         const char* name;
         juce::MidiMessage in;
         juce::MidiMessage out;
-        juce::int64 outAt;          // the block start for parameter-borne messages
+        juce::int64 outAt; // the block start for parameter-borne messages
     };
 
     const Case cases[] = {
-        { "controller", juce::MidiMessage::controllerEvent (3, 1, 64), juce::MidiMessage::controllerEvent (10, 1, 64), 512 },
-        { "controller 127", juce::MidiMessage::controllerEvent (1, 74, 127), juce::MidiMessage::controllerEvent (10, 74, 127), 512 },
+        { "controller", juce::MidiMessage::controllerEvent (3, 1, 64), juce::MidiMessage::controllerEvent (10, 1, 64),
+          512 },
+        { "controller 127", juce::MidiMessage::controllerEvent (1, 74, 127),
+          juce::MidiMessage::controllerEvent (10, 74, 127), 512 },
         { "pitch bend", juce::MidiMessage::pitchWheel (2, 9000), juce::MidiMessage::pitchWheel (10, 9000), 512 },
-        { "channel pressure", juce::MidiMessage::channelPressureChange (16, 77), juce::MidiMessage::channelPressureChange (10, 77), 512 },
+        { "channel pressure", juce::MidiMessage::channelPressureChange (16, 77),
+          juce::MidiMessage::channelPressureChange (10, 77), 512 },
         { "program change", juce::MidiMessage::programChange (3, 42), juce::MidiMessage::programChange (10, 42), 700 },
     };
 
@@ -107,10 +110,10 @@ TEST_F (PluginMidiThroughTest, ControllersFromTheHostDoNotStopChords)
 {
     // All-notes-off and sustain from the host pass through like any controller; only the window's
     // PANIC stops the chords with controllers, and a host cannot reach it.
-    const auto result = play ({ at (0, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)),
-                                at (1024, juce::MidiMessage::controllerEvent (1, 64, 0)),
-                                at (1536, juce::MidiMessage::allNotesOff (1)),
-                                at (4096, juce::MidiMessage::noteOff (1, 57)) });
+    const auto result =
+        play ({ at (0, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)),
+                at (1024, juce::MidiMessage::controllerEvent (1, 64, 0)), at (1536, juce::MidiMessage::allNotesOff (1)),
+                at (4096, juce::MidiMessage::noteOff (1, 57)) });
 
     const auto offs = noteOffs (result.midi);
     ASSERT_FALSE (offs.empty()) << describe (result.midi);

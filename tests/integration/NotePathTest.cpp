@@ -79,7 +79,7 @@ TEST_F (PluginNotePathTest, StrumSyncFollowsTheHostTempo)
         const char* name;
         bool hasPlayHead;
         double bpm;
-        juce::int64 spacing;        // samples between two strummed notes, 1/16 at 48 kHz
+        juce::int64 spacing; // samples between two strummed notes, 1/16 at 48 kHz
     };
 
     const Case cases[] = {
@@ -133,9 +133,9 @@ TEST_F (PluginNotePathTest, FixedDurationFollowsTheHostTempo)
     set ("duration", "1/4");
     auto options = defaultOptions();
     options.lengthSamples = 30000;
-    const auto result = play ({ at (0, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)),
-                                at (1000, juce::MidiMessage::noteOff (1, 57)) },
-                              options);
+    const auto result = play (
+        { at (0, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)), at (1000, juce::MidiMessage::noteOff (1, 57)) },
+        options);
 
     const auto offs = noteOffs (result.midi);
     ASSERT_EQ (offs.size(), 4u) << describe (result.midi);

@@ -8,7 +8,7 @@ struct ExpectedParameter
 {
     const char* id;
     const char* name;
-    int numChoices;                 // choice and bool parameters; 0 for int and float, which look continuous
+    int numChoices; // choice and bool parameters; 0 for int and float, which look continuous
     const char* defaultText;
     const char* minText;
     const char* maxText;
@@ -82,8 +82,9 @@ TEST_F (PluginParameterTest, DefaultsRangesAndSteps)
     for (const auto& expected : expectedParameters)
     {
         SCOPED_TRACE (expected.id);
-        const auto found = std::find_if (infos.begin(), infos.end(), [&] (const ParameterInfo& info)
-                                         { return info.id == HostSession::vst3IdForStringId (expected.id); });
+        const auto found = std::find_if (infos.begin(), infos.end(), [&] (const ParameterInfo& info) {
+            return info.id == HostSession::vst3IdForStringId (expected.id);
+        });
         ASSERT_NE (found, infos.end());
         const auto& info = *found;
 
@@ -129,7 +130,7 @@ TEST_F (PluginParameterTest, ValueTextsOfSetValues)
     struct Case
     {
         const char* id;
-        const char* value;          // as typed, in the parameter's units
+        const char* value; // as typed, in the parameter's units
         const char* shown;
     };
 

@@ -11,7 +11,10 @@ juce::MidiMessage on (juce::int64 sample, int note, int velocity = 127)
 {
     return at (sample, juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity));
 }
-juce::MidiMessage off (juce::int64 sample, int note) { return at (sample, juce::MidiMessage::noteOff (1, note)); }
+juce::MidiMessage off (juce::int64 sample, int note)
+{
+    return at (sample, juce::MidiMessage::noteOff (1, note));
+}
 
 // A note range of a single note keeps only the played pitch class: each key sounds one note.
 void setSingleNotes (int note)
@@ -69,7 +72,8 @@ TEST_F (PluginPreviewTest, ANoteSoundsAtItsPitchAndLevelThenEnds)
     const float level = rms (result.audio, 0, 24000, 12000);
     EXPECT_GT (level, 0.01f);
     EXPECT_LT (level, 0.05f);
-    EXPECT_NEAR (rms (result.audio, 1, 24000, 12000) / level, std::tan (0.625 * juce::MathConstants<double>::halfPi), 0.01);
+    EXPECT_NEAR (rms (result.audio, 1, 24000, 12000) / level, std::tan (0.625 * juce::MathConstants<double>::halfPi),
+                 0.01);
     // The release tail has faded out a second and a half after the note-off.
     EXPECT_LT (result.audio.getMagnitude (0, 48000 + 72000, 48000 * 3 - 120000), 0.0005f);
     EXPECT_TRUE (allFinite (result.audio));
@@ -123,7 +127,8 @@ TEST_F (PluginPreviewTest, EveryRateBlockSizeAndLayoutStaysFinite)
         for (const int block : { 1, 333, 4096 })
             for (const auto& layout : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
             {
-                SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (block) + ", " + layout.getDescription());
+                SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (block) + ", "
+                              + layout.getDescription());
                 SetUp();
                 setSingleNotes (60);
                 set ("lowNote", "0");

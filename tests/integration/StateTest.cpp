@@ -12,12 +12,8 @@ struct Setting
 };
 
 const Setting changedSettings[] = {
-    { "strum", "50", "50 ms" },
-    { "root", "C", "C" },
-    { "scale", "Dorien", "Dorien" },
-    { "outChannel", "7", "7" },
-    { "latch", "on", "On" },
-    { "lowNote", "C2", "C2" },
+    { "strum", "50", "50 ms" }, { "root", "C", "C" },    { "scale", "Dorien", "Dorien" },
+    { "outChannel", "7", "7" }, { "latch", "on", "On" }, { "lowNote", "C2", "C2" },
 };
 } // namespace
 
@@ -77,16 +73,36 @@ TEST_F (PluginStateTest, RestoreStopsSoundingChordsAtTheNextBlock)
 TEST_F (PluginStateTest, FreshInstanceRestoresTheSameBytesAndPlaysTheSame)
 {
     const Setting everything[] = {
-        { "mode", "Touches blanches", "" }, { "root", "F#", "" },       { "scale", "Lydien", "" },
-        { "outOfScale", "Ignorer", "" },    { "chordType", "9", "" },   { "blackKeys", "Mode parall\xc3\xa8le", "" },
-        { "fixedShape", "m7", "" },         { "style", "Mental", "" },  { "padBase", "48", "" },
-        { "inversion", "2", "" },           { "spread", "Drop 2", "" }, { "maxVoices", "6", "" },
-        { "lowNote", "40", "" },            { "highNote", "90", "" },   { "bass", "-1 oct", "" },
-        { "octave", "1", "" },              { "transpose", "-3", "" },  { "strum", "12.5", "" },
-        { "strumDir", "Bas", "" },          { "strumSyncRate", "1/16", "" }, { "velMode", "Courbe", "" },
-        { "velFixed", "90", "" },           { "velCurve", "0.4", "" },  { "balBass", "0.8", "" },
-        { "balMid", "1.2", "" },            { "balTop", "1.4", "" },    { "durMode", "Fixe", "" },
-        { "duration", "1/8", "" },          { "outChannel", "5", "" },  { "previewLevel", "-20", "" },
+        { "mode", "Touches blanches", "" },
+        { "root", "F#", "" },
+        { "scale", "Lydien", "" },
+        { "outOfScale", "Ignorer", "" },
+        { "chordType", "9", "" },
+        { "blackKeys", "Mode parall\xc3\xa8le", "" },
+        { "fixedShape", "m7", "" },
+        { "style", "Mental", "" },
+        { "padBase", "48", "" },
+        { "inversion", "2", "" },
+        { "spread", "Drop 2", "" },
+        { "maxVoices", "6", "" },
+        { "lowNote", "40", "" },
+        { "highNote", "90", "" },
+        { "bass", "-1 oct", "" },
+        { "octave", "1", "" },
+        { "transpose", "-3", "" },
+        { "strum", "12.5", "" },
+        { "strumDir", "Bas", "" },
+        { "strumSyncRate", "1/16", "" },
+        { "velMode", "Courbe", "" },
+        { "velFixed", "90", "" },
+        { "velCurve", "0.4", "" },
+        { "balBass", "0.8", "" },
+        { "balMid", "1.2", "" },
+        { "balTop", "1.4", "" },
+        { "durMode", "Fixe", "" },
+        { "duration", "1/8", "" },
+        { "outChannel", "5", "" },
+        { "previewLevel", "-20", "" },
     };
     for (const auto& s : everything)
         set (s.id, juce::String::fromUTF8 (s.value));
@@ -103,12 +119,15 @@ TEST_F (PluginStateTest, FreshInstanceRestoresTheSameBytesAndPlaysTheSame)
                                                   at (7000, juce::MidiMessage::noteOn (1, 66, (juce::uint8) 90)),
                                                   at (20000, juce::MidiMessage::noteOn (1, 61, (juce::uint8) 80)) };
     const auto here = play (phrase);
-    const auto there = renderSequence (fresh, [&] {
+    const auto there = renderSequence (
+        fresh,
+        [&] {
         juce::MidiMessageSequence sequence;
         for (const auto& m : phrase)
             sequence.addEvent (m);
         return sequence;
-    }(), defaultOptions());
+        }(),
+        defaultOptions());
     ASSERT_FALSE (here.midi.empty());
     EXPECT_EQ (timeline (here.midi), timeline (there.midi)) << describe (here.midi) << "\n" << describe (there.midi);
 }

@@ -28,7 +28,7 @@ TEST_F (PluginTransportTest, StopSilencesChordsAtTheNextBlockStart)
     struct Case
     {
         juce::int64 stopAt;
-        juce::int64 silencedAt;     // the first block that starts at or after the stop (blocks of 512)
+        juce::int64 silencedAt; // the first block that starts at or after the stop (blocks of 512)
     };
 
     for (const auto& c : { Case { 2048, 2048 }, Case { 2100, 2560 } })

@@ -51,9 +51,15 @@ AllocationScope::AllocationScope()
     counting = true;
 }
 
-AllocationScope::~AllocationScope() { counting = false; }
+AllocationScope::~AllocationScope()
+{
+    counting = false;
+}
 
-long AllocationScope::count() const { return allocations; }
+long AllocationScope::count() const
+{
+    return allocations;
+}
 
 #ifdef MARIVEL_COUNT_THROUGH_SANITIZER
 
@@ -62,34 +68,37 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (co
 
 namespace
 {
-void onSanitizerAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onSanitizerAllocation (const volatile void*, std::size_t)
+{
+    noteAllocation();
+}
 void onSanitizerFree (const volatile void*) {}
 
 const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation, onSanitizerFree);
 
-#ifdef MARIVEL_COUNT_ALIGNED_FORMS
+ #ifdef MARIVEL_COUNT_ALIGNED_FORMS
 // The sanitizer's own entry point, the next definition after the test binary's.
 template <typename Function>
 Function* sanitizerEntry (const char* name)
 {
     return reinterpret_cast<Function*> (dlsym (RTLD_NEXT, name));
 }
-#endif
+ #endif
 } // namespace
 
-#ifdef MARIVEL_COUNT_ALIGNED_FORMS
+ #ifdef MARIVEL_COUNT_ALIGNED_FORMS
 extern "C"
 {
 void* memalign (std::size_t alignment, std::size_t size)
 {
-    static auto* const next = sanitizerEntry<void* (std::size_t, std::size_t)> ("memalign");
+    static auto* const next = sanitizerEntry<void*(std::size_t, std::size_t)> ("memalign");
     noteAllocation();
     return next (alignment, size);
 }
 
 void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
-    static auto* const next = sanitizerEntry<void* (std::size_t, std::size_t)> ("aligned_alloc");
+    static auto* const next = sanitizerEntry<void*(std::size_t, std::size_t)> ("aligned_alloc");
     noteAllocation();
     return next (alignment, size);
 }
@@ -103,19 +112,19 @@ int posix_memalign (void** out, std::size_t alignment, std::size_t size)
 
 void* valloc (std::size_t size)
 {
-    static auto* const next = sanitizerEntry<void* (std::size_t)> ("valloc");
+    static auto* const next = sanitizerEntry<void*(std::size_t)> ("valloc");
     noteAllocation();
     return next (size);
 }
 
 void* pvalloc (std::size_t size)
 {
-    static auto* const next = sanitizerEntry<void* (std::size_t)> ("pvalloc");
+    static auto* const next = sanitizerEntry<void*(std::size_t)> ("pvalloc");
     noteAllocation();
     return next (size);
 }
 }
-#endif
+ #endif
 
 #else
 
@@ -184,7 +193,10 @@ void* pvalloc (std::size_t size)
     return __libc_pvalloc (size);
 }
 
-void free (void* p) { __libc_free (p); }
+void free (void* p)
+{
+    __libc_free (p);
+}
 }
 
 #endif
@@ -208,19 +220,67 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, tag);
+}
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}

@@ -39,8 +39,8 @@ public:
     juce::RectangleList<int> paintPendingAreasOnto (juce::Image& screen)
     {
         if (! screen.isValid() || screen.getBounds() != bounds.withZeroOrigin())
-            screen = juce::Image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()), juce::jmax (1, bounds.getHeight()),
-                                  true, juce::SoftwareImageType());
+            screen = juce::Image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()),
+                                  juce::jmax (1, bounds.getHeight()), true, juce::SoftwareImageType());
         auto areas = pending;
         pending.clear();
         if (! areas.isEmpty())
@@ -48,7 +48,10 @@ public:
         return areas;
     }
 
-    void repaint (const juce::Rectangle<int>& area) override { pending.add (area.getIntersection (bounds.withZeroOrigin())); }
+    void repaint (const juce::Rectangle<int>& area) override
+    {
+        pending.add (area.getIntersection (bounds.withZeroOrigin()));
+    }
     void performAnyPendingRepaintsNow() override {}
 
     void* getNativeHandle() const override { return nullptr; }
@@ -58,8 +61,8 @@ public:
     juce::Rectangle<int> getBounds() const override { return bounds; }
     juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
     juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::localToGlobal;
     using juce::ComponentPeer::globalToLocal;
+    using juce::ComponentPeer::localToGlobal;
     void setMinimised (bool) override {}
     bool isMinimised() const override { return false; }
     void setFullScreen (bool) override {}
@@ -118,5 +121,8 @@ public:
     RecordingPeer& getRecordingPeer() { return *static_cast<RecordingPeer*> (getPeer()); }
 
 private:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new RecordingPeer (*this, styleFlags); }
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
+    {
+        return new RecordingPeer (*this, styleFlags);
+    }
 };

@@ -15,13 +15,12 @@ class Watchdog
 {
 public:
     Watchdog (std::string stepName, std::chrono::seconds limit)
-        : step (std::move (stepName)),
-          thread ([this, limit]
-          {
+        : step (std::move (stepName)), thread ([this, limit] {
               std::unique_lock<std::mutex> lock (mutex);
               if (! finished.wait_for (lock, limit, [this] { return done; }))
               {
-                  std::fprintf (stderr, "\n%s did not finish within %d s: stopping the tests\n", step.c_str(), (int) limit.count());
+                  std::fprintf (stderr, "\n%s did not finish within %d s: stopping the tests\n", step.c_str(),
+                                (int) limit.count());
                   std::fflush (stderr);
                   std::abort();
               }

@@ -22,8 +22,7 @@ struct StateReadOnChange : juce::AudioProcessorParameter::Listener
 
     void parameterValueChanged (int, float) override
     {
-        readers.push_back (std::async (std::launch::async, [this]
-        {
+        readers.push_back (std::async (std::launch::async, [this] {
             juce::MemoryBlock block;
             processor.getStateInformation (block);
             return processor.getCurrentLearned().count;

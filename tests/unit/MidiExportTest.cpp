@@ -163,7 +163,8 @@ TEST (MidiExport, TrackStartsWithNameTempoAndMeterAndEndsOnTheBarLine)
 
         EXPECT_EQ (bytesOf (track.getEventPointer (0)->message),
                    (std::vector<uint8_t> { 0xff, 0x03, 0x07, 'M', 'a', 'r', 'i', 'v', 'e', 'l' }));
-        EXPECT_EQ (bytesOf (track.getEventPointer (1)->message), (std::vector<uint8_t> { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }));
+        EXPECT_EQ (bytesOf (track.getEventPointer (1)->message),
+                   (std::vector<uint8_t> { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }));
         EXPECT_EQ (bytesOf (track.getEventPointer (2)->message),
                    (std::vector<uint8_t> { 0xff, 0x58, 0x04, 0x04, 0x02, 0x01, 0x60 }));
         for (int i = 0; i < 3; ++i)
@@ -336,7 +337,8 @@ TEST (MidiExport, ProcessorExportUsesItsSettingsPadsAndHostTempo)
     const auto file = h.processor.getMidiExportFolder().getChildFile ("clip.mid");
     ASSERT_TRUE (h.processor.exportProgressionMidi (file, 8));
     juce::MemoryOutputStream expected;
-    buildExportSequence (h.processor.getChordSettings(), h.processor.getCurrentPads(), h.processor.getCurrentLearned(), timing)
+    buildExportSequence (h.processor.getChordSettings(), h.processor.getCurrentPads(), h.processor.getCurrentLearned(),
+                         timing)
         .writeTo (expected, 1);
     EXPECT_EQ (fileBytes (file), expected.getMemoryBlock());
 }
@@ -388,10 +390,13 @@ TEST (MidiExport, FileNamesKeepTheKeyAndDropOnlyForbiddenCharacters)
         { 5, 1, "Init", 8, "Marivel F Mineur naturel - Init - 8 mesures - 2024-01-15 090507.mid" },
         { 8, 1, "x", 4, "Marivel G# Mineur naturel - x - 4 mesures - 2024-01-15 090507.mid" },
         { 10, 0, "a/b\\c:d*e?f\"g<h>i|j\tk", 4, "Marivel Bb Majeur - abcdefghijk - 4 mesures - 2024-01-15 090507.mid" },
-        { 1, 6, "Caf\xc3\xa9", 4, "Marivel C# Mineur m\xc3\xa9lodique - Caf\xc3\xa9 - 4 mesures - 2024-01-15 090507.mid" },
+        { 1, 6, "Caf\xc3\xa9", 4,
+          "Marivel C# Mineur m\xc3\xa9lodique - Caf\xc3\xa9 - 4 mesures - 2024-01-15 090507.mid" },
         // A right-to-left override, isolates, marks and C1 controls would make the name read otherwise.
-        { 0, 0, "Evil\xe2\x80\xae" "dim.exe\xc2\x85\xc2\x9b\xe2\x81\xa6\xe2\x80\x8f x", 4,
-          "Marivel C Majeur - Evildim.exe x - 4 mesures - 2024-01-15 090507.mid" },
+        { 0, 0,
+          "Evil\xe2\x80\xae"
+          "dim.exe\xc2\x85\xc2\x9b\xe2\x81\xa6\xe2\x80\x8f x",
+          4, "Marivel C Majeur - Evildim.exe x - 4 mesures - 2024-01-15 090507.mid" },
         { 0, 0, " \x01 \xe2\x80\xad Pad ", 8, "Marivel C Majeur - Pad - 8 mesures - 2024-01-15 090507.mid" },
     };
     for (const auto& c : cases)
@@ -399,11 +404,13 @@ TEST (MidiExport, FileNamesKeepTheKeyAndDropOnlyForbiddenCharacters)
         ChordSettings s;
         s.root = c.root;
         s.scale = c.scale;
-        EXPECT_EQ (makeExportFileName (s, juce::String::fromUTF8 (c.preset), c.bars, time), juce::String::fromUTF8 (c.expected));
+        EXPECT_EQ (makeExportFileName (s, juce::String::fromUTF8 (c.preset), c.bars, time),
+                   juce::String::fromUTF8 (c.expected));
     }
 
     ChordSettings s;
-    for (const auto& preset : { juce::String::repeatedString ("long ", 100), juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 200) })
+    for (const auto& preset : { juce::String::repeatedString ("long ", 100),
+                                juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 200) })
     {
         const auto name = makeExportFileName (s, preset, 4, time);
         EXPECT_LE (name.length(), 128);

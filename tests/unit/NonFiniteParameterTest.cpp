@@ -15,15 +15,15 @@ namespace
 using Settings = std::vector<std::pair<const char*, float>>;
 
 // Two settings that between them put every parameter to work.
-const Settings plainSettings = { { "strum", 30.0f }, { "humanTime", 5.0f }, { "humanVel", 8.0f },
-                                 { "velMode", 2.0f }, { "velCurve", 0.4f }, { "balBass", 0.8f },
-                                 { "balMid", 1.2f }, { "balTop", 0.9f }, { "preview", 1.0f },
+const Settings plainSettings = { { "strum", 30.0f },       { "humanTime", 5.0f }, { "humanVel", 8.0f },
+                                 { "velMode", 2.0f },      { "velCurve", 0.4f },  { "balBass", 0.8f },
+                                 { "balMid", 1.2f },       { "balTop", 0.9f },    { "preview", 1.0f },
                                  { "previewLevel", -6.0f } };
-const Settings syncedSettings = { { "strumSync", 1.0f }, { "strumSyncRate", 6.0f }, { "strumDir", 2.0f },
-                                  { "durMode", 1.0f }, { "duration", 5.0f }, { "velMode", 1.0f },
-                                  { "velFixed", 90.0f }, { "bass", 1.0f }, { "mode", 2.0f },
-                                  { "latch", 1.0f }, { "outChannel", 5.0f }, { "octave", 1.0f },
-                                  { "transpose", -3.0f }, { "spread", 2.0f }, { "inversion", 1.0f } };
+const Settings syncedSettings = { { "strumSync", 1.0f },  { "strumSyncRate", 6.0f }, { "strumDir", 2.0f },
+                                  { "durMode", 1.0f },    { "duration", 5.0f },      { "velMode", 1.0f },
+                                  { "velFixed", 90.0f },  { "bass", 1.0f },          { "mode", 2.0f },
+                                  { "latch", 1.0f },      { "outChannel", 5.0f },    { "octave", 1.0f },
+                                  { "transpose", -3.0f }, { "spread", 2.0f },        { "inversion", 1.0f } };
 
 struct Played
 {
@@ -50,8 +50,7 @@ void apply (ProcessorHarness& h, const Settings& settings)
 Played play (ProcessorHarness& h)
 {
     Played played;
-    auto runBlock = [&] (int n)
-    {
+    auto runBlock = [&] (int n) {
         for (auto& e : h.run (n))
             played.midi.push_back (std::move (e));
         float sum = 0.0f;
@@ -84,8 +83,8 @@ Played playWithDefault (const Settings& settings, int index)
 
 enum class Route
 {
-    hostValue,  // through the parameter, as the framework does with a host's value
-    valueSlot   // straight into the value the processor reads
+    hostValue, // through the parameter, as the framework does with a host's value
+    valueSlot  // straight into the value the processor reads
 };
 
 Played playWithValue (const Settings& settings, int index, float value, Route route)
@@ -102,7 +101,7 @@ Played playWithValue (const Settings& settings, int index, float value, Route ro
 bool isFloatParameter (MarivelAudioProcessor& processor, int index)
 {
     return dynamic_cast<juce::AudioParameterFloat*> (processor.getParameterState().getParameter (parameterIds[index]))
-           != nullptr;
+        != nullptr;
 }
 } // namespace
 
@@ -135,7 +134,9 @@ TEST (NonFiniteParameters, ChordSettingsForTheInterfaceUseTheDefaultToo)
     ProcessorHarness h;
     const auto expected = h.processor.getChordSettings();
     for (int index = 0; index < numParameters; ++index)
-        h.processor.getParameterState().getRawParameterValue (parameterIds[index])->store (std::numeric_limits<float>::quiet_NaN());
+        h.processor.getParameterState()
+            .getRawParameterValue (parameterIds[index])
+            ->store (std::numeric_limits<float>::quiet_NaN());
     const auto got = h.processor.getChordSettings();
     EXPECT_EQ (got.mode, expected.mode);
     EXPECT_EQ (got.root, expected.root);

@@ -92,11 +92,10 @@ TEST_F (NotePathTest, StrumStepsInMillisecondsAndSyncedToTheTempo)
         int64_t step;
     };
     const Case cases[] = {
-        { false, 10.0f, 0, 120.0, 480 },
-        { true, 0.0f, 6, 120.0, 6000 },  // 1/16 at 120 BPM
-        { true, 0.0f, 6, 10.0, 36000 },  // 10 BPM counts as 20
-        { true, 0.0f, 0, 120.0, 750 },   // 1/128
-        { true, 0.0f, 3, 90.0, 2667 },   // 1/32T at 90 BPM: 32000 / 12, rounded
+        { false, 10.0f, 0, 120.0, 480 }, { true, 0.0f, 6, 120.0, 6000 }, // 1/16 at 120 BPM
+        { true, 0.0f, 6, 10.0, 36000 },                                  // 10 BPM counts as 20
+        { true, 0.0f, 0, 120.0, 750 },                                   // 1/128
+        { true, 0.0f, 3, 90.0, 2667 },                                   // 1/32T at 90 BPM: 32000 / 12, rounded
     };
     for (const auto& c : cases)
     {
@@ -352,10 +351,10 @@ TEST (PadPressLifetime, LitPadAndHeldKeyEndWithThePressRelease)
     struct Case
     {
         const char* name;
-        bool windowPad;         // else a host key in "Pads" mode
-        const char* changedId;  // a parameter changed while held, or nullptr
+        bool windowPad;        // else a host key in "Pads" mode
+        const char* changedId; // a parameter changed while held, or nullptr
         float changedTo;
-        bool bypassWhileHeld;   // bypass on before the release, off after it
+        bool bypassWhileHeld; // bypass on before the release, off after it
     };
 
     for (const auto& c : { Case { "host key, padBase moved", false, "padBase", 48.0f, false },
@@ -369,8 +368,7 @@ TEST (PadPressLifetime, LitPadAndHeldKeyEndWithThePressRelease)
         h.set ("mode", 3);
         h.set ("padBase", 36);
         constexpr int pad = 2, key = 36 + pad;
-        const auto isHeld = [&] (int note)
-        {
+        const auto isHeld = [&] (int note) {
             uint32_t held[4];
             h.processor.getHeldNoteMask (held);
             return (held[note / 32] & (1u << (note % 32))) != 0;
@@ -495,7 +493,7 @@ TEST_F (NotePathTest, AnalysisCountsNoteOnsHoldTimeAndBass)
     h.run (64);
     float pc[12], bass[12];
     h.processor.getAnalysisWeights (pc, bass);
-    EXPECT_FLOAT_EQ (pc[9], 3.0f);  // 1 for the note-on + 2 for 10 s held (4 s at most)
+    EXPECT_FLOAT_EQ (pc[9], 3.0f); // 1 for the note-on + 2 for 10 s held (4 s at most)
     EXPECT_FLOAT_EQ (pc[4], 3.0f);
     EXPECT_FLOAT_EQ (bass[9], 1.0f);
     EXPECT_FLOAT_EQ (bass[4], 0.0f);
@@ -538,8 +536,7 @@ TEST (NotePathProperty, RandomStreamsLeaveNoNoteStuck)
         juce::AudioBuffer<float> audio (2, 1024);
         bool bypassed = false;
 
-        auto runBlock = [&] (int n, bool bypass)
-        {
+        auto runBlock = [&] (int n, bool bypass) {
             audio.setSize (2, n, false, false, true);
             {
                 AllocationScope scope;
@@ -577,7 +574,8 @@ TEST (NotePathProperty, RandomStreamsLeaveNoNoteStuck)
                 if (keysDown[key])
                     midi.addEvent (juce::MidiMessage::noteOff (channel, note), pick (std::max (n, 1)));
                 else
-                    midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + pick (127))), pick (std::max (n, 1)));
+                    midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + pick (127))),
+                                   pick (std::max (n, 1)));
                 keysDown[key] = ! keysDown[key];
             }
             if (pick (8) == 0)

@@ -16,11 +16,11 @@ inline void setAsAHostWould (juce::RangedAudioParameter& parameter, float value)
     testing::internal::CaptureStderr();
     parameter.setValueNotifyingHost (value);
     const auto said = testing::internal::GetCapturedStderr();
-   #if JUCE_DEBUG
+#if JUCE_DEBUG
     EXPECT_NE (said.find ("JUCE Assertion failure"), std::string::npos) << "the framework let " << value << " pass";
-   #else
+#else
     EXPECT_EQ (said, "");
-   #endif
+#endif
 }
 
 // Runs work in which such a value reaches the framework's own code (a parameter taking it, a slider
@@ -35,7 +35,7 @@ void expectOnlyOutOfRangeComplaints (Work&& work)
     for (std::string line; std::getline (said, line);)
     {
         const bool aboutTheValue = line == "JUCE Assertion failure in juce_NormalisableRange.h:253"
-                                   || line == "JUCE Assertion failure in juce_Slider.cpp:1227";
+                                || line == "JUCE Assertion failure in juce_Slider.cpp:1227";
         EXPECT_TRUE (aboutTheValue) << line;
     }
 }

@@ -20,7 +20,7 @@ struct OverloadCase
     const char* name;
     bool releaseInSameBlock; // each key goes up right after it went down
     bool fixedLengths;
-    bool withPassThrough;    // a controller and polyphonic pressure after every key
+    bool withPassThrough; // a controller and polyphonic pressure after every key
 };
 
 class OutputOverloadTest : public ::testing::TestWithParam<OverloadCase>
@@ -127,9 +127,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, OutputOverloadTest,
                                              OverloadCase { "held then released", false, false, false },
                                              OverloadCase { "pairs, fixed lengths", true, true, false },
                                              OverloadCase { "pairs with pressure and controllers", true, false, true }),
-                          [] (const ::testing::TestParamInfo<OverloadCase>& param)
-                          {
-                              return std::string (param.param.releaseInSameBlock ? "Pairs" : "HeldThenReleased")
-                                     + (param.param.fixedLengths ? "FixedLengths" : "")
-                                     + (param.param.withPassThrough ? "WithPassThrough" : "");
-                          });
+                          [] (const ::testing::TestParamInfo<OverloadCase>& param) {
+    return std::string (param.param.releaseInSameBlock ? "Pairs" : "HeldThenReleased")
+         + (param.param.fixedLengths ? "FixedLengths" : "") + (param.param.withPassThrough ? "WithPassThrough" : "");
+});

@@ -26,7 +26,10 @@ const Expected expectedParameters[] = {
     { "style", "Style", 0, 3, 1, "Hypnotic" },
     { "padBase", "Pads : 1re note", 0, 120, 36, "C1" },
     { "inversion", "Renversement", 0, 4, 4, "Auto" },
-    { "spread", "\xc3\x89" "cartement", 0, 4, 0, "Serr\xc3\xa9" },
+    { "spread",
+      "\xc3\x89"
+      "cartement",
+      0, 4, 0, "Serr\xc3\xa9" },
     { "maxVoices", "Voix max", 2, 8, 5, "5" },
     { "lowNote", "Note la plus basse", 0, 127, 45, "A1" },
     { "highNote", "Note la plus haute", 0, 127, 88, "E5" },
@@ -38,31 +41,39 @@ const Expected expectedParameters[] = {
     { "strumSync", "Strum : synchro", 0, 1, 0, "Off" },
     { "strumSyncRate", "Strum : valeur", 0, 6, 4, "1/32" },
     { "humanTime", "Humanize : timing", 0, 40, 0, "0.0 ms" },
-    { "humanVel", "Humanize : velocity", 0, 40, 0, "\xc2\xb1" "0" },
+    { "humanVel", "Humanize : velocity", 0, 40, 0,
+      "\xc2\xb1"
+      "0" },
     { "velMode", "Velocity : mode", 0, 2, 0, "Touche" },
     { "velFixed", "Velocity fixe", 1, 127, 100, "100" },
     { "velCurve", "Velocity : courbe", -1, 1, 0, "0.00" },
     { "balBass", "\xc3\x89quilibre basse", 0.25f, 1.5f, 1, "100 %" },
     { "balMid", "\xc3\x89quilibre milieu", 0.25f, 1.5f, 1, "100 %" },
     { "balTop", "\xc3\x89quilibre aigu", 0.25f, 1.5f, 1, "100 %" },
-    { "durMode", "Dur\xc3\xa9" "e : mode", 0, 1, 0, "Tenue" },
-    { "duration", "Dur\xc3\xa9" "e", 0, 9, 2, "1/16" },
+    { "durMode",
+      "Dur\xc3\xa9"
+      "e : mode",
+      0, 1, 0, "Tenue" },
+    { "duration",
+      "Dur\xc3\xa9"
+      "e",
+      0, 9, 2, "1/16" },
     { "latch", "Latch", 0, 1, 0, "Off" },
     { "outChannel", "Canal de sortie", 1, 16, 1, "1" },
     { "preview", "Preview", 0, 1, 0, "Off" },
     { "previewLevel", "Preview : niveau", -36, 0, -12, "-12.0 dB" },
 };
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 struct ParameterLayoutTest : ::testing::Test
 {
     MarivelAudioProcessor processor;
 
-    juce::RangedAudioParameter& param (const char* id)
-    {
-        return *processor.getParameterState().getParameter (id);
-    }
+    juce::RangedAudioParameter& param (const char* id) { return *processor.getParameterState().getParameter (id); }
 };
 } // namespace
 
@@ -95,7 +106,8 @@ TEST_F (ParameterLayoutTest, ChoiceOrders)
     EXPECT_EQ (blackKeys.choices[2], "9e");
     EXPECT_EQ (blackKeys.choices[3], utf8 ("Mode parall\xc3\xa8le"));
     auto& strumDir = dynamic_cast<juce::AudioParameterChoice&> (param ("strumDir"));
-    EXPECT_EQ (strumDir.choices[3], utf8 ("Al\xc3\xa9" "atoire"));
+    EXPECT_EQ (strumDir.choices[3], utf8 ("Al\xc3\xa9"
+                                          "atoire"));
     auto& scale = dynamic_cast<juce::AudioParameterChoice&> (param ("scale"));
     EXPECT_EQ (scale.choices.size(), 17);
     EXPECT_EQ (scale.choices[16], "Chromatique");
@@ -113,10 +125,19 @@ TEST_F (ParameterLayoutTest, ValueTextsOfSetValues)
         const char* text;
     };
     const Case cases[] = {
-        { "octave", 2, "+2" },     { "octave", -3, "-3" },        { "strum", 12.3f, "12.3 ms" },
-        { "strum", 10.0f, "10 ms" }, { "humanVel", 12, "\xc2\xb1" "12" }, { "balTop", 0.25f, "25 %" },
-        { "balTop", 1.5f, "150 %" }, { "velCurve", -0.35f, "-0.35" }, { "previewLevel", 0.0f, "0.0 dB" },
-        { "lowNote", 60, "C3" },   { "strumSync", 1, "On" },
+        { "octave", 2, "+2" },
+        { "octave", -3, "-3" },
+        { "strum", 12.3f, "12.3 ms" },
+        { "strum", 10.0f, "10 ms" },
+        { "humanVel", 12,
+          "\xc2\xb1"
+          "12" },
+        { "balTop", 0.25f, "25 %" },
+        { "balTop", 1.5f, "150 %" },
+        { "velCurve", -0.35f, "-0.35" },
+        { "previewLevel", 0.0f, "0.0 dB" },
+        { "lowNote", 60, "C3" },
+        { "strumSync", 1, "On" },
     };
     for (const auto& c : cases)
     {

@@ -17,7 +17,10 @@
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 struct PresetStoreTest : ::testing::Test
 {
@@ -48,7 +51,7 @@ struct PresetStoreTest : ::testing::Test
         bool operator== (const Snapshot& o) const
         {
             return values == o.values && samePads (pads, o.pads) && sameLearned (learned, o.learned) && name == o.name
-                   && bank == o.bank && factoryIndex == o.factoryIndex;
+                && bank == o.bank && factoryIndex == o.factoryIndex;
         }
     };
 
@@ -115,7 +118,8 @@ TEST_F (PresetStoreTest, SaveListLoadAndOverwrite)
     ASSERT_TRUE (store.loadUserPreset (file));
     EXPECT_EQ (value ("root"), 11);
     // Nothing but the preset itself is left in the folder.
-    EXPECT_EQ (folders.allFiles(), juce::StringArray (utf8 ("Documents/KESTROV Rizovuz/Marivel/Presets/Mon Pr\xc3\xa9set.mvpreset")));
+    EXPECT_EQ (folders.allFiles(),
+               juce::StringArray (utf8 ("Documents/KESTROV Rizovuz/Marivel/Presets/Mon Pr\xc3\xa9set.mvpreset")));
 }
 
 TEST_F (PresetStoreTest, LegalNamesStayInsideThePresetsFolder)
@@ -137,7 +141,10 @@ TEST_F (PresetStoreTest, LegalNamesStayInsideThePresetsFolder)
         { " . ~ .hidden", "hidden" },
         { "\t\nname\x01\x7f", "name" },
         { "a/b\\c", "abc" },
-        { "\xc3\x89" "clat d'\xc3\xa9t\xc3\xa9", "\xc3\x89" "clat d'\xc3\xa9t\xc3\xa9" },
+        { "\xc3\x89"
+          "clat d'\xc3\xa9t\xc3\xa9",
+          "\xc3\x89"
+          "clat d'\xc3\xa9t\xc3\xa9" },
         { "CON", "" },
         { "nul.txt", "" },
         { "com1", "" },
@@ -228,7 +235,8 @@ TEST_F (PresetStoreTest, BadFilesChangeNothing)
     processor.setLearnedShape (parseLearnedText ("0 5 9"));
     const auto before = snapshot();
 
-    const auto good = juce::String ("<MARIVEL><PARAM id=\"root\" value=\"7\"/><PADS><PAD degree=\"3\"/></PADS></MARIVEL>");
+    const auto good =
+        juce::String ("<MARIVEL><PARAM id=\"root\" value=\"7\"/><PADS><PAD degree=\"3\"/></PADS></MARIVEL>");
     struct Case
     {
         const char* name;
@@ -244,7 +252,8 @@ TEST_F (PresetStoreTest, BadFilesChangeNothing)
         { "external file", "<!DOCTYPE m SYSTEM \"/etc/passwd\"><MARIVEL>&e;</MARIVEL>" },
         { "entity as markup", "<MARIVEL>&<PARAM id='root' value='7'/>;</MARIVEL>" },
         { "deep", "<MARIVEL>" + juce::String::repeatedString ("<a>", 200000) + "</MARIVEL>" },
-        { "huge", "<MARIVEL><PARAM id=\"root\" value=\"7\"/><!--" + juce::String::repeatedString ("x", 1 << 20) + "--></MARIVEL>" },
+        { "huge", "<MARIVEL><PARAM id=\"root\" value=\"7\"/><!--" + juce::String::repeatedString ("x", 1 << 20)
+                      + "--></MARIVEL>" },
     };
     for (const auto& c : cases)
     {
@@ -279,7 +288,8 @@ TEST_F (PresetStoreTest, FuzzedPresetFilesNeverBreakTheState)
         auto* bytes = static_cast<uint8_t*> (data.getData());
         if (iteration % 2 == 0)
             for (int k = 0; k < 1 + (int) (rng() % 6); ++k)
-                bytes[rng() % data.getSize()] = rng() % 2 ? (uint8_t) rng() : (uint8_t) markup[rng() % (sizeof (markup) - 1)];
+                bytes[rng() % data.getSize()] =
+                    rng() % 2 ? (uint8_t) rng() : (uint8_t) markup[rng() % (sizeof (markup) - 1)];
         else
             data.setSize (rng() % data.getSize());
         file.replaceWithData (data.getData(), data.getSize());
@@ -469,7 +479,9 @@ TEST_F (PresetStoreTest, RandomSettingsTakeTheirDrawsInOrder)
             std::vector<std::pair<const char*, float>> expected;
             const auto scales = styleScales (style);
             expected.push_back ({ "scale", pick ({ scales.scales[0], scales.scales[1], scales.scales[2] }) });
-            const std::vector<int> types[] = { { 5, 6, 6, 8, 7 }, { 2, 3, 5, 6, 1 }, { 5, 5, 6, 1 }, { 1, 10, 11, 2, 0 } };
+            const std::vector<int> types[] = {
+                { 5, 6, 6, 8, 7 }, { 2, 3, 5, 6, 1 }, { 5, 5, 6, 1 }, { 1, 10, 11, 2, 0 }
+            };
             expected.push_back ({ "chordType", pick (types[style]) });
             expected.push_back ({ "inversion", chance (0.75f) ? 4.0f : (float) r.nextInt (3) });
             expected.push_back ({ "spread", pick ({ 0, 0, 1, 2, 4 }) });
@@ -512,7 +524,9 @@ TEST_F (PresetStoreTest, ALoadedPresetIsNamedAfterItsFileCleanedAndCut)
         juce::String name;
     };
     const Case cases[] = {
-        { "Evil\xe2\x80\xae" "dim", "Evildim" },
+        { "Evil\xe2\x80\xae"
+          "dim",
+          "Evildim" },
         { "Tab\x01Name\xc2\x85\xe2\x81\xa6!", "TabName!" },
         { "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
           juce::String::repeatedString ("x", maxPresetNameLength) },
@@ -524,7 +538,8 @@ TEST_F (PresetStoreTest, ALoadedPresetIsNamedAfterItsFileCleanedAndCut)
         SCOPED_TRACE (c.fileBytes);
         presetFolder().createDirectory();
         const auto path = std::string (presetFolder().getFullPathName().toRawUTF8()) + "/" + c.fileBytes + ".mvpreset";
-        ASSERT_TRUE (juce::File (utf8 (path.c_str())).replaceWithText ("<MARIVEL><PARAM id=\"root\" value=\"4\"/></MARIVEL>"));
+        ASSERT_TRUE (
+            juce::File (utf8 (path.c_str())).replaceWithText ("<MARIVEL><PARAM id=\"root\" value=\"4\"/></MARIVEL>"));
         ASSERT_TRUE (store.loadUserPreset (juce::File (utf8 (path.c_str()))));
         EXPECT_EQ (store.getPresetName(), c.name);
 
@@ -542,7 +557,8 @@ TEST_F (PresetStoreTest, ALoadedPresetIsNamedAfterItsFileCleanedAndCut)
 TEST_F (PresetStoreTest, APresetFileHoldsOnlyWhatALoadReads)
 {
     const juce::String hostState = "<MARIVEL note=\"from the host\"><PARAM id=\"root\" value=\"5\" extra=\"1\"/>"
-                                   "<EXTRA>" + juce::String::repeatedString ("<DEEP a=\"b\"/>", 200) + "</EXTRA></MARIVEL>";
+                                   "<EXTRA>"
+                                 + juce::String::repeatedString ("<DEEP a=\"b\"/>", 200) + "</EXTRA></MARIVEL>";
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (hostState), block);
     processor.setStateInformation (block.getData(), (int) block.getSize());

@@ -31,8 +31,8 @@ struct TestPlayHead : juce::AudioPlayHead
 
 struct OutEvent
 {
-    int64_t time;  // absolute sample time
-    int offset;    // offset in its block
+    int64_t time; // absolute sample time
+    int offset;   // offset in its block
     std::vector<uint8_t> bytes;
 
     int type() const { return bytes.empty() ? 0 : bytes[0] & 0xf0; }
@@ -64,14 +64,14 @@ public:
         audio.setSize (2, maxBlock);
     }
 
-    void set (const char* id, float value)
-    {
-        setParameterById (processor.getParameterState(), id, value);
-    }
+    void set (const char* id, float value) { setParameterById (processor.getParameterState(), id, value); }
 
     // Adds an input message at an offset of the next block.
     void add (const juce::MidiMessage& message, int offset) { input.addEvent (message, offset); }
-    void noteOn (int channel, int note, int velocity, int offset = 0) { add (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), offset); }
+    void noteOn (int channel, int note, int velocity, int offset = 0)
+    {
+        add (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), offset);
+    }
     void noteOff (int channel, int note, int offset = 0) { add (juce::MidiMessage::noteOff (channel, note), offset); }
 
     // Runs one block with the queued input; returns what came out.
@@ -117,7 +117,7 @@ inline std::vector<int> notesOn (const std::vector<OutEvent>& events)
     return notes;
 }
 
-inline int countIf (const std::vector<OutEvent>& events, bool (OutEvent::*test) () const)
+inline int countIf (const std::vector<OutEvent>& events, bool (OutEvent::*test)() const)
 {
     int n = 0;
     for (const auto& e : events)

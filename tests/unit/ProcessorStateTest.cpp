@@ -157,18 +157,21 @@ TEST (ProcessorState, RestoredValuesAreDefaultedOrClamped)
         float expected;
     };
     const Case cases[] = {
-        { "maxVoices", "nan", 5 },        { "maxVoices", "inf", 5 },      { "maxVoices", "-inf", 5 },
-        { "maxVoices", "500", 8 },        { "maxVoices", "letters", 2 },  { "maxVoices", nullptr, 2 },
-        { "maxVoices", "  6.0xyz", 6 },   { "strum", "250", 200 },        { "strum", "-3", 0 },
-        { "velCurve", "NaN", 0 },         { "balTop", "inf", 1.0f },      { "previewLevel", "-99", -36 },
-        { "highNote", "1e3", 127 },       { "lowNote", "1e308", 127 },    { "lowNote", "-1e308", 0 },
-        { "outChannel", "99999999999999999999", 16 },
+        { "maxVoices", "nan", 5 },      { "maxVoices", "inf", 5 },
+        { "maxVoices", "-inf", 5 },     { "maxVoices", "500", 8 },
+        { "maxVoices", "letters", 2 },  { "maxVoices", nullptr, 2 },
+        { "maxVoices", "  6.0xyz", 6 }, { "strum", "250", 200 },
+        { "strum", "-3", 0 },           { "velCurve", "NaN", 0 },
+        { "balTop", "inf", 1.0f },      { "previewLevel", "-99", -36 },
+        { "highNote", "1e3", 127 },     { "lowNote", "1e308", 127 },
+        { "lowNote", "-1e308", 0 },     { "outChannel", "99999999999999999999", 16 },
     };
     for (const auto& c : cases)
     {
         MarivelAudioProcessor p;
         set (p, c.id, 3); // something else first, so the restore must change it
-        const auto param = c.value == nullptr ? juce::String ("<PARAM id=\"") + c.id + "\"/>" : paramXml (c.id, c.value);
+        const auto param =
+            c.value == nullptr ? juce::String ("<PARAM id=\"") + c.id + "\"/>" : paramXml (c.id, c.value);
         restoreXml (p, "<MARIVEL>" + param + "</MARIVEL>");
         EXPECT_FLOAT_EQ (valueOf (p, c.id), c.expected) << c.id << " = " << (c.value ? c.value : "(missing)");
     }
@@ -325,15 +328,18 @@ TEST (ProcessorState, BadBlocksChangeNothing)
     badUtf8[12] = (char) 0xc0;
     badUtf8[13] = (char) 0xbc; // an overlong '<'
     cases.push_back ({ "overlong utf-8", badUtf8 });
-    cases.push_back ({ "dtd", blockFor ("<!DOCTYPE m [<!ENTITY e \"<PARAM id='root' value='7'/>\">]><MARIVEL>&e;</MARIVEL>") });
+    cases.push_back (
+        { "dtd", blockFor ("<!DOCTYPE m [<!ENTITY e \"<PARAM id='root' value='7'/>\">]><MARIVEL>&e;</MARIVEL>") });
     cases.push_back ({ "external dtd", blockFor ("<!DOCTYPE m SYSTEM \"/etc/passwd\"><MARIVEL>&x;</MARIVEL>") });
     cases.push_back ({ "unknown entity as markup", blockFor ("<MARIVEL>&<PARAM id='root' value='7'/>;</MARIVEL>") });
-    cases.push_back ({ "deep nesting", blockFor ("<MARIVEL>" + juce::String::repeatedString ("<a>", 100000) + "</MARIVEL>") });
+    cases.push_back (
+        { "deep nesting", blockFor ("<MARIVEL>" + juce::String::repeatedString ("<a>", 100000) + "</MARIVEL>") });
     cases.push_back ({ "deep nesting in an entity",
                        blockFor ("<MARIVEL>&" + juce::String::repeatedString ("<a>", 100000) + ";</MARIVEL>") });
     cases.push_back ({ "fake closes in a quote",
                        blockFor ("<MARIVEL>" + juce::String::repeatedString ("<a x=\"</a>\">", 1000) + "</MARIVEL>") });
-    cases.push_back ({ "too many elements", blockFor ("<MARIVEL>" + juce::String::repeatedString ("<a/>", 5000) + "</MARIVEL>") });
+    cases.push_back (
+        { "too many elements", blockFor ("<MARIVEL>" + juce::String::repeatedString ("<a/>", 5000) + "</MARIVEL>") });
 
     for (const auto& [name, block] : cases)
     {
@@ -402,8 +408,7 @@ TEST (ProcessorState, HostRestoreOnItsOwnThreadWhileTheInterfaceEdits)
     source.setPads (somePads());
     const auto block = stateOf (source);
 
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         for (int i = 0; i < 100; ++i)
             restore (p, block);
     });

@@ -281,8 +281,10 @@ TEST_F (ProcessorTest, AudioThreadAllocatesNothing)
         for (int k = 0; k < 8; ++k)
         {
             const int note = 30 + (int) (rng() % 70);
-            inputs[(size_t) b].addEvent (juce::MidiMessage::noteOn (1 + (int) (rng() % 16), note, (juce::uint8) 90), (int) (rng() % 256));
-            inputs[(size_t) b].addEvent (juce::MidiMessage::noteOff (1 + (int) (rng() % 16), note), (int) (rng() % 256));
+            inputs[(size_t) b].addEvent (juce::MidiMessage::noteOn (1 + (int) (rng() % 16), note, (juce::uint8) 90),
+                                         (int) (rng() % 256));
+            inputs[(size_t) b].addEvent (juce::MidiMessage::noteOff (1 + (int) (rng() % 16), note),
+                                         (int) (rng() % 256));
         }
         inputs[(size_t) b].addEvent (juce::MidiMessage::controllerEvent (1, 1, 5), 3);
     }

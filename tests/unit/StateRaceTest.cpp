@@ -52,7 +52,7 @@ bool holds (MarivelAudioProcessor& p, const WholeState& s)
         if (p.getParameterState().getRawParameterValue (id)->load() != value)
             return false;
     return samePads (p.getCurrentPads(), s.pads) && sameLearned (p.getCurrentLearned(), s.learned)
-           && p.getPresetStore().getPresetName() == s.name;
+        && p.getPresetStore().getPresetName() == s.name;
 }
 
 juce::MemoryBlock stateBlockOf (const WholeState& s)
@@ -68,12 +68,24 @@ juce::MemoryBlock stateBlockOf (const WholeState& s)
 TEST (StateRace, HostRestoreAgainstPresetLoadEndsInOneWholeState)
 {
     TempUserFolders folders;
-    const WholeState restored { { { "strum", 50.0f }, { "chordType", 3.0f }, { "root", 2.0f }, { "humanVel", 4.0f },
-                                  { "maxVoices", 3.0f }, { "spread", 1.0f } },
-                                padsOfDegree (1), shapeOf ({ 0, 4, 7 }), "Alpha" };
-    const WholeState loaded { { { "strum", 120.0f }, { "chordType", 7.0f }, { "root", 5.0f }, { "humanVel", 9.0f },
-                                { "maxVoices", 6.0f }, { "spread", 3.0f } },
-                              padsOfDegree (6), shapeOf ({ 0, 3, 7, 10 }), "Beta" };
+    const WholeState restored { { { "strum", 50.0f },
+                                  { "chordType", 3.0f },
+                                  { "root", 2.0f },
+                                  { "humanVel", 4.0f },
+                                  { "maxVoices", 3.0f },
+                                  { "spread", 1.0f } },
+                                padsOfDegree (1),
+                                shapeOf ({ 0, 4, 7 }),
+                                "Alpha" };
+    const WholeState loaded { { { "strum", 120.0f },
+                                { "chordType", 7.0f },
+                                { "root", 5.0f },
+                                { "humanVel", 9.0f },
+                                { "maxVoices", 6.0f },
+                                { "spread", 3.0f } },
+                              padsOfDegree (6),
+                              shapeOf ({ 0, 3, 7, 10 }),
+                              "Beta" };
     const WholeState start { {}, padsOfDegree (9), shapeOf ({ 0, 5 }), "Start" };
 
     const auto restoredBlock = stateBlockOf (restored);
@@ -92,8 +104,7 @@ TEST (StateRace, HostRestoreAgainstPresetLoadEndsInOneWholeState)
     {
         processor.setStateInformation (startBlock.getData(), (int) startBlock.getSize());
         std::atomic<bool> go { false };
-        std::thread host ([&]
-        {
+        std::thread host ([&] {
             while (! go.load())
                 std::this_thread::yield();
             processor.setStateInformation (restoredBlock.getData(), (int) restoredBlock.getSize());

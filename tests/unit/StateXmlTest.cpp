@@ -79,14 +79,14 @@ TEST (StateXml, LimitsAreInclusive)
 TEST (StateXml, DecodesOnlyWellFormedUtf8)
 {
     EXPECT_TRUE (decodes ({ '<', 'a', '/', '>' }));
-    EXPECT_TRUE (decodes ({ 0xc3, 0xa9 }));                // é
-    EXPECT_TRUE (decodes ({ 0xf0, 0x9f, 0x98, 0x80 }));    // U+1F600
-    EXPECT_TRUE (decodes ({ 'a', 0, 0xff }));              // the text ends at the zero byte
-    EXPECT_FALSE (decodes ({ 0xc0, 0xbc }));               // overlong '<'
-    EXPECT_FALSE (decodes ({ 0xe0, 0x80, 0xbc }));         // overlong '<'
-    EXPECT_FALSE (decodes ({ 0xf0, 0x3c, 0x3c, 0x3c }));   // a lead byte swallowing '<<<'
-    EXPECT_FALSE (decodes ({ 0xc3 }));                     // cut
-    EXPECT_FALSE (decodes ({ 0xf4, 0x90, 0x80, 0x80 }));   // above U+10FFFF
+    EXPECT_TRUE (decodes ({ 0xc3, 0xa9 }));              // é
+    EXPECT_TRUE (decodes ({ 0xf0, 0x9f, 0x98, 0x80 }));  // U+1F600
+    EXPECT_TRUE (decodes ({ 'a', 0, 0xff }));            // the text ends at the zero byte
+    EXPECT_FALSE (decodes ({ 0xc0, 0xbc }));             // overlong '<'
+    EXPECT_FALSE (decodes ({ 0xe0, 0x80, 0xbc }));       // overlong '<'
+    EXPECT_FALSE (decodes ({ 0xf0, 0x3c, 0x3c, 0x3c })); // a lead byte swallowing '<<<'
+    EXPECT_FALSE (decodes ({ 0xc3 }));                   // cut
+    EXPECT_FALSE (decodes ({ 0xf4, 0x90, 0x80, 0x80 })); // above U+10FFFF
     EXPECT_FALSE (decodes ({ 0xff }));
 
     juce::String text;

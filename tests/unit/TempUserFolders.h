@@ -13,7 +13,8 @@ struct TempUserFolders
 {
     TempUserFolders()
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("marivel-test-" + juce::String::toHexString (juce::Random().nextInt64()), {}, false))
+                    .getNonexistentChildFile ("marivel-test-" + juce::String::toHexString (juce::Random().nextInt64()),
+                                              {}, false))
     {
         documents.createDirectory();
         music.createDirectory();

@@ -43,8 +43,7 @@ TEST (UiNoteFifo, TwoThreadsDeliverInOrderOrDrop)
     constexpr int pushes = 100000;
     std::vector<int> accepted;
     accepted.reserve (pushes);
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (int i = 0; i < pushes; ++i)
             if (fifo.push (i % 128, 1 + i % 127, false))
                 accepted.push_back (i);
@@ -87,7 +86,9 @@ TEST (UiNoteFifo, AReleaseIsNeverDroppedAndNothingOfItsKeyPassesIt)
         SCOPED_TRACE (c.name);
         UiNoteFifo fifo;
         EXPECT_TRUE (fifo.push (c.number, 100, c.isPad));
-        while (fifo.push (10, 100, false)) {}
+        while (fifo.push (10, 100, false))
+        {
+        }
         EXPECT_TRUE (fifo.push (c.number, 0, c.isPad));
         EXPECT_TRUE (fifo.push (c.number, 0, c.isPad));
         EXPECT_FALSE (fifo.push (c.number, 90, c.isPad));
@@ -101,8 +102,9 @@ TEST (UiNoteFifo, AReleaseIsNeverDroppedAndNothingOfItsKeyPassesIt)
         for (size_t i = 0; i + 2 < seen.size(); ++i)
             releases += seen[i].velocity == 0 ? 1 : 0;
         EXPECT_EQ (releases, 0);
-        const auto isReleaseOf = [] (const UiNoteEvent& e, int number, bool isPad)
-        { return e.velocity == 0 && e.number == number && e.isPad == (isPad ? 1 : 0); };
+        const auto isReleaseOf = [] (const UiNoteEvent& e, int number, bool isPad) {
+            return e.velocity == 0 && e.number == number && e.isPad == (isPad ? 1 : 0);
+        };
         EXPECT_TRUE ((isReleaseOf (seen[255], c.number, c.isPad) && isReleaseOf (seen[256], 10, false))
                      || (isReleaseOf (seen[256], c.number, c.isPad) && isReleaseOf (seen[255], 10, false)));
 
@@ -120,8 +122,7 @@ TEST (UiNoteFifo, AWaitingReleaseComesAfterEverythingPushedBeforeIt)
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE (fifo.push (20, 100, false));
     std::vector<UiNoteEvent> first;
-    fifo.drain ([&] (const UiNoteEvent& e)
-    {
+    fifo.drain ([&] (const UiNoteEvent& e) {
         if (first.empty())
         {
             // The drain holds its 200 events until it ends: 55 more presses fill the queue, and the
@@ -147,8 +148,7 @@ TEST (UiNoteFifo, TwoThreadsNeverLoseARelease)
 {
     UiNoteFifo fifo;
     std::atomic<bool> done { false };
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (int i = 0; i < 100000; ++i)
         {
             fifo.push (i % 7, 100, i % 3 == 0);
