@@ -43,13 +43,9 @@ juce::AffineTransform MarivelAudioProcessorEditor::contentPlacement (int width, 
 
 void MarivelAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // Only the margins a host's window shape leaves around the content; the pixels the content covers
-    // only in part get this under its own drawing, so no pixel keeps the host's colour. The content
-    // covers the rest.
-    const auto covered = getLocalArea (&content, content.getLocalBounds().toFloat());
-    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
-        (int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()), (int) std::floor (covered.getRight()),
-        (int) std::floor (covered.getBottom())));
+    // Under everything the content paints, not only in the margins a host's window shape leaves: a
+    // repainted area whose edge falls inside a pixel leaves that pixel partly covered, and the window is
+    // opaque, so nothing else would paint under it.
     g.fillAll (Palette::background);
 }
 
