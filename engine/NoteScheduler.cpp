@@ -1,7 +1,5 @@
 #include "NoteScheduler.h"
 
-#include "Xorshift32.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -20,6 +18,12 @@ int clampNote (int note)
 bool isPending (uint8_t state)
 {
     return state == SlotNote::scheduled || state == SlotNote::sounding;
+}
+
+// Nearest whole sample, halves away from zero, for the non-negative delays of a chord.
+int64_t roundSamples (double samples)
+{
+    return static_cast<int64_t> (samples + 0.5);
 }
 } // namespace
 
@@ -43,8 +47,7 @@ void NoteScheduler::reset()
     eventCount = 0;
     nextSequence = 0;
     blockStart = 0;
-    alternateToggle = false;
-    previousVoicing = Voicing {};
+    player.restart();
 }
 
 void NoteScheduler::setBlock (int64_t start, int length, MidiSink* out)
@@ -97,8 +100,7 @@ bool NoteScheduler::hasPendingNotes (int slot) const
     return false;
 }
 
-// The slot a key holds, or -1. The note path writes the table directly, so an entry that no
-// longer names an active held slot is treated as stale rather than trusted.
+// The slot a key holds, or -1. An entry that no longer names an active held slot counts as none.
 int NoteScheduler::slotForKey (int channelIndex, int note) const
 {
     const int s = keyToSlot[channelIndex][note];
@@ -428,15 +430,7 @@ void NoteScheduler::noteOnThru (int offset, int channel, int note, int velocity,
 
     const int channelIndex = clampChannelIndex (channel);
     const int key = clampNote (note);
-    const int previous = slotForKey (channelIndex, key);
-
-    if (previous >= 0)
-    {
-        unlinkKey (channelIndex, key, previous);
-
-        if (! slots[previous].fixedDuration)
-            releaseSlot (previous, t);
-    }
+    releaseKey (channel, note, t);
 
     const int s = allocateSlot (t);
     auto& slot = slots[s];
@@ -451,6 +445,69 @@ void NoteScheduler::noteOnThru (int offset, int channel, int note, int velocity,
     keyToSlot[channelIndex][key] = static_cast<int16_t> (s);
 
     sendNoteOn (s, 0, t);
+}
+
+void NoteScheduler::releaseKey (int channel, int note, int64_t t)
+{
+    const int channelIndex = clampChannelIndex (channel);
+    const int key = clampNote (note);
+    const int held = slotForKey (channelIndex, key);
+
+    if (held < 0)
+        return;
+
+    unlinkKey (channelIndex, key, held);
+
+    if (! slots[held].fixedDuration)
+        releaseSlot (held, t);
+}
+
+void NoteScheduler::playChord (int64_t t, int channel, int note, int velocity, const ChordResult& chord,
+                               const PlayTiming& timing)
+{
+    queueChord (t, channel, note, player.play (chord, timing, velocity), timing);
+}
+
+void NoteScheduler::queueChord (int64_t t, int channel, int note, const PlayedChord& played, const PlayTiming& timing)
+{
+    const int channelIndex = clampChannelIndex (channel);
+    const int key = clampNote (note);
+
+    const int s = allocateSlot (t);
+    auto& slot = slots[s];
+    slot.inputNote = static_cast<int8_t> (key);
+    slot.inputChannel = static_cast<uint8_t> (channelIndex);
+    slot.keyHeld = true;
+    slot.fixedDuration = timing.fixedDuration;
+    slot.outputChannel = static_cast<uint8_t> (clampChannelIndex (timing.outChannel) + 1);
+    keyToSlot[channelIndex][key] = static_cast<int16_t> (s);
+
+    slot.noteCount = played.count;
+    for (int j = 0; j < played.count; ++j)
+    {
+        const auto& struck = played.struck[j];
+        auto& slotNote = slot.notes[struck.listIndex];
+        slotNote.note = struck.note;
+        slotNote.velocity = struck.velocity;
+        slotNote.onTime = t + roundSamples (struck.delay);
+        slotNote.state = SlotNote::scheduled;
+
+        ScheduledEvent on;
+        on.time = slotNote.onTime;
+        on.slot = static_cast<uint16_t> (s);
+        on.generation = slot.generation;
+        on.noteIndex = static_cast<uint8_t> (struck.listIndex);
+        on.isOn = 1;
+        pushEvent (on);
+        if (slot.fixedDuration)
+        {
+            auto off = on;
+            off.isOn = 0;
+            off.time = slotNote.onTime + std::max<int64_t> (roundSamples (timing.durationSamples), 1);
+            pushEvent (off);
+        }
+    }
+    processDueEvents (t);
 }
 
 void NoteScheduler::noteOff (int offset, int channel, int note, bool latch)
@@ -522,7 +579,7 @@ void NoteScheduler::allNotesOff (bool sendControllers, int outputChannel)
         send (status, 123, 0, t);
     }
 
-    previousVoicing = Voicing {};
+    player.forgetVoicing();
 }
 
 void NoteScheduler::getSoundingMask (uint32_t out[4]) const
@@ -557,10 +614,4 @@ bool NoteScheduler::sendAftertouchForKey (int channel, int note, int pressure, i
             send (status, clampNote (slot.notes[i].note), pressure, t);
 
     return true;
-}
-
-uint32_t NoteScheduler::nextRandom()
-{
-    randomState = xorshift32 (randomState != 0 ? randomState : 0x2545f491u); // 0 would stick at 0 for ever
-    return randomState;
 }

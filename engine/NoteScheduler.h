@@ -6,7 +6,8 @@
 // note, so a note shared by two chords sounds until the last of them lets it go.
 //
 // Audio thread only. Fixed-size tables: nothing here allocates, locks or throws, and every
-// index that comes from outside is clamped or checked before it touches a table.
+// index that comes from outside is clamped or checked before it touches a table. The tables are
+// the scheduler's own: callers reach them only through its methods.
 //
 // Times are positions on the processor's sample clock; an offset k of the current block is
 // the time blockStart + k.
@@ -17,6 +18,7 @@
 // and every note-off still fits. One allNotesOff sends at most 16 x 128 note-offs (one per output
 // channel and note, since each count reaches 0 once) plus 2 controllers: maxAllNotesOffEvents.
 
+#include "ChordPlayer.h"
 #include "HarmonyTypes.h"
 #include "MidiSink.h"
 
@@ -48,7 +50,7 @@ struct ChordSlot
     uint8_t outputChannel = 1; // 1..16
     int8_t inputNote = -1;     // -1 for none
     int32_t noteCount = 0;     // 0..13
-    SlotNote notes[13];
+    SlotNote notes[PlayedChord::maxNotes];
 };
 
 struct ScheduledEvent
@@ -65,7 +67,7 @@ class NoteScheduler
 {
 public:
     static constexpr int numSlots = 256;
-    static constexpr int maxSlotNotes = 13;
+    static constexpr int maxSlotNotes = PlayedChord::maxNotes;
     static constexpr int maxEvents = numSlots * maxSlotNotes * 2; // every live event fits at once
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;
@@ -73,34 +75,37 @@ public:
 
     NoteScheduler();
 
-    // Everything to its initial state; randomState, blockLength and output are kept.
+    // Everything to its initial state; the random state, blockLength and output are kept.
     void reset();
 
     // The current block: its start time, its length in samples and the sink (nullptr = detached).
     void setBlock (int64_t start, int length, MidiSink* out);
 
+    // The time of the current block's first sample.
+    int64_t getBlockStart() const { return blockStart; }
+
+    // Nothing is sent until the next setBlock; counts and states still change as if it were attached.
+    void detachOutput() { output = nullptr; }
+
     // Sends every queued event due up to t (never beyond the block's last sample).
     void processDueEvents (int64_t t);
-
-    // Queues one event; compacts stale events when the queue is full. Returns false when the
-    // event had to be dropped because the queue is full of live events.
-    bool pushEvent (ScheduledEvent e);
-
-    // Takes the first free slot, or steals the oldest chord (ending it at t) when none is free.
-    int allocateSlot (int64_t t);
-
-    // Ends a chord now: sounding notes end at t, queued ones are cancelled; then clears it.
-    void releaseSlot (int index, int64_t t);
-
-    // Frees a slot without sending anything (unlinks its key, raises its generation).
-    void clearSlot (int index);
 
     // Releases every latched chord whose key is up, at t.
     void releaseLatchedSlots (int64_t t);
 
-    // Start or end one note of an active slot at t.
-    void sendNoteOn (int slot, int noteIndex, int64_t t);
-    void sendNoteOff (int slot, int noteIndex, int64_t t);
+    // The key (channel 1..16, note) lets go of the chord it holds: that chord ends at t, unless its notes
+    // have fixed lengths, which run on to their own ends.
+    void releaseKey (int channel, int note, int64_t t);
+
+    // A key (channel 1..16, note, velocity) plays a voiced chord from t: its notes struck as the timing
+    // says (ChordPlayer), in a slot the key holds, on the timing's output channel. What is due at t is sent.
+    void playChord (int64_t t, int channel, int note, int velocity, const ChordResult& chord, const PlayTiming& timing);
+
+    // The voicing of the chord played last, for the next chord to lead from.
+    const Voicing& getPreviousVoicing() const { return player.getPreviousVoicing(); }
+
+    // The random state the strums and the humanisation draw from; odd, so it is never 0.
+    void seedRandom (uint32_t state) { player.seed (state); }
 
     // One input note passed through unchanged as a single-note chord (channel 1..16).
     void noteOnThru (int offset, int channel, int note, int velocity, int outputChannel);
@@ -130,8 +135,28 @@ public:
     // The channel and note pairs that sound, each owing the output one note-off.
     int owedNoteOffs() const { return soundingNotes; }
 
-    // One xorshift32 step of randomState; the new state is the draw.
-    uint32_t nextRandom();
+private:
+    friend struct NoteSchedulerProbe; // the scheduler's own tests look into the tables
+
+    // Queues one event; compacts stale events when the queue is full. Returns false when the
+    // event had to be dropped because the queue is full of live events.
+    bool pushEvent (ScheduledEvent e);
+
+    // Takes the first free slot, or steals the oldest chord (ending it at t) when none is free.
+    int allocateSlot (int64_t t);
+
+    // Ends a chord now: sounding notes end at t, queued ones are cancelled; then clears it.
+    void releaseSlot (int index, int64_t t);
+
+    // Frees a slot without sending anything (unlinks its key, raises its generation).
+    void clearSlot (int index);
+
+    // Start or end one note of an active slot at t.
+    void sendNoteOn (int slot, int noteIndex, int64_t t);
+    void sendNoteOff (int slot, int noteIndex, int64_t t);
+
+    // The struck notes of a chord queued from t in a slot the key holds; what is due at t is sent.
+    void queueChord (int64_t t, int channel, int note, const PlayedChord& played, const PlayTiming& timing);
 
     ChordSlot slots[numSlots];
     int16_t keyToSlot[numChannels][numNotes];
@@ -139,16 +164,13 @@ public:
     ScheduledEvent events[maxEvents];
     int32_t eventCount = 0;
     uint32_t nextSequence = 0;
-    uint32_t randomState = 0x2545f491u; // the processor seeds it; odd so it is never 0
     int64_t blockStart = 0;
     int32_t blockLength = 0;
-    bool alternateToggle = false;
-    Voicing previousVoicing;
     MidiSink* output = nullptr;
-
-private:
+    ChordPlayer player;      // what one chord leaves to the next: random state, alternate toggle, voicing
     bool anyLatched = false; // some slot may be latched since the last walk of releaseLatchedSlots
     int soundingNotes = 0;   // soundingCount entries above 0
+
     int64_t clampToBlock (int64_t offset) const;
     int offsetFor (int64_t t) const;
     void send (uint8_t status, int data1, int data2, int64_t t);

@@ -1,30 +1,18 @@
-// What the processor does with one played key: the chord, its strum, velocities and start times,
-// the learn capture and the analysis statistics.
+// What the processor does with one played key: the chord (struck by the scheduler's ChordPlayer), the
+// chord published for the interface, the learn capture and the analysis statistics.
 
 #include "PluginProcessor.h"
 
 #include "ChordBuilder.h"
 #include "NoteValues.h"
 
-#include <cmath>
-
 namespace
 {
-float unitValue (uint32_t draw)
-{
-    return static_cast<float> (draw >> 8) * (1.0f / 16777216.0f);
-}
-
 int clampNote (int note)
 {
     return juce::jlimit (0, 127, note);
 }
 
-// Nearest whole sample, halves away from zero, for the non-negative delays of a chord.
-int64_t roundSamples (double samples)
-{
-    return static_cast<int64_t> (samples + 0.5);
-}
 int clampChannel (int channel)
 {
     return juce::jlimit (1, 16, channel);
@@ -79,48 +67,6 @@ PlayTiming MarivelAudioProcessor::getPlayTiming (const ParameterSnapshot& p, dou
     return t;
 }
 
-namespace
-{
-// Position j in time strikes list entry order[j].
-void strumOrder (NoteScheduler& scheduler, int strumDir, int n, int order[13])
-{
-    for (int j = 0; j < n; ++j)
-        order[j] = j;
-    bool down = strumDir == 1;
-    if (strumDir == 2)
-    {
-        down = scheduler.alternateToggle;
-        scheduler.alternateToggle = ! scheduler.alternateToggle;
-    }
-    if (down)
-        std::reverse (order, order + n);
-    if (strumDir == 3)
-        for (int i = n - 1; i >= 1; --i)
-            std::swap (order[i], order[scheduler.nextRandom() % static_cast<uint32_t> (i + 1)]);
-}
-
-float baseVelocity (const PlayTiming& timing, int velocity)
-{
-    if (timing.velMode == 1)
-        return static_cast<float> (timing.velFixed);
-    if (timing.velMode == 2)
-    {
-        const float c = juce::jlimit (0.0f, 1.0f, velocity / 127.0f);
-        return 127.0f * std::pow (c, std::pow (3.0f, -timing.velCurve));
-    }
-    return static_cast<float> (velocity);
-}
-
-float balanceFor (const PlayTiming& timing, int listIndex, int n)
-{
-    if (listIndex == 0)
-        return timing.balBass;
-    if (listIndex == n - 1 && n >= 2)
-        return timing.balTop;
-    return timing.balMid;
-}
-} // namespace
-
 void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int velocity,
                                           const ChordSettings& settings, const PlayTiming& timing)
 {
@@ -138,83 +84,18 @@ void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int
 
     const auto& learned = learnedBuffer.readLatest();
     const auto& pads = padBuffer.readLatest();
-    const int64_t t = scheduler.blockStart + offset;
+    const int64_t t = scheduler.getBlockStart() + offset;
     scheduler.processDueEvents (t);
     scheduler.releaseLatchedSlots (t);
-
-    const int key = channel - 1;
-    if (const int held = scheduler.keyToSlot[key][note]; held >= 0)
-    {
-        auto& slot = scheduler.slots[held];
-        scheduler.keyToSlot[key][note] = -1;
-        slot.keyHeld = false;
-        if (! slot.fixedDuration)
-            scheduler.releaseSlot (held, t);
-    }
+    scheduler.releaseKey (channel, note, t);
 
     ChordResult result;
-    if (! buildChord (settings, pads, learned, note, scheduler.previousVoicing, result))
+    if (! buildChord (settings, pads, learned, note, scheduler.getPreviousVoicing(), result))
         return;
-
-    const int s = scheduler.allocateSlot (t);
-    auto& slot = scheduler.slots[s];
-    slot.inputNote = static_cast<int8_t> (note);
-    slot.inputChannel = static_cast<uint8_t> (key);
-    slot.keyHeld = true;
-    slot.fixedDuration = timing.fixedDuration;
-    slot.outputChannel = static_cast<uint8_t> (clampChannel (timing.outChannel));
-    scheduler.keyToSlot[key][note] = static_cast<int16_t> (s);
-
-    int list[13];
-    int n = 0;
-    if (result.bassNote >= 0)
-        list[n++] = result.bassNote;
-    for (int i = 0; i < result.count && n < 13; ++i)
-        list[n++] = result.notes[i];
-    scheduler.previousVoicing.count = result.count;
-    for (int i = 0; i < result.count; ++i)
-        scheduler.previousVoicing.notes[i] = result.notes[i];
-
-    int order[13];
-    strumOrder (scheduler, timing.strumDir, n, order);
-    const float base = baseVelocity (timing, velocity);
-    slot.noteCount = n;
-    for (int j = 0; j < n; ++j)
-    {
-        const int r = order[j];
-        auto& slotNote = slot.notes[r];
-        slotNote.note = static_cast<uint8_t> (clampNote (list[r]));
-        float v = base * balanceFor (timing, r, n);
-        if (timing.humanVel > 0.0f)
-            v += (2.0f * unitValue (scheduler.nextRandom()) - 1.0f) * timing.humanVel;
-        slotNote.velocity = static_cast<uint8_t> (juce::jlimit (1, 127, roundHalfAway (v)));
-        double delay = j * timing.strumSamples;
-        if (timing.humanTimeSamples > 0.0)
-            delay += unitValue (scheduler.nextRandom()) * timing.humanTimeSamples;
-        slotNote.onTime = t + roundSamples (delay);
-        slotNote.state = SlotNote::scheduled;
-
-        ScheduledEvent on;
-        on.time = slotNote.onTime;
-        on.slot = static_cast<uint16_t> (s);
-        on.generation = slot.generation;
-        on.noteIndex = static_cast<uint8_t> (r);
-        on.isOn = 1;
-        scheduler.pushEvent (on);
-        if (slot.fixedDuration)
-        {
-            auto off = on;
-            off.isOn = 0;
-            off.time = slotNote.onTime + std::max<int64_t> (roundSamples (timing.durationSamples), 1);
-            scheduler.pushEvent (off);
-        }
-    }
-    scheduler.processDueEvents (t);
+    scheduler.playChord (t, channel, note, velocity, result, timing);
 
     LastChordInfo info;
-    info.count = n;
-    for (int i = 0; i < n; ++i)
-        info.notes[i] = list[i];
+    info.count = ChordPlayer::listNotes (result, info.notes);
     info.bassNote = result.bassNote;
     info.soundingRootPc = result.soundingRootPc;
     info.rootPc = result.rootPc;
@@ -227,7 +108,7 @@ void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int
     if (result.padIndex >= 0)
     {
         lastPadIndex.store (result.padIndex, std::memory_order_relaxed);
-        litPadKey = key * 128 + note;
+        litPadKey = (channel - 1) * 128 + note;
     }
 }
 

@@ -85,7 +85,7 @@ MarivelAudioProcessor::MarivelAudioProcessor()
     for (auto& channel : analysis.noteOnTime)
         for (auto& time : channel)
             time = -1;
-    scheduler.randomState = clockSeededOddDraw();
+    scheduler.seedRandom (clockSeededOddDraw());
     outputMidi.ensureSize (outputMidiReserveBytes);
     pendingInput.ensureSize (outputMidiReserveBytes);
     reserveSpareHostMidi();
@@ -268,8 +268,8 @@ void MarivelAudioProcessor::handleRequests (bool playing, const PlayTiming& timi
 
     if (wasLatch && ! timing.latch)
     {
-        scheduler.processDueEvents (scheduler.blockStart);
-        scheduler.releaseLatchedSlots (scheduler.blockStart);
+        scheduler.processDueEvents (scheduler.getBlockStart());
+        scheduler.releaseLatchedSlots (scheduler.getBlockStart());
     }
     wasLatch = timing.latch;
 
@@ -391,7 +391,7 @@ void MarivelAudioProcessor::walkEvent (const juce::MidiMessageMetadata& event, i
     if (event.numBytes <= 0)
         return;
     const auto e = describe (event, numSamples);
-    const int64_t t = scheduler.blockStart + e.offset;
+    const int64_t t = scheduler.getBlockStart() + e.offset;
     if (isNoteOn (event, e))
         handleNoteOn (e.offset, e.channel, e.data1, e.data2, settings, timing);
     else if (isNoteOff (event, e))
@@ -417,7 +417,7 @@ void MarivelAudioProcessor::walkEventBypassed (const juce::MidiMessageMetadata& 
         releaseKeyWhileBypassed (e.offset, e.channel, e.data1);
     else
     {
-        scheduler.processDueEvents (scheduler.blockStart + e.offset);
+        scheduler.processDueEvents (scheduler.getBlockStart() + e.offset);
         passThrough (event, e.offset, timing.outChannel);
     }
 }
@@ -435,9 +435,9 @@ void MarivelAudioProcessor::passThrough (const juce::MidiMessageMetadata& event,
 //==============================================================================
 void MarivelAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)
 {
-    scheduler.processDueEvents (scheduler.blockStart + numSamples - 1);
+    scheduler.processDueEvents (scheduler.getBlockStart() + numSamples - 1);
     scheduler.freeFinishedSlots();
-    scheduler.output = nullptr;
+    scheduler.detachOutput();
 
     uint32_t sounding[4];
     scheduler.getSoundingMask (sounding);

@@ -124,7 +124,7 @@ public:
     LastChordInfo readLastChord() { return lastChordBuffer.readLatest(); }
 
     // Tests make humanised output reproducible with this; the plug-in seeds itself from the clock.
-    void setRandomSeed (uint32_t seed) { scheduler.randomState = seed | 1u; }
+    void setRandomSeed (uint32_t seed) { scheduler.seedRandom (seed | 1u); }
 
 private:
     friend class PresetStore; // takes stateWriteLock around the preset name and bank

@@ -1,4 +1,5 @@
 #include "NoteScheduler.h"
+#include "NoteSchedulerProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,40 +18,26 @@ public:
     long checksum = 0;
 };
 
-// Queues one chord as the note path does: strummed note-ons, and note-offs for fixed lengths.
-int queueChord (NoteScheduler& s, int64_t t, int key, int noteCount, bool fixed, int64_t strum, int64_t length)
+// Key `key` of channel 1 plays a chord of `noteCount` notes at t (all 13 take a bass note), strummed
+// upwards, with fixed lengths or held. Returns the chord's slot.
+int playChord (NoteScheduler& s, int64_t t, int key, int noteCount, bool fixed, int64_t strum, int64_t length)
 {
-    const int index = s.allocateSlot (t);
-    auto& slot = s.slots[index];
-    slot.inputChannel = 0;
-    slot.inputNote = static_cast<int8_t> (key);
-    slot.keyHeld = true;
-    slot.fixedDuration = fixed;
-    slot.noteCount = noteCount;
-    s.keyToSlot[0][key] = static_cast<int16_t> (index);
-
+    ChordResult chord;
     for (int j = 0; j < noteCount; ++j)
     {
-        const int64_t onTime = t + j * strum;
-        slot.notes[j] = { onTime, static_cast<uint8_t> (40 + (key + j * 4) % 60), 100, SlotNote::scheduled };
-
-        ScheduledEvent e;
-        e.time = onTime;
-        e.slot = static_cast<uint16_t> (index);
-        e.generation = slot.generation;
-        e.noteIndex = static_cast<uint8_t> (j);
-        e.isOn = 1;
-        s.pushEvent (e);
-
-        if (fixed)
-        {
-            e.time = onTime + length;
-            e.isOn = 0;
-            s.pushEvent (e);
-        }
+        const int note = 40 + (key + j * 4) % 60;
+        if (j == 0 && noteCount == NoteScheduler::maxSlotNotes)
+            chord.bassNote = note;
+        else
+            chord.notes[chord.count++] = note;
     }
 
-    return index;
+    PlayTiming timing;
+    timing.strumSamples = static_cast<double> (strum);
+    timing.fixedDuration = fixed;
+    timing.durationSamples = static_cast<double> (length);
+    s.playChord (t, 1, key, 100, chord, timing);
+    return NoteSchedulerProbe (s).keyToSlot[0][key];
 }
 } // namespace
 
@@ -65,7 +52,7 @@ static void BM_ChordPerBlock (benchmark::State& state)
     for (auto _ : state)
     {
         s->setBlock (clock, 256, &sink);
-        queueChord (*s, clock, key, 6, true, 40, 2000);
+        playChord (*s, clock, key, 6, true, 40, 2000);
         s->processDueEvents (clock + 255);
         s->freeFinishedSlots();
         clock += 256;
@@ -85,23 +72,19 @@ static void BM_PushAndProcess (benchmark::State& state)
     s->setBlock (0, 1, &sink);
 
     for (int i = 0; i < waiting / 26; ++i)
-        queueChord (*s, 1000000000, i % 128, 13, true, 1, 10);
+        playChord (*s, 1000000000, i % 128, 13, true, 1, 10);
 
-    const int slot = queueChord (*s, 0, 127, 1, false, 0, 0);
+    const int slot = playChord (*s, 0, 127, 1, false, 0, 0);
+    NoteSchedulerProbe probe (*s);
     int64_t t = 0;
 
     for (auto _ : state)
     {
-        s->slots[slot].notes[0].state = SlotNote::scheduled;
-        ScheduledEvent e;
-        e.time = t;
-        e.slot = static_cast<uint16_t> (slot);
-        e.generation = s->slots[slot].generation;
-        e.isOn = 1;
-        s->pushEvent (e);
+        probe.slots[slot].notes[0].state = SlotNote::scheduled;
+        probe.pushEvent (probe.eventFor (slot, 0, t, true));
         s->setBlock (t, 1, &sink);
         s->processDueEvents (t);
-        s->slots[slot].notes[0].state = SlotNote::ended;
+        probe.slots[slot].notes[0].state = SlotNote::ended;
         ++t;
     }
 
@@ -118,16 +101,16 @@ static void BM_StealWithCompaction (benchmark::State& state)
     int64_t t = 0;
 
     for (; t < NoteScheduler::numSlots; ++t)
-        queueChord (*s, t, static_cast<int> (t % 128), 13, true, 1, 100);
+        playChord (*s, t, static_cast<int> (t % 128), 13, true, 1, 100);
 
     for (auto _ : state)
     {
-        queueChord (*s, t, static_cast<int> (t % 128), 13, true, 1,
-                    100); // nothing is processed, so the queue stays full
+        playChord (*s, t, static_cast<int> (t % 128), 13, true, 1,
+                   100); // nothing is processed, so the queue stays full
         ++t;
     }
 
-    state.counters["queued"] = s->eventCount;
+    state.counters["queued"] = NoteSchedulerProbe (*s).eventCount;
 }
 BENCHMARK (BM_StealWithCompaction);
 
@@ -143,7 +126,7 @@ static void BM_AllNotesOff (benchmark::State& state)
         s->setBlock (0, 256, &sink);
         for (int i = 0; i < NoteScheduler::numSlots; ++i)
         {
-            queueChord (*s, 0, i % 128, 13, false, 0, 0);
+            playChord (*s, 0, i % 128, 13, false, 0, 0);
             s->processDueEvents (0);
         }
         state.ResumeTiming();

@@ -1,4 +1,6 @@
 #include "NoteScheduler.h"
+#include "NoteSchedulerProbe.h"
+#include "Xorshift32.h"
 
 #include <gtest/gtest.h>
 
@@ -59,19 +61,39 @@ public:
     std::vector<Msg> messages;
 };
 
-// A chord as the note path would queue it.
+// A chord played by a key, struck upwards.
 struct ChordSpec
 {
     int channel = 1;
     int key = 60;
-    std::vector<int> notes;
+    std::vector<int> notes; // all 13 take the first as the bass note
     int outChannel = 1;
     bool fixed = false;
     int64_t strum = 0;  // samples between two notes
-    int64_t delay = 0;  // added to every start, like a humanised delay
     int64_t length = 0; // fixed length in samples
     int velocity = 100;
 };
+
+ChordResult chordOf (const std::vector<int>& notes)
+{
+    ChordResult chord;
+    size_t first = 0;
+    if (notes.size() == NoteScheduler::maxSlotNotes)
+        chord.bassNote = notes[first++];
+    for (size_t i = first; i < notes.size(); ++i)
+        chord.notes[chord.count++] = notes[i];
+    return chord;
+}
+
+PlayTiming timingOf (const ChordSpec& spec)
+{
+    PlayTiming timing;
+    timing.outChannel = spec.outChannel;
+    timing.strumSamples = static_cast<double> (spec.strum);
+    timing.fixedDuration = spec.fixed;
+    timing.durationSamples = static_cast<double> (spec.length);
+    return timing;
+}
 
 class NoteSchedulerTest : public ::testing::Test
 {
@@ -80,6 +102,7 @@ protected:
     // start each case afresh with reset().
     std::unique_ptr<NoteScheduler> owner = std::make_unique<NoteScheduler>();
     NoteScheduler& sched = *owner;
+    NoteSchedulerProbe probe { sched };
     RecordingSink sink;
 
     void startBlock (int64_t start, int length)
@@ -88,55 +111,73 @@ protected:
         sched.setBlock (start, length, &sink);
     }
 
+    // The chord the spec's key plays from t; returns the slot the key holds.
     int playChord (int64_t t, const ChordSpec& spec)
     {
-        const int s = sched.allocateSlot (t);
-        auto& slot = sched.slots[s];
-        slot.inputChannel = static_cast<uint8_t> (spec.channel - 1);
-        slot.inputNote = static_cast<int8_t> (spec.key);
-        slot.keyHeld = true;
-        slot.fixedDuration = spec.fixed;
-        slot.outputChannel = static_cast<uint8_t> (spec.outChannel);
-        sched.keyToSlot[spec.channel - 1][spec.key] = static_cast<int16_t> (s);
-        slot.noteCount = static_cast<int32_t> (spec.notes.size());
-
-        for (size_t j = 0; j < spec.notes.size(); ++j)
-        {
-            const int64_t onTime = t + spec.delay + static_cast<int64_t> (j) * spec.strum;
-            slot.notes[j] = { onTime, static_cast<uint8_t> (spec.notes[j]), static_cast<uint8_t> (spec.velocity),
-                              SlotNote::scheduled };
-            EXPECT_TRUE (sched.pushEvent (makeEvent (s, static_cast<int> (j), onTime, true)));
-
-            if (spec.fixed)
-            {
-                EXPECT_TRUE (sched.pushEvent (makeEvent (s, static_cast<int> (j), onTime + spec.length, false)));
-            }
-        }
-
-        sched.processDueEvents (t);
+        sched.playChord (t, spec.channel, spec.key, spec.velocity, chordOf (spec.notes), timingOf (spec));
+        const int s = probe.keyToSlot[spec.channel - 1][spec.key];
+        EXPECT_TRUE (queuedWhole (s));
         return s;
     }
 
+    // The same chord struck `delay` later as a whole, as a humanised delay could strike it.
+    int playChordLater (int64_t t, int64_t delay, const ChordSpec& spec)
+    {
+        PlayedChord played;
+        played.count = static_cast<int32_t> (spec.notes.size());
+        for (int j = 0; j < played.count; ++j)
+            played.struck[j] = { j, static_cast<uint8_t> (spec.notes[static_cast<size_t> (j)]),
+                                 static_cast<uint8_t> (spec.velocity), static_cast<double> (delay + j * spec.strum) };
+        probe.queueChord (t, spec.channel, spec.key, played, timingOf (spec));
+        const int s = probe.keyToSlot[spec.channel - 1][spec.key];
+        EXPECT_TRUE (queuedWhole (s));
+        return s;
+    }
+
+    // Nothing the chord in slot s queued was dropped: each of its notes sounds or waits for its note-on,
+    // and with fixed lengths waits for its note-off too.
+    ::testing::AssertionResult queuedWhole (int s) const
+    {
+        if (s < 0)
+            return ::testing::AssertionFailure() << "the key holds no slot";
+        const auto& slot = probe.slots[s];
+        bool on[NoteScheduler::maxSlotNotes] = {}, off[NoteScheduler::maxSlotNotes] = {};
+        for (int i = 0; i < probe.eventCount; ++i)
+        {
+            const auto& e = probe.events[i];
+            if (e.slot == s && e.generation == slot.generation && e.noteIndex < NoteScheduler::maxSlotNotes)
+                (e.isOn != 0 ? on : off)[e.noteIndex] = true;
+        }
+        for (int n = 0; n < slot.noteCount; ++n)
+            if (! (on[n] || slot.notes[n].state == SlotNote::sounding) || ! (off[n] || ! slot.fixedDuration))
+                return ::testing::AssertionFailure() << "note " << n << " of slot " << s << " lost an event";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Strikes a chord with the alternating strum, flipping its direction for the next one.
+    PlayedChord alternateOnce()
+    {
+        StrumStyle alternate;
+        alternate.strumDir = 2;
+        return probe.player.play (chordOf ({ 60, 64, 67 }), alternate, 100);
+    }
+
+    bool nextAlternateGoesDown() { return alternateOnce().struck[0].listIndex == 2; }
+
     ScheduledEvent makeEvent (int slot, int noteIndex, int64_t time, bool isOn) const
     {
-        ScheduledEvent e;
-        e.time = time;
-        e.slot = static_cast<uint16_t> (slot);
-        e.generation = sched.slots[slot].generation;
-        e.noteIndex = static_cast<uint8_t> (noteIndex);
-        e.isOn = isOn ? 1 : 0;
-        return e;
+        return probe.eventFor (slot, noteIndex, time, isOn);
     }
 
     int activeSlotCount() const
     {
-        return static_cast<int> (std::count_if (std::begin (sched.slots), std::end (sched.slots),
+        return static_cast<int> (std::count_if (std::begin (probe.slots), std::end (probe.slots),
                                                 [] (const ChordSlot& s) { return s.active; }));
     }
 
     bool allCountsZero() const
     {
-        for (auto& row : sched.soundingCount)
+        for (auto& row : probe.soundingCount)
             for (auto c : row)
                 if (c != 0)
                     return false;
@@ -151,10 +192,10 @@ TEST_F (NoteSchedulerTest, SharedNoteSoundsUntilItsLastOwnerEnds)
     startBlock (0, 512);
     playChord (0, { 1, 48, { 60, 64, 67 } });
     playChord (10, { 1, 50, { 60, 65 } });
-    EXPECT_EQ (sched.soundingCount[0][60], 2);
+    EXPECT_EQ (probe.soundingCount[0][60], 2);
 
     sched.noteOff (20, 1, 48, false);
-    EXPECT_EQ (sched.soundingCount[0][60], 1);
+    EXPECT_EQ (probe.soundingCount[0][60], 1);
     sched.noteOff (30, 1, 50, false);
 
     const std::vector<Msg> expected {
@@ -178,8 +219,8 @@ TEST_F (NoteSchedulerTest, StrummedNotesStillQueuedNeverSoundAfterKeyUp)
 
     const std::vector<Msg> expected { on (1, 60, 100, 0), on (1, 64, 100, 100), off (1, 60, 150), off (1, 64, 150) };
     EXPECT_EQ (sink.messages, expected);
-    EXPECT_FALSE (sched.slots[s].active);
-    EXPECT_EQ (sched.keyToSlot[0][60], -1);
+    EXPECT_FALSE (probe.slots[s].active);
+    EXPECT_EQ (probe.keyToSlot[0][60], -1);
     EXPECT_TRUE (allCountsZero());
 
     startBlock (512, 512);
@@ -193,10 +234,10 @@ TEST_F (NoteSchedulerTest, LatchedChordSoundsUntilTheNextNoteOn)
     const int first = playChord (0, { 1, 60, { 60, 64 } });
     sched.noteOff (100, 1, 60, true);
 
-    EXPECT_TRUE (sched.slots[first].active);
-    EXPECT_TRUE (sched.slots[first].latched);
-    EXPECT_FALSE (sched.slots[first].keyHeld);
-    EXPECT_EQ (sched.keyToSlot[0][60], -1);
+    EXPECT_TRUE (probe.slots[first].active);
+    EXPECT_TRUE (probe.slots[first].latched);
+    EXPECT_FALSE (probe.slots[first].keyHeld);
+    EXPECT_EQ (probe.keyToSlot[0][60], -1);
     EXPECT_EQ (sink.messages.size(), 2u);
 
     // The next note-on of any key ends the latched chord at its own sample, before its chord.
@@ -240,40 +281,19 @@ TEST_F (NoteSchedulerTest, KeyUpUnderLatchDependsOnTheKindOfSlot)
         if (c.thru)
         {
             sched.noteOnThru (0, 2, 61, 90, 4);
-            s = sched.keyToSlot[1][61];
+            s = probe.keyToSlot[1][61];
         }
         else
         {
-            s = sched.allocateSlot (0);
-            auto& slot = sched.slots[s];
-            slot.inputChannel = 1;
-            slot.inputNote = 61;
-            slot.keyHeld = true;
-            slot.fixedDuration = c.fixed;
-            slot.outputChannel = 4;
-            slot.noteCount = 1;
-            slot.notes[0] = { 0, 61, 90, SlotNote::scheduled };
-            sched.keyToSlot[1][61] = static_cast<int16_t> (s);
-            ScheduledEvent e;
-            e.slot = static_cast<uint16_t> (s);
-            e.generation = slot.generation;
-            e.isOn = 1;
-            sched.pushEvent (e);
-            if (c.fixed)
-            {
-                e.isOn = 0;
-                e.time = 10000;
-                sched.pushEvent (e);
-            }
-            sched.processDueEvents (0);
+            s = playChord (0, { 2, 61, { 61 }, 4, c.fixed, 0, 10000, 90 });
         }
 
         ASSERT_GE (s, 0);
         sched.noteOff (50, 2, 61, true);
 
-        EXPECT_EQ (sched.slots[s].latched, c.expectLatched);
-        EXPECT_EQ (sched.slots[s].active, c.expectActive);
-        EXPECT_EQ (sched.keyToSlot[1][61], -1);
+        EXPECT_EQ (probe.slots[s].latched, c.expectLatched);
+        EXPECT_EQ (probe.slots[s].active, c.expectActive);
+        EXPECT_EQ (probe.keyToSlot[1][61], -1);
         EXPECT_EQ (sink.messages.size(), c.expectedMessages);
         EXPECT_EQ (sink.messages.front(), on (4, 61, 90, 0));
     }
@@ -282,13 +302,13 @@ TEST_F (NoteSchedulerTest, KeyUpUnderLatchDependsOnTheKindOfSlot)
 TEST_F (NoteSchedulerTest, FixedLengthsRunOutAndFreeTheSlot)
 {
     startBlock (0, 256);
-    const int s = playChord (0, { 1, 60, { 60, 64 }, 1, true, 50, 0, 300 });
+    const int s = playChord (0, { 1, 60, { 60, 64 }, 1, true, 50, 300 });
     sched.noteOff (10, 1, 60, false); // key up before the lengths end changes nothing audible
-    EXPECT_EQ (sched.keyToSlot[0][60], -1);
-    EXPECT_FALSE (sched.slots[s].keyHeld);
+    EXPECT_EQ (probe.keyToSlot[0][60], -1);
+    EXPECT_FALSE (probe.slots[s].keyHeld);
     sched.processDueEvents (255);
     sched.freeFinishedSlots();
-    EXPECT_TRUE (sched.slots[s].active);
+    EXPECT_TRUE (probe.slots[s].active);
 
     const std::vector<Msg> firstBlock { on (1, 60, 100, 0), on (1, 64, 100, 50) };
     EXPECT_EQ (sink.messages, firstBlock);
@@ -297,8 +317,8 @@ TEST_F (NoteSchedulerTest, FixedLengthsRunOutAndFreeTheSlot)
     sched.processDueEvents (511);
     const std::vector<Msg> secondBlock { off (1, 60, 44), off (1, 64, 94) };
     EXPECT_EQ (sink.messages, secondBlock);
-    EXPECT_FALSE (sched.slots[s].active); // freed by its own last note-off
-    EXPECT_EQ (sched.slots[s].generation, 1u);
+    EXPECT_FALSE (probe.slots[s].active); // freed by its own last note-off
+    EXPECT_EQ (probe.slots[s].generation, 1u);
 }
 
 TEST_F (NoteSchedulerTest, FullSlotTableStealsTheOldestChord)
@@ -340,9 +360,9 @@ TEST_F (NoteSchedulerTest, FullSlotTableStealsTheOldestChord)
         const int victim = c.expectedStolen;
         const int stolen = playChord (2000, { 5, 10, { 90 }, 5 });
         EXPECT_EQ (stolen, victim);
-        EXPECT_EQ (sched.keyToSlot[victim / 128][victim % 128], -1);
-        EXPECT_EQ (sched.keyToSlot[4][10], victim);
-        EXPECT_EQ (sched.slots[victim].startTime, 2000);
+        EXPECT_EQ (probe.keyToSlot[victim / 128][victim % 128], -1);
+        EXPECT_EQ (probe.keyToSlot[4][10], victim);
+        EXPECT_EQ (probe.slots[victim].startTime, 2000);
         const std::vector<Msg> expected { off (victim / 128 + 1, victim % 128, 2000), on (5, 90, 100, 2000) };
         EXPECT_EQ (sink.messages, expected);
     }
@@ -369,13 +389,13 @@ TEST_F (NoteSchedulerTest, AllNotesOffStopsEverythingAtSampleZero)
     {
         SCOPED_TRACE (c.name);
         sched.reset();
-        sched.randomState = 12345;
-        sched.alternateToggle = true;
+        sched.seedRandom (12345);
+        alternateOnce(); // the next alternating chord goes down
         startBlock (0, 512);
         playChord (0, { 1, 60, { 60, 64 }, 3 });
         playChord (5, { 1, 62, { 62, 65, 69 }, 3, false, 400 }); // 65 and 69 still queued
-        sched.soundingCount[4][70] = 2;                          // a count no slot owns
-        sched.previousVoicing.count = 2;
+        probe.soundingCount[4][70] = 2;                          // a count no slot owns
+        ASSERT_EQ (sched.getPreviousVoicing().count, 3);
 
         startBlock (1000, 512);
         sched.allNotesOff (c.sendControllers, c.outputChannel);
@@ -388,14 +408,14 @@ TEST_F (NoteSchedulerTest, AllNotesOffStopsEverythingAtSampleZero)
         }
         EXPECT_EQ (sink.messages, expected);
 
-        EXPECT_EQ (sched.eventCount, 0);
+        EXPECT_EQ (probe.eventCount, 0);
         EXPECT_EQ (activeSlotCount(), 0);
         EXPECT_TRUE (allCountsZero());
-        EXPECT_EQ (sched.keyToSlot[0][60], -1);
-        EXPECT_EQ (sched.keyToSlot[0][62], -1);
-        EXPECT_EQ (sched.previousVoicing.count, 0);
-        EXPECT_EQ (sched.randomState, 12345u);
-        EXPECT_TRUE (sched.alternateToggle);
+        EXPECT_EQ (probe.keyToSlot[0][60], -1);
+        EXPECT_EQ (probe.keyToSlot[0][62], -1);
+        EXPECT_EQ (sched.getPreviousVoicing().count, 0);
+        EXPECT_EQ (probe.player.nextRandom(), xorshift32 (12345u)); // the random state is untouched
+        EXPECT_TRUE (nextAlternateGoesDown());
 
         sched.processDueEvents (1511); // the cancelled notes never sound
         EXPECT_EQ (sink.messages.size(), expected.size());
@@ -407,29 +427,29 @@ TEST_F (NoteSchedulerTest, FullQueueCompactsStaleEventsOfAStolenChord)
     startBlock (0, 512);
 
     for (int i = 0; i < NoteScheduler::numSlots; ++i)
-        playChord (
-            i,
-            { i / 128 + 1, i % 128, { 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52 }, 1, true, 1, 100000, 500 });
+        playChordLater (
+            i, 100000,
+            { i / 128 + 1, i % 128, { 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52 }, 1, true, 1, 500 });
 
-    ASSERT_EQ (sched.eventCount, NoteScheduler::maxEvents);
+    ASSERT_EQ (probe.eventCount, NoteScheduler::maxEvents);
     EXPECT_TRUE (sink.messages.empty());
 
     // Every queued event is live: one more cannot fit and is dropped.
-    EXPECT_FALSE (sched.pushEvent (makeEvent (0, 0, 5, true)));
-    EXPECT_EQ (sched.eventCount, NoteScheduler::maxEvents);
+    EXPECT_FALSE (probe.pushEvent (makeEvent (0, 0, 5, true)));
+    EXPECT_EQ (probe.eventCount, NoteScheduler::maxEvents);
 
-    const auto oldGeneration = sched.slots[0].generation;
+    const auto oldGeneration = probe.slots[0].generation;
     const int s =
-        playChord (300, { 3, 7, { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72 }, 2, true, 0, 100, 50 });
+        playChordLater (300, 100, { 3, 7, { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72 }, 2, true, 0, 50 });
     ASSERT_EQ (s, 0);
-    EXPECT_NE (sched.slots[0].generation, oldGeneration);
-    EXPECT_EQ (sched.eventCount, NoteScheduler::maxEvents);
+    EXPECT_NE (probe.slots[0].generation, oldGeneration);
+    EXPECT_EQ (probe.eventCount, NoteScheduler::maxEvents);
 
     int newEvents = 0;
-    for (int i = 0; i < sched.eventCount; ++i)
+    for (int i = 0; i < probe.eventCount; ++i)
     {
-        const auto& e = sched.events[i];
-        EXPECT_EQ (e.generation, sched.slots[e.slot].generation) << "stale event left at " << i;
+        const auto& e = probe.events[i];
+        EXPECT_EQ (e.generation, probe.slots[e.slot].generation) << "stale event left at " << i;
         newEvents += e.slot == 0 ? 1 : 0;
     }
     EXPECT_EQ (newEvents, 26);
@@ -439,7 +459,7 @@ TEST_F (NoteSchedulerTest, FullQueueCompactsStaleEventsOfAStolenChord)
     EXPECT_EQ (sink.messages.size(), 26u);
     EXPECT_EQ (sink.messages.front(), on (2, 60, 100, 400));
     EXPECT_EQ (sink.messages.back(), off (2, 72, 450));
-    EXPECT_FALSE (sched.slots[0].active);
+    EXPECT_FALSE (probe.slots[0].active);
 }
 
 TEST_F (NoteSchedulerTest, EventsLeaveInTimeThenOffBeforeOnThenQueueOrder)
@@ -475,14 +495,14 @@ TEST_F (NoteSchedulerTest, EventsLeaveInTimeThenOffBeforeOnThenQueueOrder)
         SCOPED_TRACE (c.name);
         sched.reset();
         startBlock (0, 512);
-        const int s = sched.allocateSlot (0);
-        sched.slots[s].noteCount = 4;
+        const int s = probe.allocateSlot (0);
+        probe.slots[s].noteCount = 4;
         const int notes[] = { 60, 62, 64, 65 };
         for (int i = 0; i < 4; ++i)
-            sched.slots[s].notes[i] = { 0, static_cast<uint8_t> (notes[i]), 100, SlotNote::scheduled };
+            probe.slots[s].notes[i] = { 0, static_cast<uint8_t> (notes[i]), 100, SlotNote::scheduled };
 
         for (const auto& p : c.pushes)
-            sched.pushEvent (makeEvent (s, p.noteIndex, p.time, p.isOn));
+            probe.pushEvent (makeEvent (s, p.noteIndex, p.time, p.isOn));
 
         sched.processDueEvents (511);
         EXPECT_EQ (sink.messages, c.expected);
@@ -521,12 +541,12 @@ TEST_F (NoteSchedulerTest, OffsetsAreClampedIntoTheBlock)
 TEST_F (NoteSchedulerTest, QueuedEventsWaitForTheirBlockAndLateOnesGoToSampleZero)
 {
     startBlock (0, 10);
-    const int s = sched.allocateSlot (0);
-    sched.slots[s].noteCount = 2;
-    sched.slots[s].notes[0] = { 0, 60, 100, SlotNote::scheduled };
-    sched.slots[s].notes[1] = { 0, 62, 100, SlotNote::scheduled };
-    sched.pushEvent (makeEvent (s, 0, 3, true));
-    sched.pushEvent (makeEvent (s, 1, 1200, true));
+    const int s = probe.allocateSlot (0);
+    probe.slots[s].noteCount = 2;
+    probe.slots[s].notes[0] = { 0, 60, 100, SlotNote::scheduled };
+    probe.slots[s].notes[1] = { 0, 62, 100, SlotNote::scheduled };
+    probe.pushEvent (makeEvent (s, 0, 3, true));
+    probe.pushEvent (makeEvent (s, 1, 1200, true));
 
     startBlock (1000, 512); // the event at 3 was never sent in its block
     sched.processDueEvents (5000);
@@ -538,10 +558,10 @@ TEST_F (NoteSchedulerTest, DetachedOutputChangesStateButSendsNothing)
 {
     sched.setBlock (0, 512, nullptr);
     sched.noteOnThru (0, 1, 60, 100, 2);
-    const int s = sched.keyToSlot[0][60];
+    const int s = probe.keyToSlot[0][60];
     ASSERT_GE (s, 0);
-    EXPECT_EQ (sched.soundingCount[1][60], 1);
-    EXPECT_EQ (sched.slots[s].notes[0].state, SlotNote::sounding);
+    EXPECT_EQ (probe.soundingCount[1][60], 1);
+    EXPECT_EQ (probe.slots[s].notes[0].state, SlotNote::sounding);
 
     sched.allNotesOff (true, 2);
     EXPECT_TRUE (allCountsZero());
@@ -607,7 +627,7 @@ TEST_F (NoteSchedulerTest, ThruInputIsClampedBeforeUse)
         sched.noteOnThru (0, c.channel, c.note, c.velocity, c.outChannel);
         ASSERT_EQ (sink.messages.size(), 1u);
         EXPECT_EQ (sink.messages[0], c.expectedOn);
-        EXPECT_GE (sched.keyToSlot[c.keyChannelIndex][c.keyNote], 0);
+        EXPECT_GE (probe.keyToSlot[c.keyChannelIndex][c.keyNote], 0);
 
         sched.noteOff (0, c.channel, c.note, true);
         EXPECT_EQ (sink.messages.size(), 2u);
@@ -618,54 +638,54 @@ TEST_F (NoteSchedulerTest, ThruInputIsClampedBeforeUse)
 TEST_F (NoteSchedulerTest, BadIndexesAreIgnored)
 {
     startBlock (0, 64);
-    sched.releaseSlot (-1, 0);
-    sched.releaseSlot (256, 0);
-    sched.clearSlot (999);
-    sched.sendNoteOn (-1, 0, 0);
-    sched.sendNoteOff (300, -2, 0);
+    probe.releaseSlot (-1, 0);
+    probe.releaseSlot (256, 0);
+    probe.clearSlot (999);
+    probe.sendNoteOn (-1, 0, 0);
+    probe.sendNoteOff (300, -2, 0);
 
-    const int s = sched.allocateSlot (0);
-    sched.slots[s].noteCount = 1;
-    sched.slots[s].notes[0] = { 0, 200, 0, SlotNote::scheduled }; // out-of-range bytes clamp on the way out
-    sched.sendNoteOn (s, 13, 0);
-    sched.sendNoteOn (s, 1, 0); // beyond noteCount
+    const int s = probe.allocateSlot (0);
+    probe.slots[s].noteCount = 1;
+    probe.slots[s].notes[0] = { 0, 200, 0, SlotNote::scheduled }; // out-of-range bytes clamp on the way out
+    probe.sendNoteOn (s, 13, 0);
+    probe.sendNoteOn (s, 1, 0); // beyond noteCount
     EXPECT_TRUE (sink.messages.empty());
 
     ScheduledEvent bogus;
     bogus.slot = 999;
     bogus.noteIndex = 200;
     bogus.isOn = 1;
-    sched.pushEvent (bogus);
-    sched.pushEvent (makeEvent (s, 0, 0, true));
+    probe.pushEvent (bogus);
+    probe.pushEvent (makeEvent (s, 0, 0, true));
     sched.processDueEvents (63);
     const std::vector<Msg> expected { on (1, 127, 1, 0) };
     EXPECT_EQ (sink.messages, expected);
 
-    sched.slots[s].noteCount = 99; // a corrupt count is clamped to the note table
-    sched.releaseSlot (s, 10);
+    probe.slots[s].noteCount = 99; // a corrupt count is clamped to the note table
+    probe.releaseSlot (s, 10);
     EXPECT_TRUE (allCountsZero());
 
-    sched.keyToSlot[2][5] = 5000; // a stale table entry is not trusted
+    probe.keyToSlot[2][5] = 5000; // a stale table entry is not trusted
     sched.noteOff (0, 3, 5, false);
-    EXPECT_EQ (sched.keyToSlot[2][5], -1);
+    EXPECT_EQ (probe.keyToSlot[2][5], -1);
     EXPECT_FALSE (sched.sendAftertouchForKey (3, 5, 10, 0));
 }
 
 TEST_F (NoteSchedulerTest, RepeatedSendsKeepTheCountHonest)
 {
     startBlock (0, 64);
-    const int s = sched.allocateSlot (0);
-    sched.slots[s].noteCount = 2;
-    sched.slots[s].notes[0] = { 0, 60, 90, SlotNote::scheduled };
-    sched.slots[s].notes[1] = { 0, 62, 90, SlotNote::scheduled };
+    const int s = probe.allocateSlot (0);
+    probe.slots[s].noteCount = 2;
+    probe.slots[s].notes[0] = { 0, 60, 90, SlotNote::scheduled };
+    probe.slots[s].notes[1] = { 0, 62, 90, SlotNote::scheduled };
 
-    sched.sendNoteOn (s, 0, 0);
-    sched.sendNoteOn (s, 0, 1); // struck again while sounding
-    EXPECT_EQ (sched.soundingCount[0][60], 1);
+    probe.sendNoteOn (s, 0, 0);
+    probe.sendNoteOn (s, 0, 1); // struck again while sounding
+    EXPECT_EQ (probe.soundingCount[0][60], 1);
 
-    sched.sendNoteOff (s, 1, 2); // never struck: must not touch anyone's count
-    sched.sendNoteOff (s, 0, 3);
-    sched.sendNoteOff (s, 0, 4);
+    probe.sendNoteOff (s, 1, 2); // never struck: must not touch anyone's count
+    probe.sendNoteOff (s, 0, 3);
+    probe.sendNoteOff (s, 0, 4);
 
     const std::vector<Msg> expected { on (1, 60, 90, 0), off (1, 60, 1), on (1, 60, 90, 1), off (1, 60, 3) };
     EXPECT_EQ (sink.messages, expected);
@@ -680,7 +700,7 @@ TEST_F (NoteSchedulerTest, KeyStruckAgainReleasesItsThruNote)
     const std::vector<Msg> expected { on (1, 60, 80, 0), off (1, 60, 40), on (1, 60, 90, 40) };
     EXPECT_EQ (sink.messages, expected);
     EXPECT_EQ (activeSlotCount(), 1);
-    EXPECT_EQ (sched.soundingCount[0][60], 1);
+    EXPECT_EQ (probe.soundingCount[0][60], 1);
 }
 
 TEST_F (NoteSchedulerTest, ClearedSlotIgnoresItsOldEvents)
@@ -718,17 +738,17 @@ TEST_F (NoteSchedulerTest, BlockEndFreesOnlyFinishedSlots)
         SCOPED_TRACE (c.name);
         sched.reset();
         startBlock (0, 64);
-        const int s = sched.allocateSlot (0);
-        sched.slots[s].inputNote = 60;
-        sched.slots[s].keyHeld = true;
-        sched.keyToSlot[0][60] = static_cast<int16_t> (s);
-        sched.slots[s].noteCount = static_cast<int32_t> (c.states.size());
+        const int s = probe.allocateSlot (0);
+        probe.slots[s].inputNote = 60;
+        probe.slots[s].keyHeld = true;
+        probe.keyToSlot[0][60] = static_cast<int16_t> (s);
+        probe.slots[s].noteCount = static_cast<int32_t> (c.states.size());
         for (size_t i = 0; i < c.states.size(); ++i)
-            sched.slots[s].notes[i].state = c.states[i];
+            probe.slots[s].notes[i].state = c.states[i];
 
         sched.freeFinishedSlots();
-        EXPECT_EQ (sched.slots[s].active, ! c.expectFreed);
-        EXPECT_EQ (sched.keyToSlot[0][60], c.expectFreed ? -1 : s);
+        EXPECT_EQ (probe.slots[s].active, ! c.expectFreed);
+        EXPECT_EQ (probe.keyToSlot[0][60], c.expectFreed ? -1 : s);
         EXPECT_TRUE (sink.messages.empty());
     }
 }
@@ -753,38 +773,39 @@ TEST_F (NoteSchedulerTest, AftertouchReachesTheSoundingNotesOfTheKeysChord)
 
 TEST_F (NoteSchedulerTest, RandomDrawsFollowXorshift32)
 {
-    sched.randomState = 1;
-    EXPECT_EQ (sched.nextRandom(), 270369u);
-    EXPECT_EQ (sched.nextRandom(), 67634689u);
-    EXPECT_EQ (sched.nextRandom(), 2647435461u);
-    EXPECT_EQ (sched.randomState, 2647435461u);
+    sched.seedRandom (1);
+    EXPECT_EQ (probe.player.nextRandom(), 270369u);
+    EXPECT_EQ (probe.player.nextRandom(), 67634689u);
+    EXPECT_EQ (probe.player.nextRandom(), 2647435461u);
+    EXPECT_EQ (probe.player.nextRandom(), xorshift32 (2647435461u)); // the state is the last draw
 
-    sched.randomState = 0; // a zero state would repeat 0 for ever
-    EXPECT_NE (sched.nextRandom(), 0u);
+    sched.seedRandom (0); // a zero state would repeat 0 for ever
+    EXPECT_NE (probe.player.nextRandom(), 0u);
 }
 
 TEST_F (NoteSchedulerTest, ResetKeepsTheRandomStateAndTheBlock)
 {
     startBlock (4000, 256);
-    sched.randomState = 77;
-    sched.alternateToggle = true;
-    sched.previousVoicing.count = 3;
-    playChord (4000, { 1, 60, { 60 }, 1, false, 0, 50 });
+    sched.seedRandom (77);
+    alternateOnce();
+    playChord (4000, { 1, 60, { 60, 62, 64 }, 1, false, 50 }); // 62 and 64 still queued
     sched.noteOnThru (0, 1, 61, 100, 1);
+    ASSERT_GT (probe.eventCount, 0);
+    ASSERT_EQ (sched.getPreviousVoicing().count, 3);
 
     sched.reset();
-    EXPECT_EQ (sched.randomState, 77u);
-    EXPECT_EQ (sched.blockLength, 256);
-    EXPECT_EQ (sched.output, &sink);
-    EXPECT_EQ (sched.blockStart, 0);
-    EXPECT_EQ (sched.eventCount, 0);
-    EXPECT_EQ (sched.nextSequence, 0u);
-    EXPECT_FALSE (sched.alternateToggle);
-    EXPECT_EQ (sched.previousVoicing.count, 0);
+    EXPECT_EQ (probe.player.nextRandom(), xorshift32 (77u));
+    EXPECT_EQ (probe.blockLength, 256);
+    EXPECT_EQ (probe.output, &sink);
+    EXPECT_EQ (sched.getBlockStart(), 0);
+    EXPECT_EQ (probe.eventCount, 0);
+    EXPECT_EQ (probe.nextSequence, 0u);
+    EXPECT_EQ (sched.getPreviousVoicing().count, 0);
+    EXPECT_FALSE (nextAlternateGoesDown());
     EXPECT_EQ (activeSlotCount(), 0);
     EXPECT_TRUE (allCountsZero());
-    EXPECT_EQ (sched.keyToSlot[0][61], -1);
-    EXPECT_EQ (sched.slots[0].generation, 0u);
+    EXPECT_EQ (probe.keyToSlot[0][61], -1);
+    EXPECT_EQ (probe.slots[0].generation, 0u);
 }
 
 //==============================================================================
@@ -833,8 +854,9 @@ public:
 
 // Every count matches the sounding slot notes, the stream agrees with the counts, and the
 // key table and the slots name each other.
-::testing::AssertionResult schedulerIsConsistent (const NoteScheduler& s, const BalanceSink& sink)
+::testing::AssertionResult schedulerIsConsistent (NoteScheduler& scheduler, const BalanceSink& sink)
 {
+    const NoteSchedulerProbe s { scheduler };
     int owned[16][128] = {};
 
     for (int i = 0; i < NoteScheduler::numSlots; ++i)
@@ -871,9 +893,9 @@ public:
         }
     }
 
-    if (s.owedNoteOffs() != soundingPairs)
+    if (scheduler.owedNoteOffs() != soundingPairs)
         return ::testing::AssertionFailure()
-            << "owes " << s.owedNoteOffs() << " note-offs for " << soundingPairs << " sounding notes";
+            << "owes " << scheduler.owedNoteOffs() << " note-offs for " << soundingPairs << " sounding notes";
 
     if (s.eventCount < 0 || s.eventCount > NoteScheduler::maxEvents)
         return ::testing::AssertionFailure() << "event count " << s.eventCount;
@@ -919,7 +941,7 @@ struct Key
 class RandomSession
 {
 public:
-    RandomSession (NoteScheduler& s, BalanceSink& out, uint32_t seed) : sched (s), sink (out), rng (seed) {}
+    RandomSession (NoteScheduler& s, BalanceSink& out, uint32_t seed) : sched (s), probe (s), sink (out), rng (seed) {}
 
     void runBlock (int blockIndex)
     {
@@ -976,7 +998,7 @@ public:
             sched.freeFinishedSlots();
             clock += 4096;
 
-            if (sched.eventCount == 0)
+            if (probe.eventCount == 0)
                 break;
         }
     }
@@ -1020,71 +1042,43 @@ private:
 
     void noteActiveSlotsBeforeAllocation()
     {
-        if (std::all_of (std::begin (sched.slots), std::end (sched.slots),
+        if (std::all_of (std::begin (probe.slots), std::end (probe.slots),
                          [] (const ChordSlot& s) { return s.active; }))
             ++steals;
     }
 
+    // A key plays a chord as the note path plays it: what is due goes out, the latched chords and the
+    // key's own chord end, then random notes are struck with a random strum, humanisation and lengths.
     void playChord (int offset)
     {
-        const int64_t t = sched.blockStart + offset;
+        const int64_t t = sched.getBlockStart() + offset;
         const Key k = randomKey();
-        const bool fixed = chance (0.5);
         sched.processDueEvents (t);
         sched.releaseLatchedSlots (t);
+        sched.releaseKey (k.channel, k.note, t);
 
-        const int previous = sched.keyToSlot[k.channel - 1][k.note];
-        if (previous >= 0)
-        {
-            sched.keyToSlot[k.channel - 1][k.note] = -1;
-            sched.slots[previous].keyHeld = false;
-            if (! sched.slots[previous].fixedDuration)
-                sched.releaseSlot (previous, t);
-        }
+        std::vector<int> notes (static_cast<size_t> (filling ? pick (6, 13) : pick (1, 13)));
+        for (auto& note : notes)
+            note = pick (48, 72);
+
+        PlayTiming timing;
+        timing.outChannel = pick (1, 2);
+        timing.strumDir = pick (0, 3);
+        timing.strumSamples = pick (0, 1) == 0 ? 0 : pick (1, 400);
+        // Far delays keep notes queued after their chords end, so that the queue overflows.
+        timing.humanTimeSamples = filling && chance (0.6) ? pick (0, 300000) : (chance (0.3) ? pick (0, 2000) : 0);
+        timing.humanVel = chance (0.5) ? 40.0f : 0.0f;
+        timing.fixedDuration = chance (0.5);
+        timing.durationSamples = chance (0.5) ? pick (1, 3000) : pick (3000, 400000);
 
         noteActiveSlotsBeforeAllocation();
-        const int s = sched.allocateSlot (t);
-        auto& slot = sched.slots[s];
-        slot.inputChannel = static_cast<uint8_t> (k.channel - 1);
-        slot.inputNote = static_cast<int8_t> (k.note);
-        slot.keyHeld = true;
-        slot.fixedDuration = fixed;
-        slot.outputChannel = static_cast<uint8_t> (pick (1, 2));
-        sched.keyToSlot[k.channel - 1][k.note] = static_cast<int16_t> (s);
-
-        const int n = filling ? pick (6, 13) : pick (1, 13);
-        const int64_t chordDelay = filling && chance (0.6) ? pick (0, 300000) : 0;
-        const int64_t strum = pick (0, 1) == 0 ? 0 : pick (1, 400);
-        const int64_t length = chance (0.5) ? pick (1, 3000) : pick (3000, 400000);
-        slot.noteCount = n;
-
-        for (int j = 0; j < n; ++j)
-        {
-            const int64_t onTime = t + chordDelay + j * strum + (chance (0.3) ? pick (0, 2000) : 0);
-            slot.notes[j] = { onTime, static_cast<uint8_t> (pick (48, 72)), static_cast<uint8_t> (pick (1, 127)),
-                              SlotNote::scheduled };
-            push (s, j, onTime, true);
-            if (fixed)
-                push (s, j, onTime + length, false);
-        }
-
-        sched.processDueEvents (t);
+        // Nothing leaves the queue between the chord's pushes: past its room, it compacts.
+        const int pushes = static_cast<int> (notes.size()) * (timing.fixedDuration ? 2 : 1);
+        if (probe.eventCount + pushes > NoteScheduler::maxEvents)
+            ++compactions;
+        sched.playChord (t, k.channel, k.note, pick (1, 127), chordOf (notes), timing);
         forgetKey (k);
         held.push_back (k);
-    }
-
-    void push (int slot, int noteIndex, int64_t time, bool isOn)
-    {
-        if (sched.eventCount == NoteScheduler::maxEvents)
-            ++compactions;
-
-        ScheduledEvent e;
-        e.time = time;
-        e.slot = static_cast<uint16_t> (slot);
-        e.generation = sched.slots[slot].generation;
-        e.noteIndex = static_cast<uint8_t> (noteIndex);
-        e.isOn = isOn ? 1 : 0;
-        sched.pushEvent (e);
     }
 
     void playThru (int offset)
@@ -1099,7 +1093,7 @@ private:
     void aftertouch (int offset)
     {
         const Key k = held[static_cast<size_t> (pick (0, static_cast<int> (held.size()) - 1))];
-        sched.sendAftertouchForKey (k.channel, k.note, pick (0, 127), sched.blockStart + offset);
+        sched.sendAftertouchForKey (k.channel, k.note, pick (0, 127), sched.getBlockStart() + offset);
     }
 
     void releaseKey (int offset)
@@ -1112,6 +1106,7 @@ private:
     }
 
     NoteScheduler& sched;
+    NoteSchedulerProbe probe;
     BalanceSink& sink;
     std::mt19937 rng;
     std::vector<Key> held;
@@ -1127,7 +1122,8 @@ TEST (NoteSchedulerProperty, RandomSessionsLeaveNoNoteStuck)
     {
         SCOPED_TRACE (seed);
         auto sched = std::make_unique<NoteScheduler>();
-        sched->randomState = seed * 2 + 1;
+        sched->seedRandom (seed * 2 + 1);
+        const NoteSchedulerProbe probe { *sched };
         BalanceSink sink;
         RandomSession session (*sched, sink, seed);
 
@@ -1139,8 +1135,8 @@ TEST (NoteSchedulerProperty, RandomSessionsLeaveNoNoteStuck)
 
         // Without any stop, releasing every key and waiting must silence everything.
         session.letEverythingEnd();
-        EXPECT_EQ (sched->eventCount, 0);
-        EXPECT_TRUE (std::none_of (std::begin (sched->slots), std::end (sched->slots),
+        EXPECT_EQ (probe.eventCount, 0);
+        EXPECT_TRUE (std::none_of (std::begin (probe.slots), std::end (probe.slots),
                                    [] (const ChordSlot& s) { return s.active; }));
         EXPECT_TRUE (schedulerIsConsistent (*sched, sink));
         EXPECT_EQ (sink.ons, sink.offs);
@@ -1153,7 +1149,7 @@ TEST (NoteSchedulerProperty, RandomSessionsLeaveNoNoteStuck)
         EXPECT_EQ (sink.total, messagesBeforeStop);
 
         EXPECT_EQ (sink.violations, 0);
-        for (auto& row : sched->soundingCount)
+        for (auto& row : probe.soundingCount)
             for (auto c : row)
                 ASSERT_EQ (c, 0);
         EXPECT_GT (sink.ons, 1000);

@@ -2,6 +2,7 @@
 // every note that sounded still gets its note-off.
 
 #include "NoteScheduler.h"
+#include "NoteSchedulerProbe.h"
 #include "OutputBudget.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ struct SchedulerOutputRoom : ::testing::Test
 {
     std::unique_ptr<NoteScheduler> owner = std::make_unique<NoteScheduler>();
     NoteScheduler& sched = *owner;
+    NoteSchedulerProbe probe { sched };
     RoomLimitedSink sink;
 
     void SetUp() override { sched.setBlock (0, 512, &sink); }
@@ -45,10 +47,10 @@ TEST_F (SchedulerOutputRoom, ANoteWithoutRoomForItsNoteOffEndsUnheardAndUncounte
     sink.room = 1; // the note-on alone would fit, its note-off would not
     sched.noteOnThru (0, 1, 60, 100, 1);
     EXPECT_TRUE (sink.sent.empty());
-    EXPECT_EQ (sched.soundingCount[0][60], 0);
+    EXPECT_EQ (probe.soundingCount[0][60], 0);
     EXPECT_EQ (sched.owedNoteOffs(), 0);
     sched.freeFinishedSlots();
-    for (const auto& slot : sched.slots)
+    for (const auto& slot : probe.slots)
         EXPECT_FALSE (slot.active);
 }
 
@@ -63,14 +65,14 @@ TEST_F (SchedulerOutputRoom, AStrikeAgainWithoutRoomLeavesTheSoundingNoteItsOwne
     EXPECT_EQ (sched.owedNoteOffs(), 1);
     sched.noteOnThru (1, 2, 60, 100, 1);
     EXPECT_EQ (sink.sent.size(), 1u);
-    EXPECT_EQ (sched.soundingCount[0][60], 1);
+    EXPECT_EQ (probe.soundingCount[0][60], 1);
 
     sched.noteOff (2, 2, 60, false);
     EXPECT_EQ (sink.sent.size(), 1u);
     sched.noteOff (3, 1, 60, false);
     ASSERT_EQ (sink.sent.size(), 2u);
     EXPECT_EQ (sink.sent.back().status, 0x80);
-    EXPECT_EQ (sched.soundingCount[0][60], 0);
+    EXPECT_EQ (probe.soundingCount[0][60], 0);
     EXPECT_EQ (sched.owedNoteOffs(), 0);
 }
 
