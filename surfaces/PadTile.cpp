@@ -1,6 +1,7 @@
 #include "PadTile.h"
 
 #include "ChordBuilder.h"
+#include "ChordPlayer.h"
 #include "HarmonyTables.h"
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
@@ -160,12 +161,8 @@ void PadTile::refreshLabel (const PadTickInputs& inputs)
     ChordResult result;
     if (buildChord (settings, inputs.pads, inputs.learned, note, Voicing {}, result))
     {
-        int notes[13];
-        int count = 0;
-        if (result.bassNote >= 0)
-            notes[count++] = result.bassNote;
-        for (int i = 0; i < result.count && count < 13; ++i)
-            notes[count++] = result.notes[i];
+        int32_t notes[PlayedChord::maxNotes];
+        const int count = ChordPlayer::listNotes (result, notes);
         label = makeChordLabel (notes, count, result.bassNote, result.soundingRootPc, result.rootPc, settings.scale,
                                 settings.root, result.borrowed != 0);
     }
