@@ -1,9 +1,13 @@
+#include "ChordBuilder.h"
 #include "ChordPlayer.h"
+#include "ExportSequence.h"
+#include "NoteScheduler.h"
 #include "Xorshift32.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -29,6 +33,44 @@ float unitValue (uint32_t draw)
 {
     return static_cast<float> (draw >> 8) * (1.0f / 16777216.0f);
 }
+
+// The pads in C "Majeur" with a bass note: pad 0 plays 48 60 64 67, pad 1 plays 50 62 65 69.
+ChordSettings padSettings()
+{
+    ChordSettings s;
+    s.mode = 3;
+    s.root = 0;
+    s.scale = 0;
+    s.maxVoices = 8;
+    s.lowNote = 0;
+    s.highNote = 127;
+    s.bass = 1;
+    s.padBase = 36;
+    return s;
+}
+
+PadSet triadPads()
+{
+    PadSet pads;
+    for (int i = 0; i < 8; ++i)
+        pads.pads[i] = { static_cast<int8_t> (i), 1, 0, 0 };
+    return pads;
+}
+
+class NoteOnSink : public MidiSink
+{
+public:
+    void addEvent (const uint8_t* data, int, int offset) override
+    {
+        if ((data[0] & 0xf0) != 0x90)
+            return;
+        notes.push_back (data[1]);
+        times.push_back (offset);
+        velocities.push_back (data[2]);
+    }
+
+    std::vector<int> notes, times, velocities;
+};
 } // namespace
 
 TEST (ChordPlayer, ListsTheBassFirstThenTheVoicedNotes)
@@ -186,4 +228,197 @@ TEST (ChordPlayer, KeepsTheVoicingWithoutTheBassAndTheRandomStateAcrossARestart)
 
     ChordPlayer zero (0u); // a zero state would repeat 0 for ever
     EXPECT_NE (zero.nextRandom(), 0u);
+}
+
+// One table through both ways a chord leaves: played live (the scheduler, in samples) and exported (in
+// beats). Pad 0 then pad 1, strum step 100 samples live and 1/4 beat exported; humanised means 480
+// samples and 10 velocity steps; the scheduler starts from the export's seed. The export never humanises
+// and takes one velocity (90 here): without humanisation both strike in the same order.
+TEST (PlayedChords, LiveAndExportedChordsStrikeFromOneTable)
+{
+    struct Row
+    {
+        const char* name;
+        int strumDir;
+        bool humanised;
+        int velMode; // velFixed 70
+        float velCurve, balBass, balMid, balTop;
+        int keyVelocity;
+        std::vector<int> liveNotes, liveTimes, liveVelocities; // note-ons as they leave, both chords
+        std::vector<int> exportedNotes;
+    };
+    const Row rows[] = {
+        { "up, key velocity",
+          0,
+          false,
+          0,
+          0.0f,
+          1.0f,
+          1.0f,
+          1.0f,
+          100,
+          { 48, 60, 64, 67, 50, 62, 65, 69 },
+          { 0, 100, 200, 300, 10000, 10100, 10200, 10300 },
+          { 100, 100, 100, 100, 100, 100, 100, 100 },
+          { 48, 60, 64, 67, 50, 62, 65, 69 } },
+        { "down, fixed, balanced",
+          1,
+          false,
+          1,
+          0.0f,
+          0.5f,
+          1.0f,
+          1.5f,
+          100,
+          { 67, 64, 60, 48, 69, 65, 62, 50 },
+          { 0, 100, 200, 300, 10000, 10100, 10200, 10300 },
+          { 105, 70, 70, 35, 105, 70, 70, 35 },
+          { 67, 64, 60, 48, 69, 65, 62, 50 } },
+        { "alternate, curve",
+          2,
+          false,
+          2,
+          1.0f,
+          1.0f,
+          1.0f,
+          1.0f,
+          64,
+          { 48, 60, 64, 67, 69, 65, 62, 50 },
+          { 0, 100, 200, 300, 10000, 10100, 10200, 10300 },
+          { 101, 101, 101, 101, 101, 101, 101, 101 },
+          { 48, 60, 64, 67, 69, 65, 62, 50 } },
+        { "random, key velocity, balanced",
+          3,
+          false,
+          0,
+          0.0f,
+          0.8f,
+          1.2f,
+          1.5f,
+          100,
+          { 67, 48, 60, 64, 69, 62, 50, 65 },
+          { 0, 100, 200, 300, 10000, 10100, 10200, 10300 },
+          { 127, 80, 120, 120, 127, 120, 80, 120 },
+          { 67, 48, 60, 64, 69, 62, 50, 65 } },
+        { "unknown direction plays up",
+          7,
+          false,
+          0,
+          0.0f,
+          1.0f,
+          1.0f,
+          1.0f,
+          100,
+          { 48, 60, 64, 67, 50, 62, 65, 69 },
+          { 0, 100, 200, 300, 10000, 10100, 10200, 10300 },
+          { 100, 100, 100, 100, 100, 100, 100, 100 },
+          { 48, 60, 64, 67, 50, 62, 65, 69 } },
+        { "up, humanised",
+          0,
+          true,
+          0,
+          0.0f,
+          1.0f,
+          1.0f,
+          1.0f,
+          100,
+          { 60, 48, 67, 64, 50, 62, 65, 69 },
+          { 100, 262, 335, 678, 10133, 10396, 10497, 10735 },
+          { 98, 108, 101, 109, 102, 92, 101, 93 },
+          { 48, 60, 64, 67, 50, 62, 65, 69 } },
+        { "down, humanised, loud and balanced",
+          1,
+          true,
+          0,
+          0.0f,
+          1.5f,
+          1.0f,
+          0.25f,
+          127,
+          { 64, 67, 48, 60, 69, 65, 62, 50 },
+          { 100, 262, 335, 678, 10133, 10396, 10497, 10735 },
+          { 125, 39, 127, 127, 33, 119, 127, 127 },
+          { 67, 64, 60, 48, 69, 65, 62, 50 } },
+        { "alternate, humanised, fixed",
+          2,
+          true,
+          1,
+          0.0f,
+          1.0f,
+          0.5f,
+          1.0f,
+          100,
+          { 60, 48, 67, 64, 69, 65, 62, 50 },
+          { 100, 262, 335, 678, 10133, 10396, 10497, 10735 },
+          { 33, 78, 71, 44, 72, 27, 36, 63 },
+          { 48, 60, 64, 67, 69, 65, 62, 50 } },
+        { "random, humanised, curve, balanced",
+          3,
+          true,
+          2,
+          -0.5f,
+          0.75f,
+          1.0f,
+          1.25f,
+          80,
+          { 64, 48, 67, 60, 50, 62, 65, 69 },
+          { 337, 360, 455, 482, 10240, 10414, 10435, 10518 },
+          { 53, 53, 61, 48, 51, 67, 50, 63 },
+          { 67, 48, 60, 64, 69, 62, 50, 65 } },
+    };
+
+    const auto settings = padSettings();
+    const auto pads = triadPads();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        PlayTiming timing;
+        timing.strumSamples = 100.0;
+        timing.strumDir = row.strumDir;
+        timing.humanTimeSamples = row.humanised ? 480.0 : 0.0;
+        timing.humanVel = row.humanised ? 10.0f : 0.0f;
+        timing.velMode = row.velMode;
+        timing.velFixed = 70;
+        timing.velCurve = row.velCurve;
+        timing.balBass = row.balBass;
+        timing.balMid = row.balMid;
+        timing.balTop = row.balTop;
+
+        auto scheduler = std::make_unique<NoteScheduler>();
+        NoteOnSink live;
+        scheduler->seedRandom (ChordPlayer::defaultSeed);
+        scheduler->setBlock (0, 65536, &live);
+        for (int pad = 0; pad < 2; ++pad)
+        {
+            const int note = settings.padBase + pad;
+            ChordResult chord;
+            ASSERT_TRUE (buildChord (settings, pads, LearnedShape {}, note, scheduler->getPreviousVoicing(), chord));
+            scheduler->playChord (10000 * pad, 15, note, row.keyVelocity, chord, timing);
+        }
+        scheduler->processDueEvents (65535);
+        EXPECT_EQ (live.notes, row.liveNotes);
+        EXPECT_EQ (live.times, row.liveTimes);
+        EXPECT_EQ (live.velocities, row.liveVelocities);
+
+        ExportTiming exportTiming;
+        exportTiming.strumBeats = 0.25;
+        exportTiming.strumDir = row.strumDir;
+        exportTiming.velocity = 90;
+        std::vector<int> exportedNotes;
+        int step = 0;
+        for (const auto& e : buildExportNotes (settings, pads, LearnedShape {}, exportTiming))
+        {
+            if (e.status != 0x90 || e.beat >= 4.0)
+                continue;
+            exportedNotes.push_back (e.note);
+            EXPECT_EQ (e.beat, 2.0 * (step / 4) + 0.25 * (step % 4)) << "strike " << step;
+            EXPECT_EQ (e.velocity, 90);
+            ++step;
+        }
+        EXPECT_EQ (exportedNotes, row.exportedNotes);
+        if (! row.humanised)
+        {
+            EXPECT_EQ (exportedNotes, live.notes) << "the file strikes what the keys play";
+        }
+    }
 }
