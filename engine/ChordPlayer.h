@@ -9,8 +9,11 @@
 // strum's toggle and the voicing the next chord leads from. Allocation-free; one thread at a time.
 
 #include "HarmonyTypes.h"
+#include "NoteValues.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 // How the notes of a chord are struck. Delays are in the caller's unit: samples when played, beats when
 // exported.
@@ -29,24 +32,39 @@ struct StrumStyle
 };
 
 // How a PlayTiming strikes, in samples.
-StrumStyle strumStyleOf (const PlayTiming& timing);
+inline StrumStyle strumStyleOf (const PlayTiming& timing)
+{
+    StrumStyle style;
+    style.strumDelay = timing.strumSamples;
+    style.strumDir = timing.strumDir;
+    style.humanDelay = timing.humanTimeSamples;
+    style.humanVel = timing.humanVel;
+    style.velMode = timing.velMode;
+    style.velFixed = timing.velFixed;
+    style.velCurve = timing.velCurve;
+    style.balBass = timing.balBass;
+    style.balMid = timing.balMid;
+    style.balTop = timing.balTop;
+    return style;
+}
 
 // One note of a played chord.
 struct StruckNote
 {
-    int32_t listIndex = 0; // its place in the chord's note list
-    uint8_t note = 0;      // 0..127
-    uint8_t velocity = 1;  // 1..127
-    double delay = 0.0;    // after the key, unrounded
+    int32_t listIndex; // its place in the chord's note list
+    uint8_t note;      // 0..127
+    uint8_t velocity;  // 1..127
+    double delay;      // after the key, unrounded
 };
 
+// A played chord gathered in one record; only the first `count` entries are set.
 struct PlayedChord
 {
     static constexpr int maxNotes = 13;
 
-    int32_t notes[maxNotes] = {}; // the note list: the bass note first when there is one, then the voiced notes
+    int32_t notes[maxNotes]; // the note list: the bass note first when there is one, then the voiced notes
     int32_t count = 0;
-    StruckNote struck[maxNotes] = {}; // in the order they are struck
+    StruckNote struck[maxNotes]; // in the order they are struck
 };
 
 class ChordPlayer
@@ -59,15 +77,44 @@ public:
 
     // The bass note first when the chord has one, then its voiced notes from the lowest up; returns how many
     // (at most PlayedChord::maxNotes).
-    static int listNotes (const ChordResult& chord, int32_t notes[PlayedChord::maxNotes]);
-
-    // Strikes the chord for a key played with `velocity`, and keeps its voicing for the next chord to lead
-    // from. Random draws: the strum shuffle's first, then per note the velocity's before the delay's.
-    PlayedChord play (const ChordResult& chord, const StrumStyle& style, int velocity);
-    PlayedChord play (const ChordResult& chord, const PlayTiming& timing, int velocity)
+    static int listNotes (const ChordResult& chord, int32_t notes[PlayedChord::maxNotes])
     {
-        return play (chord, strumStyleOf (timing), velocity);
+        int n = 0;
+        if (chord.bassNote >= 0)
+            notes[n++] = chord.bassNote;
+        for (int i = 0; i < chord.count && i < 12; ++i)
+            notes[n++] = chord.notes[i];
+        return n;
     }
+
+    // Strikes a chord for a key played with `velocity`: `notes` is its note list (listNotes), `count` long.
+    // Each note goes to `strike` (a StruckNote) in the order struck; then the chord's voicing is kept for
+    // the next chord to lead from. Random draws: the strum shuffle's first, then per note the velocity's
+    // before the delay's. Inline, so that the scheduler queues each note as it is struck.
+    template <typename Strike>
+    void strike (const ChordResult& chord, const int32_t* notes, int count, const StrumStyle& style, int velocity,
+                 Strike&& strikeNote)
+    {
+        int32_t order[PlayedChord::maxNotes];
+        orderStrikes (count, style.strumDir, order);
+        const float base = baseVelocity (style, velocity);
+        for (int j = 0; j < count; ++j)
+        {
+            const int r = order[j];
+            float v = base * balanceFor (style, r, count);
+            if (style.humanVel > 0.0f)
+                v += (2.0f * unitValue (nextRandom()) - 1.0f) * style.humanVel;
+            double delay = j * style.strumDelay;
+            if (style.humanDelay > 0.0)
+                delay += unitValue (nextRandom()) * style.humanDelay;
+            strikeNote (StruckNote { r, static_cast<uint8_t> (std::clamp (notes[r], 0, 127)),
+                                     static_cast<uint8_t> (std::clamp (roundHalfAway (v), 1, 127)), delay });
+        }
+        keepVoicing (chord);
+    }
+
+    // The same, listed and gathered into one record.
+    PlayedChord play (const ChordResult& chord, const StrumStyle& style, int velocity);
 
     // The voiced notes (without the bass) of the chord played last; empty at first and after forgetVoicing.
     const Voicing& getPreviousVoicing() const { return previousVoicing; }
@@ -82,7 +129,41 @@ public:
     uint32_t nextRandom();
 
 private:
-    void orderStrikes (int count, int strumDir, int32_t order[PlayedChord::maxNotes]);
+    // Position j in time strikes list entry order[j].
+    void orderStrikes (int count, int strumDir, int32_t order[PlayedChord::maxNotes])
+    {
+        for (int j = 0; j < count; ++j)
+            order[j] = j;
+        bool down = strumDir == 1;
+        if (strumDir == 2)
+        {
+            down = alternateToggle;
+            alternateToggle = ! alternateToggle;
+        }
+        if (down)
+            std::reverse (order, order + count);
+        if (strumDir == 3)
+            for (int i = count - 1; i >= 1; --i)
+                std::swap (order[i], order[nextRandom() % static_cast<uint32_t> (i + 1)]);
+    }
+    void keepVoicing (const ChordResult& chord)
+    {
+        previousVoicing.count = std::clamp (chord.count, 0, 12);
+        std::copy (chord.notes, chord.notes + previousVoicing.count, previousVoicing.notes);
+    }
+    static float baseVelocity (const StrumStyle& style, int velocity);
+
+    // The top 24 bits of a draw as a value in [0, 1).
+    static float unitValue (uint32_t draw) { return static_cast<float> (draw >> 8) * (1.0f / 16777216.0f); }
+
+    static float balanceFor (const StrumStyle& style, int listIndex, int count)
+    {
+        if (listIndex == 0)
+            return style.balBass;
+        if (listIndex == count - 1 && count >= 2)
+            return style.balTop;
+        return style.balMid;
+    }
 
     uint32_t randomState = defaultSeed; // never 0 once drawn from: 0 would stay 0
     bool alternateToggle = false;       // the next alternating chord strums down

@@ -101,7 +101,7 @@ bool NoteScheduler::hasPendingNotes (int slot) const
 }
 
 // The slot a key holds, or -1. An entry that no longer names an active held slot counts as none.
-int NoteScheduler::slotForKey (int channelIndex, int note) const
+inline int NoteScheduler::slotForKey (int channelIndex, int note) const
 {
     const int s = keyToSlot[channelIndex][note];
 
@@ -111,7 +111,7 @@ int NoteScheduler::slotForKey (int channelIndex, int note) const
     return s;
 }
 
-void NoteScheduler::unlinkKey (int channelIndex, int note, int slot)
+inline void NoteScheduler::unlinkKey (int channelIndex, int note, int slot)
 {
     keyToSlot[channelIndex][note] = -1;
     slots[slot].keyHeld = false;
@@ -462,17 +462,10 @@ void NoteScheduler::releaseKey (int channel, int note, int64_t t)
         releaseSlot (held, t);
 }
 
-void NoteScheduler::playChord (int64_t t, int channel, int note, int velocity, const ChordResult& chord,
-                               const PlayTiming& timing)
-{
-    queueChord (t, channel, note, player.play (chord, timing, velocity), timing);
-}
-
-void NoteScheduler::queueChord (int64_t t, int channel, int note, const PlayedChord& played, const PlayTiming& timing)
+inline int NoteScheduler::takeSlotForKey (int64_t t, int channel, int note, int noteCount, const PlayTiming& timing)
 {
     const int channelIndex = clampChannelIndex (channel);
     const int key = clampNote (note);
-
     const int s = allocateSlot (t);
     auto& slot = slots[s];
     slot.inputNote = static_cast<int8_t> (key);
@@ -480,33 +473,52 @@ void NoteScheduler::queueChord (int64_t t, int channel, int note, const PlayedCh
     slot.keyHeld = true;
     slot.fixedDuration = timing.fixedDuration;
     slot.outputChannel = static_cast<uint8_t> (clampChannelIndex (timing.outChannel) + 1);
+    slot.noteCount = noteCount;
     keyToSlot[channelIndex][key] = static_cast<int16_t> (s);
+    return s;
+}
 
-    slot.noteCount = played.count;
-    for (int j = 0; j < played.count; ++j)
+inline void NoteScheduler::queueNote (int s, const StruckNote& struck, int64_t t, const PlayTiming& timing)
+{
+    auto& slot = slots[s];
+    auto& slotNote = slot.notes[struck.listIndex];
+    slotNote.note = struck.note;
+    slotNote.velocity = struck.velocity;
+    slotNote.onTime = t + roundSamples (struck.delay);
+    slotNote.state = SlotNote::scheduled;
+
+    ScheduledEvent on;
+    on.time = slotNote.onTime;
+    on.slot = static_cast<uint16_t> (s);
+    on.generation = slot.generation;
+    on.noteIndex = static_cast<uint8_t> (struck.listIndex);
+    on.isOn = 1;
+    pushEvent (on);
+    if (slot.fixedDuration)
     {
-        const auto& struck = played.struck[j];
-        auto& slotNote = slot.notes[struck.listIndex];
-        slotNote.note = struck.note;
-        slotNote.velocity = struck.velocity;
-        slotNote.onTime = t + roundSamples (struck.delay);
-        slotNote.state = SlotNote::scheduled;
-
-        ScheduledEvent on;
-        on.time = slotNote.onTime;
-        on.slot = static_cast<uint16_t> (s);
-        on.generation = slot.generation;
-        on.noteIndex = static_cast<uint8_t> (struck.listIndex);
-        on.isOn = 1;
-        pushEvent (on);
-        if (slot.fixedDuration)
-        {
-            auto off = on;
-            off.isOn = 0;
-            off.time = slotNote.onTime + std::max<int64_t> (roundSamples (timing.durationSamples), 1);
-            pushEvent (off);
-        }
+        auto off = on;
+        off.isOn = 0;
+        off.time = slotNote.onTime + std::max<int64_t> (roundSamples (timing.durationSamples), 1);
+        pushEvent (off);
     }
+}
+
+int NoteScheduler::playChord (int64_t t, int channel, int note, int velocity, const ChordResult& chord,
+                              const PlayTiming& timing, int32_t notes[PlayedChord::maxNotes])
+{
+    const int count = ChordPlayer::listNotes (chord, notes);
+    const int s = takeSlotForKey (t, channel, note, count, timing);
+    player.strike (chord, notes, count, strumStyleOf (timing), velocity,
+                   [&] (const StruckNote& struck) { queueNote (s, struck, t, timing); });
+    processDueEvents (t);
+    return count;
+}
+
+void NoteScheduler::queueChord (int64_t t, int channel, int note, const PlayedChord& played, const PlayTiming& timing)
+{
+    const int s = takeSlotForKey (t, channel, note, played.count, timing);
+    for (int j = 0; j < played.count; ++j)
+        queueNote (s, played.struck[j], t, timing);
     processDueEvents (t);
 }
 

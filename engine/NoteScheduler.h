@@ -99,7 +99,9 @@ public:
 
     // A key (channel 1..16, note, velocity) plays a voiced chord from t: its notes struck as the timing
     // says (ChordPlayer), in a slot the key holds, on the timing's output channel. What is due at t is sent.
-    void playChord (int64_t t, int channel, int note, int velocity, const ChordResult& chord, const PlayTiming& timing);
+    // The chord's note list (ChordPlayer::listNotes) goes to `notes`; returns its length.
+    int playChord (int64_t t, int channel, int note, int velocity, const ChordResult& chord, const PlayTiming& timing,
+                   int32_t notes[PlayedChord::maxNotes]);
 
     // The voicing of the chord played last, for the next chord to lead from.
     const Voicing& getPreviousVoicing() const { return player.getPreviousVoicing(); }
@@ -157,6 +159,12 @@ private:
 
     // The struck notes of a chord queued from t in a slot the key holds; what is due at t is sent.
     void queueChord (int64_t t, int channel, int note, const PlayedChord& played, const PlayTiming& timing);
+
+    // A slot for a chord of noteCount notes started by the key at t, linked to the key.
+    int takeSlotForKey (int64_t t, int channel, int note, int noteCount, const PlayTiming& timing);
+
+    // One struck note of slot s, scheduled: its note-on queued and, for fixed lengths, its note-off.
+    void queueNote (int s, const StruckNote& struck, int64_t t, const PlayTiming& timing);
 
     ChordSlot slots[numSlots];
     int16_t keyToSlot[numChannels][numNotes];

@@ -92,10 +92,8 @@ void MarivelAudioProcessor::handleNoteOn (int offset, int channel, int note, int
     ChordResult result;
     if (! buildChord (settings, pads, learned, note, scheduler.getPreviousVoicing(), result))
         return;
-    scheduler.playChord (t, channel, note, velocity, result, timing);
-
     LastChordInfo info;
-    info.count = ChordPlayer::listNotes (result, info.notes);
+    info.count = scheduler.playChord (t, channel, note, velocity, result, timing, info.notes);
     info.bassNote = result.bassNote;
     info.soundingRootPc = result.soundingRootPc;
     info.rootPc = result.rootPc;

@@ -36,7 +36,8 @@ int playChord (NoteScheduler& s, int64_t t, int key, int noteCount, bool fixed, 
     timing.strumSamples = static_cast<double> (strum);
     timing.fixedDuration = fixed;
     timing.durationSamples = static_cast<double> (length);
-    s.playChord (t, 1, key, 100, chord, timing);
+    int32_t listed[PlayedChord::maxNotes];
+    s.playChord (t, 1, key, 100, chord, timing, listed);
     return NoteSchedulerProbe (s).keyToSlot[0][key];
 }
 } // namespace

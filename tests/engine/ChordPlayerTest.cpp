@@ -393,7 +393,9 @@ TEST (PlayedChords, LiveAndExportedChordsStrikeFromOneTable)
             const int note = settings.padBase + pad;
             ChordResult chord;
             ASSERT_TRUE (buildChord (settings, pads, LearnedShape {}, note, scheduler->getPreviousVoicing(), chord));
-            scheduler->playChord (10000 * pad, 15, note, row.keyVelocity, chord, timing);
+            int32_t listed[PlayedChord::maxNotes];
+            EXPECT_EQ (scheduler->playChord (10000 * pad, 15, note, row.keyVelocity, chord, timing, listed), 4);
+            EXPECT_EQ (listed[0], 48 + 2 * pad) << "the bass first";
         }
         scheduler->processDueEvents (65535);
         EXPECT_EQ (live.notes, row.liveNotes);

@@ -114,7 +114,8 @@ protected:
     // The chord the spec's key plays from t; returns the slot the key holds.
     int playChord (int64_t t, const ChordSpec& spec)
     {
-        sched.playChord (t, spec.channel, spec.key, spec.velocity, chordOf (spec.notes), timingOf (spec));
+        int32_t listed[PlayedChord::maxNotes];
+        sched.playChord (t, spec.channel, spec.key, spec.velocity, chordOf (spec.notes), timingOf (spec), listed);
         const int s = probe.keyToSlot[spec.channel - 1][spec.key];
         EXPECT_TRUE (queuedWhole (s));
         return s;
@@ -1076,7 +1077,8 @@ private:
         const int pushes = static_cast<int> (notes.size()) * (timing.fixedDuration ? 2 : 1);
         if (probe.eventCount + pushes > NoteScheduler::maxEvents)
             ++compactions;
-        sched.playChord (t, k.channel, k.note, pick (1, 127), chordOf (notes), timing);
+        int32_t listed[PlayedChord::maxNotes];
+        sched.playChord (t, k.channel, k.note, pick (1, 127), chordOf (notes), timing, listed);
         forgetKey (k);
         held.push_back (k);
     }
