@@ -8,7 +8,7 @@
 #include "controls/PillToggle.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
-#include "look/Utf8Text.h"
+#include "Utf8Text.h"
 
 namespace
 {
