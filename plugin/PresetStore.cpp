@@ -11,6 +11,7 @@
 #include "StateXml.h"
 #include "UntrustedFiles.h"
 #include "UserFolders.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,6 @@ namespace
 const char* const presetFolderPath = "KESTROV Rizovuz/Marivel/Presets";
 const char* const presetExtension = ".mvpreset";
 const char* const userBank = "USER";
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 constexpr juce::juce_wchar replacementCharacter = 0xfffd;
 
