@@ -3,7 +3,7 @@
 #include "PluginProcessor.h"
 #include "SeaKeys.h"
 #include "TickSources.h"
-#include "panels/InterfaceRandom.h"
+#include "ThreadRandom.h"
 
 #include <cmath>
 #include <iterator>

@@ -6,7 +6,7 @@
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
 #include "Utf8Text.h"
-#include "panels/InterfaceRandom.h"
+#include "ThreadRandom.h"
 #include "panels/SavePanel.h"
 
 namespace
