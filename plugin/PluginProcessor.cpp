@@ -4,6 +4,7 @@
 #include "PassThroughMessage.h"
 #include "PluginEditor.h"
 #include "Progression.h"
+#include "ThreadRandom.h"
 
 #include <cmath>
 #include <utility>
@@ -16,8 +17,7 @@ constexpr int midiEventOverheadBytes = 6; // a MidiBuffer stores a timestamp and
 
 uint32_t clockSeededOddDraw()
 {
-    thread_local juce::Random random;
-    return static_cast<uint32_t> (random.nextInt()) | 1u;
+    return static_cast<uint32_t> (threadRandom().nextInt()) | 1u;
 }
 } // namespace
 

@@ -341,7 +341,7 @@ void PresetBar::rollDice()
 {
     processor.getPresetStore().randomisePreset();
     diceSpin = 1.0f;
-    diceFace = 1 + interfaceRandom().nextInt (6);
+    diceFace = 1 + threadRandom().nextInt (6);
     tick();
 }
 
