@@ -2,7 +2,6 @@
 
 #include "ParameterLayout.h"
 #include "PassThroughMessage.h"
-#include "PluginEditor.h"
 #include "Progression.h"
 #include "ThreadRandom.h"
 
@@ -122,11 +121,6 @@ bool MarivelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     const auto out = layouts.getMainOutputChannelSet();
     const bool outputOk = out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
     return outputOk && layouts.getMainInputChannelSet().size() == 0;
-}
-
-juce::AudioProcessorEditor* MarivelAudioProcessor::createEditor()
-{
-    return new MarivelAudioProcessorEditor (*this);
 }
 
 ParameterSnapshot MarivelAudioProcessor::readParameters() const
