@@ -73,9 +73,9 @@ void drawHoverBox (juce::Graphics& g, juce::Rectangle<int> area, bool hovered, b
 
 juce::Colour bankColour (const juce::String& bank)
 {
-    if (bank == "USER")
+    if (bank == userBank)
         return Palette::accent;
-    if (bank == "RANDOM")
+    if (bank == randomBank)
         return Palette::textLight;
     if (bank.startsWith ("DEEP"))
         return Palette::accent.interpolatedWith (Palette::textLight, 0.3f);
