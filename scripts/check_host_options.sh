@@ -15,7 +15,7 @@ failures=0
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 
-# expected exit code | expected first line of the error output | arguments
+# expected exit code | expected message | arguments
 while IFS='|' read -r code message arguments; do
     [ -z "$code" ] && continue
     set -f
@@ -23,7 +23,7 @@ while IFS='|' read -r code message arguments; do
     "$host" $arguments >/dev/null 2>"$errors"
     status=$?
     set +f
-    error=$(head -n 1 "$errors")
+    error=$(grep -m 1 '^marivel_host: ' "$errors") # a debug build prints the framework's version first
     if [ "$status" != "$code" ] || [ "$error" != "marivel_host: $message" ]; then
         echo "marivel_host $arguments: exit $status, \"$error\"; expected exit $code, \"marivel_host: $message\"" >&2
         failures=$((failures + 1))
