@@ -238,7 +238,7 @@ void MarivelContent::openAboutPanel()
         return;
 
     // The panel reports its close from inside its own handlers, while it and so the content exist.
-    dialogs.open (std::make_unique<AboutPanel> (versionText, [this] { closeAboutPanel(); }));
+    dialogs.openAboutPanel (std::make_unique<AboutPanel> (versionText, [this] { closeAboutPanel(); }));
 }
 
 void MarivelContent::closeAboutPanel()
@@ -249,7 +249,7 @@ void MarivelContent::closeAboutPanel()
 
 AboutPanel* MarivelContent::getAboutPanel() const
 {
-    return dynamic_cast<AboutPanel*> (dialogs.getDialog());
+    return dialogs.getAboutPanel();
 }
 
 //==============================================================================

@@ -1,30 +1,58 @@
 #include "panels/DialogOwner.h"
 
+#include "panels/AboutPanel.h"
+#include "panels/SavePanel.h"
+
 DialogOwner::DialogOwner (juce::Component& coveredComponent) : covered (coveredComponent) {}
 
 DialogOwner::~DialogOwner() = default;
 
-void DialogOwner::open (std::unique_ptr<juce::Component> newDialog)
+juce::Component* DialogOwner::getOpenDialog() const noexcept
 {
-    if (dialog != nullptr || newDialog == nullptr)
+    if (savePanel != nullptr)
+        return savePanel.get();
+    return aboutPanel.get();
+}
+
+void DialogOwner::openSavePanel (std::unique_ptr<SavePanel> dialog)
+{
+    if (isOpen() || dialog == nullptr)
         return;
 
-    dialog = std::move (newDialog);
-    covered.addAndMakeVisible (*dialog);
+    savePanel = std::move (dialog);
+    show (*savePanel);
+}
+
+void DialogOwner::openAboutPanel (std::unique_ptr<AboutPanel> dialog)
+{
+    if (isOpen() || dialog == nullptr)
+        return;
+
+    aboutPanel = std::move (dialog);
+    show (*aboutPanel);
+}
+
+void DialogOwner::show (juce::Component& dialog)
+{
+    covered.addAndMakeVisible (dialog);
     fitToCovered();
 }
 
 void DialogOwner::deleteLater()
 {
     // Only this owner holds the dialog: while the dialog exists, so does its owner.
-    juce::MessageManager::callAsync ([this, watched = juce::Component::SafePointer<juce::Component> (dialog.get())] {
-        if (watched != nullptr)
-            dialog.reset();
+    juce::MessageManager::callAsync ([this, watched = juce::Component::SafePointer<juce::Component> (getOpenDialog())] {
+        if (watched == nullptr)
+            return;
+        if (watched == savePanel.get())
+            savePanel.reset();
+        else if (watched == aboutPanel.get())
+            aboutPanel.reset();
     });
 }
 
 void DialogOwner::fitToCovered()
 {
-    if (dialog != nullptr)
+    if (auto* dialog = getOpenDialog())
         dialog->setBounds (covered.getLocalBounds());
 }

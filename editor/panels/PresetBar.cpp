@@ -310,12 +310,13 @@ void PresetBar::openSavePanel()
             safeThis->savePanelDone (ok, savedName);
         owner->deleteLater();
     };
-    dialogs.open (std::make_unique<SavePanel> (processor.getPresetStore(), defaultSaveName(), std::move (done)));
+    dialogs.openSavePanel (
+        std::make_unique<SavePanel> (processor.getPresetStore(), defaultSaveName(), std::move (done)));
 }
 
 SavePanel* PresetBar::getSavePanel() const
 {
-    return dynamic_cast<SavePanel*> (dialogs.getDialog());
+    return dialogs.getSavePanel();
 }
 
 void PresetBar::savePanelDone (bool ok, const juce::String& savedName)
