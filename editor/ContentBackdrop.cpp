@@ -1,5 +1,6 @@
 #include "ContentBackdrop.h"
 
+#include "ContentLayout.h"
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
@@ -17,9 +18,8 @@ constexpr float scaleTolerance = 0.01f;
 constexpr float waveResolution = 0.25f;
 
 constexpr float panelCorner = 8.0f;
-const juce::Rectangle<float> panels[] = { { 10, 40, 180, 420 },     // left column
-                                          { 196, 40, 794, 146 },    // control area
-                                          { 766, 192, 224, 268 } }; // pads
+const juce::Rectangle<float> panels[] = { ContentLayout::leftColumnPanel.toFloat(),
+                                          ContentLayout::controlPanel.toFloat(), ContentLayout::padsPanel.toFloat() };
 
 constexpr float seaPanelCorner = 10.0f;
 constexpr int seaPanelGradientSlot = 7;
@@ -28,7 +28,7 @@ const juce::Colour seaPanelBottom { 0xd0010608 };
 const juce::Colour seaPanelOutline = Palette::white.withAlpha ((juce::uint8) 13);
 
 // The line between the tab selector and the grid of tab controls.
-const juce::Rectangle<float> divider { 286, 50, 1, 126 };
+const juce::Rectangle<float> divider = ContentLayout::tabDivider.toFloat();
 const juce::Colour dividerColour = Palette::white.withAlpha ((juce::uint8) 13);
 
 struct Caption
@@ -58,7 +58,7 @@ const Caption versionCaption { "",
                                { 908, 9, 54, 20 },
                                juce::Justification::centredRight };
 const Caption headerCaption {
-    "", Palette::textDim, 8.0f, true, 0.16f, { 20, 176, 104, 14 }, juce::Justification::centredLeft
+    "", Palette::textDim, 8.0f, true, 0.16f, ContentLayout::scaleHeader, juce::Justification::centredLeft
 };
 
 // The title wave: 25 points from x 20 to 44 around y 20.

@@ -58,6 +58,12 @@ inline const juce::Rectangle<int> pads { 774, 196, 208, 258 };
 inline const juce::Rectangle<int> learnBox { 600, 48, 150, 64 };
 inline const juce::Rectangle<int> voicingView { 600, 46, 381, 136 };
 
+// The backdrop's panels under the views, and the line between the tab selector and the tab controls.
+inline const juce::Rectangle<int> leftColumnPanel { 10, 40, 180, 420 };
+inline const juce::Rectangle<int> controlPanel { 196, 40, 794, 146 };
+inline const juce::Rectangle<int> padsPanel { 766, 192, 224, 268 };
+inline const juce::Rectangle<int> tabDivider { 286, 50, 1, 126 };
+
 // What the tick repaints of the content itself between full repaints: the small title wave.
 inline const juce::Rectangle<int> titleWave { 14, 10, 36, 26 };
 // The scale panel's ANALYSER row and header, repainted when the panel changes.

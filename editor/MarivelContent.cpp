@@ -8,7 +8,7 @@
 #include "controls/PillToggle.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
-#include "look/Utf8Text.h"
+#include "Utf8Text.h"
 
 namespace
 {
@@ -33,7 +33,8 @@ bool isBipolar (const juce::RangedAudioParameter& parameter)
 MarivelContent::MarivelContent (MarivelAudioProcessor& owner)
     : processor (owner),
       parameters (owner.getParameterState()),
-      presetBar (owner),
+      dialogs (*this),
+      presetBar (owner, dialogs),
       sea (owner),
       whirlpool (owner),
       pads (owner),
@@ -181,8 +182,7 @@ void MarivelContent::resized()
     panicButton.setBounds (ContentLayout::panicButton);
     infoButton.setBounds (ContentLayout::infoButton);
 
-    if (aboutPanel != nullptr)
-        aboutPanel->setBounds (getLocalBounds());
+    dialogs.fitToCovered();
 
     analyseButton.setBounds (ContentLayout::analyseButton);
 
@@ -234,26 +234,22 @@ void MarivelContent::applyScaleSuggestion (int index)
 
 void MarivelContent::openAboutPanel()
 {
-    if (aboutPanel != nullptr)
+    if (dialogs.isOpen())
         return;
 
-    // The panel reports its close from inside its own handlers: it is deleted later, from a message
-    // that finds nothing to do if the content has gone meanwhile.
-    aboutPanel =
-        std::make_unique<AboutPanel> (versionText, [safeThis = juce::Component::SafePointer<MarivelContent> (this)] {
-            juce::MessageManager::callAsync ([safeThis] {
-                if (auto* content = safeThis.getComponent())
-                    content->closeAboutPanel();
-            });
-        });
-
-    addAndMakeVisible (*aboutPanel);
-    aboutPanel->setBounds (getLocalBounds());
+    // The panel reports its close from inside its own handlers, while it and so the content exist.
+    dialogs.openAboutPanel (std::make_unique<AboutPanel> (versionText, [this] { closeAboutPanel(); }));
 }
 
 void MarivelContent::closeAboutPanel()
 {
-    aboutPanel.reset();
+    if (getAboutPanel() != nullptr)
+        dialogs.deleteLater();
+}
+
+AboutPanel* MarivelContent::getAboutPanel() const
+{
+    return dialogs.getAboutPanel();
 }
 
 //==============================================================================

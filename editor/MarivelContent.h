@@ -13,6 +13,7 @@
 #include "controls/PillSelector.h"
 #include "look/LiquidLook.h"
 #include "panels/AboutPanel.h"
+#include "panels/DialogOwner.h"
 #include "panels/LearnBox.h"
 #include "panels/PresetBar.h"
 #include "panels/ScaleSuggestions.h"
@@ -44,6 +45,7 @@ public:
     void showTab (int tab);
 
     void openAboutPanel();
+    // The about panel's report: the dialogs' owner deletes it from a later message.
     void closeAboutPanel();
 
     // The scale panel: its pills, header and ANALYSER text from the parameters and the analysis.
@@ -82,7 +84,8 @@ public:
     PillButton& getAnalyseButton() noexcept { return analyseButton; }
     PillButton& getScaleResultButton (int index) noexcept { return *scaleResultButtons[index]; }
     InfoButton& getInfoButton() noexcept { return infoButton; }
-    AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
+    // The open about panel, if the open dialog is one.
+    AboutPanel* getAboutPanel() const;
     int getScaleRefreshCount() const noexcept { return scaleRefreshCount; }
     int getFullRepaintCount() const noexcept { return fullRepaintCount; }
 
@@ -117,6 +120,7 @@ private:
     MarivelAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     LiquidLook look;
+    DialogOwner dialogs; // the save dialog's and the about panel's
     PresetBar presetBar;
     SeaView sea;
     Whirlpool whirlpool;
@@ -127,7 +131,6 @@ private:
     PillButton panicButton;
     PillButton analyseButton;
     InfoButton infoButton;
-    std::unique_ptr<AboutPanel> aboutPanel;
     juce::OwnedArray<PillButton> scaleResultButtons;
     // What the scale panel's pills offer and what its last refresh saw.
     ScaleSuggestions scaleSuggestions;

@@ -5,6 +5,12 @@
 
 #include <cmath>
 
+// The processor makes its window here, so the plug-in layer includes nothing of the window.
+juce::AudioProcessorEditor* MarivelAudioProcessor::createEditor()
+{
+    return new MarivelAudioProcessorEditor (*this);
+}
+
 MarivelAudioProcessorEditor::MarivelAudioProcessorEditor (MarivelAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner), content (owner), tooltipWindow (this, tooltipDelayMs)
 {

@@ -61,72 +61,29 @@ bool readSize (const juce::String& text, int& width, int& height)
 // Returns an empty string when the options parse, else what is wrong.
 juce::String parseOptions (const juce::StringArray& args, EditorOptions& options)
 {
+    CommandOptions reader;
+    reader.text ("--png", options.pngPath, "--png needs a file name");
+    reader.text ("--play", options.streamPath, "--play needs a MIDI file");
+    reader.value (
+        "--hold", [&options] (const juce::String& text) { return readNoteList (text, options.heldNotes); },
+        "--hold needs note numbers such as 38,41");
+    reader.value (
+        "--size",
+        [&options] (const juce::String& text) { return readSize (text, options.forcedWidth, options.forcedHeight); },
+        "--size needs a width and height such as 1200x866");
+    reader.flag ("--baseline", options.baseline);
+    reader.assignments ("--set", options.assignments);
+    reader.positiveNumber ("--width", options.width);
+    reader.positiveNumber ("--seconds", options.seconds);
+    reader.positiveNumber ("--cpu", options.cpuSeconds);
+    reader.positiveNumber ("--block", options.blockSize);
+    reader.positiveNumber ("--rate", options.sampleRate);
+
     juce::StringArray positional;
+    const auto problem = reader.parse (args, positional);
 
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& arg = args[i];
-        const auto hasValue = i + 1 < args.size();
-        double number = 0.0;
-
-        if (arg == "--png")
-        {
-            if (! hasValue)
-                return "--png needs a file name";
-
-            options.pngPath = args[++i];
-        }
-        else if (arg == "--play")
-        {
-            if (! hasValue)
-                return "--play needs a MIDI file";
-
-            options.streamPath = args[++i];
-        }
-        else if (arg == "--hold")
-        {
-            if (! hasValue || ! readNoteList (args[++i], options.heldNotes))
-                return "--hold needs note numbers such as 38,41";
-        }
-        else if (arg == "--size")
-        {
-            if (! hasValue || ! readSize (args[++i], options.forcedWidth, options.forcedHeight))
-                return "--size needs a width and height such as 1200x866";
-        }
-        else if (arg == "--baseline")
-        {
-            options.baseline = true;
-        }
-        else if (arg == "--set")
-        {
-            const auto problem = takeAssignments (args, i, options.assignments);
-
-            if (problem.isNotEmpty())
-                return problem;
-        }
-        else if (arg == "--width" || arg == "--seconds" || arg == "--cpu" || arg == "--block" || arg == "--rate")
-        {
-            if (! hasValue || ! readPositiveNumber (args[i + 1], number))
-                return arg + " needs a positive number";
-
-            ++i;
-
-            if (arg == "--width")
-                options.width = (int) number;
-            else if (arg == "--seconds")
-                options.seconds = number;
-            else if (arg == "--cpu")
-                options.cpuSeconds = number;
-            else if (arg == "--block")
-                options.blockSize = (int) number;
-            else
-                options.sampleRate = number;
-        }
-        else if (arg.startsWith ("--"))
-            return "unknown option " + arg;
-        else
-            positional.add (arg);
-    }
+    if (problem.isNotEmpty())
+        return problem;
 
     if (positional.size() != 1)
         return "editor needs one plug-in path";

@@ -22,52 +22,21 @@ struct PlayOptions
 // Returns an empty string when the options parse, else what is wrong.
 juce::String parseOptions (const juce::StringArray& args, PlayOptions& options)
 {
+    CommandOptions reader;
+    reader.flag ("--stopped", options.stopped);
+    reader.assignments ("--set", options.assignments);
+    reader.text ("--out-midi", options.outMidiPath, "--out-midi needs a file name");
+    reader.text ("--out-wav", options.outWavPath, "--out-wav needs a file name");
+    reader.text ("--out-state", options.outStatePath, "--out-state needs a file name");
+    reader.positiveNumber ("--block", options.blockSize);
+    reader.positiveNumber ("--rate", options.sampleRate);
+    reader.positiveNumber ("--bpm", options.bpm);
+
     juce::StringArray positional;
+    const auto problem = reader.parse (args, positional);
 
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& arg = args[i];
-        const auto hasValue = i + 1 < args.size();
-        double number = 0.0;
-
-        if (arg == "--stopped")
-            options.stopped = true;
-        else if (arg == "--set")
-        {
-            const auto problem = takeAssignments (args, i, options.assignments);
-
-            if (problem.isNotEmpty())
-                return problem;
-        }
-        else if (arg == "--out-midi" || arg == "--out-wav" || arg == "--out-state")
-        {
-            if (! hasValue)
-                return arg + " needs a file name";
-
-            auto& path = arg == "--out-midi" ? options.outMidiPath
-                       : arg == "--out-wav"  ? options.outWavPath
-                                             : options.outStatePath;
-            path = args[++i];
-        }
-        else if (arg == "--block" || arg == "--rate" || arg == "--bpm")
-        {
-            if (! hasValue || ! readPositiveNumber (args[i + 1], number))
-                return arg + " needs a positive number";
-
-            ++i;
-
-            if (arg == "--block")
-                options.blockSize = (int) number;
-            else if (arg == "--rate")
-                options.sampleRate = number;
-            else
-                options.bpm = number;
-        }
-        else if (arg.startsWith ("--"))
-            return "unknown option " + arg;
-        else
-            positional.add (arg);
-    }
+    if (problem.isNotEmpty())
+        return problem;
 
     if (positional.size() != 2)
         return "play needs a plug-in and a MIDI file";

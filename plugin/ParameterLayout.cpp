@@ -2,20 +2,12 @@
 
 #include "HarmonyTables.h"
 #include "ParameterIds.h"
+#include "Utf8Text.h"
 #include "ValueTexts.h"
 
 namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-juce::String utf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.c_str(), (int) text.size());
-}
 
 juce::ParameterID idOf (ParamIndex index)
 {

@@ -2,8 +2,8 @@
 
 #include "ParameterLayout.h"
 #include "PassThroughMessage.h"
-#include "PluginEditor.h"
 #include "Progression.h"
+#include "ThreadRandom.h"
 
 #include <cmath>
 #include <utility>
@@ -16,8 +16,7 @@ constexpr int midiEventOverheadBytes = 6; // a MidiBuffer stores a timestamp and
 
 uint32_t clockSeededOddDraw()
 {
-    thread_local juce::Random random;
-    return static_cast<uint32_t> (random.nextInt()) | 1u;
+    return static_cast<uint32_t> (threadRandom().nextInt()) | 1u;
 }
 } // namespace
 
@@ -122,11 +121,6 @@ bool MarivelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     const auto out = layouts.getMainOutputChannelSet();
     const bool outputOk = out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
     return outputOk && layouts.getMainInputChannelSet().size() == 0;
-}
-
-juce::AudioProcessorEditor* MarivelAudioProcessor::createEditor()
-{
-    return new MarivelAudioProcessorEditor (*this);
 }
 
 ParameterSnapshot MarivelAudioProcessor::readParameters() const

@@ -80,8 +80,11 @@ public:
     void commitLearnedChord();
     ChordSettings getChordSettings() const;
     static ChordSettings getChordSettings (const ParameterSnapshot&);
-    // The one way any parameter is read: a value that is not finite gives the parameter's default,
-    // any other is held within the parameter's range. Any thread; reads only atomic values.
+    // How the plug-in's own logic reads the parameters (the audio thread, the presets, the export, the
+    // views): a value that is not finite gives the parameter's default, any other is held within the
+    // parameter's range. Any thread; reads only atomic values. The window's controls follow their
+    // parameters through the framework's attachments instead, and the saved state holds what the
+    // parameter state holds.
     ParameterSnapshot readParameters() const;
 
     // Saved state.

@@ -11,6 +11,7 @@
 #include "StateXml.h"
 #include "UntrustedFiles.h"
 #include "UserFolders.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,14 +19,8 @@
 
 namespace
 {
-const char* const presetFolderPath = "KESTROV Rizovuz/Marivel/Presets";
+const char* const presetFolderPath = "KESTROV Rizovuz/Marivel/Presets"; // inside the Documents folder
 const char* const presetExtension = ".mvpreset";
-const char* const userBank = "USER";
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 constexpr juce::juce_wchar replacementCharacter = 0xfffd;
 
@@ -127,7 +122,7 @@ juce::File getPresetFolder()
 
 juce::String getPresetFolderText()
 {
-    return "Documents / KESTROV Rizovuz / Marivel / Presets";
+    return "Documents / " + juce::String (presetFolderPath).replace ("/", " / ");
 }
 
 juce::File getUserPresetFile (const juce::String& name)
@@ -179,7 +174,7 @@ void PresetStore::randomisePreset()
 
     factoryIndex = -1;
     ++randomCount;
-    setPresetNameAndBank ("Random #" + juce::String (randomCount), "RANDOM");
+    setPresetNameAndBank ("Random #" + juce::String (randomCount), randomBank);
     processor->markStateChanged();
 }
 

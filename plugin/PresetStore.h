@@ -14,6 +14,10 @@ void setParameterWithGesture (juce::RangedAudioParameter& parameter, float value
 void setParameterById (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);
 bool isKeptOnPresetLoad (const juce::String& id);
 
+// The banks of the presets that are not factory presets (those carry their category as their bank).
+inline constexpr const char* userBank = "USER";
+inline constexpr const char* randomBank = "RANDOM";
+
 // The longest preset name: the save dialog's field takes no more, and a name restored or loaded from
 // elsewhere is cut to it.
 constexpr int maxPresetNameLength = 60;

@@ -3,7 +3,7 @@
 #include "PluginProcessor.h"
 #include "SeaKeys.h"
 #include "TickSources.h"
-#include "panels/InterfaceRandom.h"
+#include "ThreadRandom.h"
 
 #include <cmath>
 #include <iterator>
@@ -280,7 +280,7 @@ void SeaView::emitBubble (int note, bool isBass, float delay)
     {
         if (b.active)
             continue;
-        auto& random = interfaceRandom();
+        auto& random = threadRandom();
         b.active = true;
         b.isBass = isBass;
         b.x = keyX (note);

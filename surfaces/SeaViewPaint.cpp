@@ -9,7 +9,7 @@
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
-#include "look/Utf8Text.h"
+#include "Utf8Text.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "BinaryData.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
-#include "look/Utf8Text.h"
+#include "Utf8Text.h"
 #include "panels/DialogButton.h"
 
 namespace

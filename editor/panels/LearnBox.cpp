@@ -4,7 +4,7 @@
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
-#include "look/Utf8Text.h"
+#include "Utf8Text.h"
 
 #include <cstring>
 

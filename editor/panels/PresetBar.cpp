@@ -5,8 +5,9 @@
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
-#include "look/Utf8Text.h"
-#include "panels/InterfaceRandom.h"
+#include "Utf8Text.h"
+#include "ThreadRandom.h"
+#include "panels/DialogOwner.h"
 #include "panels/SavePanel.h"
 
 namespace
@@ -72,9 +73,9 @@ void drawHoverBox (juce::Graphics& g, juce::Rectangle<int> area, bool hovered, b
 
 juce::Colour bankColour (const juce::String& bank)
 {
-    if (bank == "USER")
+    if (bank == userBank)
         return Palette::accent;
-    if (bank == "RANDOM")
+    if (bank == randomBank)
         return Palette::textLight;
     if (bank.startsWith ("DEEP"))
         return Palette::accent.interpolatedWith (Palette::textLight, 0.3f);
@@ -104,7 +105,7 @@ juce::String userPresetName (const juce::File& file)
 }
 
 //==============================================================================
-PresetBar::PresetBar (MarivelAudioProcessor& owner) : processor (owner)
+PresetBar::PresetBar (MarivelAudioProcessor& owner, DialogOwner& dialogOwner) : processor (owner), dialogs (dialogOwner)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     shownStateChanges = processor.getSharedStateChangeCount();
@@ -298,19 +299,24 @@ juce::String PresetBar::defaultSaveName() const
 
 void PresetBar::openSavePanel()
 {
-    auto* parent = getParentComponent();
-    if (parent == nullptr || savePanel != nullptr)
+    if (dialogs.isOpen())
         return;
 
-    auto done = [safeThis = juce::Component::SafePointer<PresetBar> (this)] (bool ok, const juce::String& savedName) {
+    // The dialog reports from inside its own handlers: the bar shows the outcome, then the dialog's owner
+    // deletes it from a later message.
+    auto done = [safeThis = juce::Component::SafePointer<PresetBar> (this),
+                 owner = &dialogs] (bool ok, const juce::String& savedName) {
         if (safeThis != nullptr)
             safeThis->savePanelDone (ok, savedName);
+        owner->deleteLater();
     };
-    savePanel = std::make_unique<SavePanel> (processor.getPresetStore(), defaultSaveName(), std::move (done));
-    savePanel->setVisible (true);
-    parent->addChildComponent (*savePanel);
-    savePanel->toFront (false);
-    savePanel->setBounds (parent->getLocalBounds());
+    dialogs.openSavePanel (
+        std::make_unique<SavePanel> (processor.getPresetStore(), defaultSaveName(), std::move (done)));
+}
+
+SavePanel* PresetBar::getSavePanel() const
+{
+    return dialogs.getSavePanel();
 }
 
 void PresetBar::savePanelDone (bool ok, const juce::String& savedName)
@@ -320,12 +326,6 @@ void PresetBar::savePanelDone (bool ok, const juce::String& savedName)
     else if (savedName.isNotEmpty())
         showStatus ("ERREUR", false);
     tick();
-
-    // The dialog is inside its own callback now: it goes from a later message.
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<PresetBar> (this)] {
-        if (safeThis != nullptr)
-            safeThis->savePanel.reset();
-    });
 }
 
 void PresetBar::openPresetFolder()
@@ -341,7 +341,7 @@ void PresetBar::rollDice()
 {
     processor.getPresetStore().randomisePreset();
     diceSpin = 1.0f;
-    diceFace = 1 + interfaceRandom().nextInt (6);
+    diceFace = 1 + threadRandom().nextInt (6);
     tick();
 }
 

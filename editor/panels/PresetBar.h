@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class DialogOwner;
 class MarivelAudioProcessor;
 class SavePanel;
 
@@ -15,11 +16,12 @@ juce::String userPresetName (const juce::File& file);
 
 // The strip at the top of the window: previous and next arrows, the preset name box with its bank
 // badge and menu, SAVE, the presets folder and the die. Its badge doubles as the window's status line.
-// Every preset action goes through the processor's preset store. Message thread only.
+// Every preset action goes through the processor's preset store; the save dialog it opens belongs to
+// the window's dialog owner. Message thread only.
 class PresetBar : public juce::Component
 {
 public:
-    explicit PresetBar (MarivelAudioProcessor& owner);
+    PresetBar (MarivelAudioProcessor& owner, DialogOwner& dialogOwner);
     ~PresetBar() override;
 
     // Zones of the bar, as hitZone returns them.
@@ -68,7 +70,8 @@ public:
     float getStatusLife() const { return statusLife; }
     const juce::String& getShownName() const { return shownName; }
     const juce::String& getShownBank() const { return shownBank; }
-    SavePanel* getSavePanel() const { return savePanel.get(); }
+    // The open save dialog, if the open dialog is one.
+    SavePanel* getSavePanel() const;
     int getDiceFace() const { return diceFace; }
     float getDiceSpin() const { return diceSpin; }
     juce::String defaultSaveName() const;
@@ -81,8 +84,8 @@ private:
     void paintDice (juce::Graphics& g);
 
     MarivelAudioProcessor& processor;
+    DialogOwner& dialogs;
     juce::Rectangle<int> prevArea, nameArea, nextArea, saveArea, folderArea, diceArea;
-    std::unique_ptr<SavePanel> savePanel;
     juce::String statusText;
     bool statusOk = true;
     float statusLife = 0.0f;

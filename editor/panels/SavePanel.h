@@ -8,7 +8,7 @@ class PresetStore;
 
 // The dialog that names a user preset and saves the current settings and pads under that name. It covers
 // the whole window, reports its outcome once through onDone after hiding itself, and never deletes
-// itself: the preset bar does, from an asynchronous message. Message thread only.
+// itself: the window's dialog owner does, from an asynchronous message. Message thread only.
 class SavePanel : public juce::Component
 {
 public:

@@ -7,7 +7,7 @@
 #include "ScaleAnalysis.h"
 #include "controls/PillButton.h"
 #include "look/DrawingHelpers.h"
-#include "look/Utf8Text.h"
+#include "Utf8Text.h"
 
 namespace
 {

@@ -3,6 +3,7 @@
 
 #include "PluginProcessor.h"
 #include "panels/LearnBox.h"
+#include "panels/DialogOwner.h"
 #include "panels/PresetBar.h"
 #include "panels/ScaleSuggestions.h"
 
@@ -40,7 +41,9 @@ TEST (HostRestoreWhileTicking, PanelsOnlyEverShowOneWholeState)
 
     MarivelAudioProcessor processor;
     processor.setStateInformation (alpha.getData(), (int) alpha.getSize());
-    PresetBar bar (processor);
+    juce::Component window;
+    DialogOwner dialogs (window);
+    PresetBar bar (processor, dialogs);
     LearnBox box (processor);
     ScaleSuggestions scales (processor);
     scales.refresh();

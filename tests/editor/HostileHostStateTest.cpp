@@ -12,6 +12,7 @@
 #include "PresetTexts.h"
 #include "StateXml.h"
 #include "panels/PresetBar.h"
+#include "panels/DialogOwner.h"
 #include "panels/SavePanel.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,8 @@ TEST_F (HostileHostStateTest, EveryAcceptedStateComesBackFromItsOwnSave)
         // SAVE opens on the restored name, within the field's own limit.
         juce::Component window;
         window.setSize (1000, 470);
-        PresetBar bar (second);
+        DialogOwner dialogs (window);
+        PresetBar bar (second, dialogs);
         window.addAndMakeVisible (bar);
         bar.setBounds (300, 6, 420, 26);
         bar.openSavePanel();

@@ -8,6 +8,7 @@
 
 #include "FactoryPresets.h"
 #include "PluginProcessor.h"
+#include "panels/DialogOwner.h"
 #include "panels/PresetBar.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ struct HostilePresetFolderTest : ::testing::Test
     TempUserFolders folders;
     MarivelAudioProcessor processor;
     juce::Component window;
-    PresetBar bar { processor };
+    DialogOwner dialogs { window };
+    PresetBar bar { processor, dialogs };
 };
 } // namespace
 

@@ -5,7 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
+#include "ControlTestSupport.h"
+#include "Utf8Text.h"
 
 namespace juce
 {
@@ -40,31 +41,12 @@ inline void click (juce::Component& target, juce::Point<int> position)
     target.mouseUp (mouseAt (target, position));
 }
 
-inline juce::PixelARGB pixelAt (const juce::Image& image, int x, int y)
-{
-    const juce::Image::BitmapData data (image, x, y, 1, 1);
-    if (image.getFormat() == juce::Image::RGB)
-    {
-        const auto* p = reinterpret_cast<const juce::PixelRGB*> (data.getPixelPointer (0, 0));
-        return juce::PixelARGB (255, p->getRed(), p->getGreen(), p->getBlue());
-    }
-    return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (0, 0));
-}
-
-// Premultiplied channels within tolerance of the expected colour's.
-inline bool pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 3)
-{
-    const auto actual = pixelAt (image, x, y);
-    const auto wanted = expected.getPixelARGB();
-    return std::abs ((int) actual.getAlpha() - (int) wanted.getAlpha()) <= tolerance
-        && std::abs ((int) actual.getRed() - (int) wanted.getRed()) <= tolerance
-        && std::abs ((int) actual.getGreen() - (int) wanted.getGreen()) <= tolerance
-        && std::abs ((int) actual.getBlue() - (int) wanted.getBlue()) <= tolerance;
-}
+using controltest::pixelAt;
+using controltest::pixelNear;
 
 inline juce::String describe (const juce::Image& image, int x, int y)
 {
-    return juce::String::toHexString ((int) pixelAt (image, x, y).getNativeARGB());
+    return controltest::describePixel (image, x, y);
 }
 
 inline juce::Image snapshot (juce::Component& component)
@@ -72,8 +54,4 @@ inline juce::Image snapshot (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
-inline juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 } // namespace paneltest

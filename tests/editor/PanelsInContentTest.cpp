@@ -103,6 +103,24 @@ TEST_F (PanelsInContentTest, SaveDialogCoversTheContentAndGoesAfterCancel)
     EXPECT_TRUE (bar.getStatusText().isEmpty());
 }
 
+TEST_F (PanelsInContentTest, TheDialogsShareOneOwnerAndOneShowsAtATime)
+{
+    auto& bar = content.getPresetBar();
+    bar.openSavePanel();
+    ASSERT_NE (bar.getSavePanel(), nullptr);
+    content.getInfoButton().onClick(); // the about panel waits for the save dialog to go
+    EXPECT_EQ (content.getAboutPanel(), nullptr);
+    bar.getSavePanel()->cancel();
+    runPendingMessages();
+    EXPECT_EQ (bar.getSavePanel(), nullptr);
+
+    content.getInfoButton().onClick();
+    ASSERT_NE (content.getAboutPanel(), nullptr);
+    bar.openSavePanel(); // and the other way round
+    EXPECT_EQ (bar.getSavePanel(), nullptr);
+    EXPECT_EQ (content.getIndexOfChildComponent (content.getAboutPanel()), content.getNumChildComponents() - 1);
+}
+
 TEST_F (PanelsInContentTest, LearnBoxFollowsTheCaptureThroughTheTick)
 {
     content.getLearnBox().getLearnButton().onClick();

@@ -4,6 +4,7 @@
 #include "FactoryPresets.h"
 #include "PluginProcessor.h"
 #include "look/Palette.h"
+#include "panels/DialogOwner.h"
 #include "panels/PresetBar.h"
 #include "panels/SavePanel.h"
 
@@ -39,7 +40,8 @@ struct PresetBarTest : ::testing::Test
     TempUserFolders folders;
     MarivelAudioProcessor processor;
     juce::Component window;
-    PresetBar bar { processor };
+    DialogOwner dialogs { window };
+    PresetBar bar { processor, dialogs };
     juce::Array<juce::File> openedFolders;
     bool browserWorks = true;
 };
@@ -414,12 +416,24 @@ TEST_F (PresetBarTest, FailedSaveShowsErreur)
 
 TEST_F (PresetBarTest, LateCallbacksFindTheBarGone)
 {
-    auto owned = std::make_unique<PresetBar> (processor);
+    auto owned = std::make_unique<PresetBar> (processor, dialogs);
     window.addAndMakeVisible (*owned);
     owned->openSavePanel();
     juce::Component::SafePointer<SavePanel> dialog (owned->getSavePanel());
-    dialog->cancel(); // queues the deletion
-    owned.reset();    // the bar goes first, with its dialog
+    owned.reset();    // the bar goes first; its dialog belongs to the dialog owner
+    dialog->cancel(); // reports to no bar, and queues the deletion
+    EXPECT_NE (dialog.getComponent(), nullptr);
+    runPendingMessages();
+    EXPECT_EQ (dialog.getComponent(), nullptr);
+    EXPECT_FALSE (dialogs.isOpen());
+
+    {
+        DialogOwner shortLived { window };
+        PresetBar another { processor, shortLived };
+        another.openSavePanel();
+        dialog = another.getSavePanel();
+        dialog->cancel(); // queues the deletion
+    }                     // the owner goes first, with its dialog
     EXPECT_EQ (dialog.getComponent(), nullptr);
     runPendingMessages(); // the queued deletion finds nothing
 }

@@ -1,5 +1,6 @@
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,6 @@ const Expected expectedParameters[] = {
     { "preview", "Preview", 0, 1, 0, "Off" },
     { "previewLevel", "Preview : niveau", -36, 0, -12, "-12.0 dB" },
 };
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 struct ParameterLayoutTest : ::testing::Test
 {

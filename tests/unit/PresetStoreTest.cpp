@@ -6,6 +6,7 @@
 #include "Progression.h"
 #include "SameRecords.h"
 #include "TempUserFolders.h"
+#include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 struct PresetStoreTest : ::testing::Test
 {
     TempUserFolders folders;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's French texts are UTF-8 byte strings (u8 literals and the engine's names): these read
-// them as such, never as the platform's narrow encoding.
+// The project's French texts (the window's, the parameters' choices, the presets' names) are UTF-8 byte
+// strings (u8 literals and the engine's names): these read them as such, never as the platform's narrow
+// encoding.
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Drawing helpers shared by every painted surface of the window: a font cache, eight reusable gradient
-// fills and scratch paths, the animation clock, the French upper-casing, and the panel, bubble, wave and
+// Drawing helpers shared by every painted surface of the window: a font cache, reusable gradient fills
+// and scratch paths, the animation clock, the French upper-casing, and the panel, bubble, wave and
 // liquid routines. The caches are shared by every open editor of the process and freed with the last
 // one. Message thread only.
 
@@ -23,14 +23,14 @@ float animationTime();
 // (juce::Font::plain or juce::Font::bold) and extra kerning factor, built once and then shared.
 juce::Font getCachedFont (float height, juce::uint8 styleFlags = juce::Font::plain, float kerning = 0.0f);
 
-// Makes a two-stop gradient the current fill of g, reusing the fill kept in `slot` (0..7).
+// Makes a two-stop gradient the current fill of g, reusing the fill kept in `slot` (below numGradientSlots).
 // Slot owners: 0 waves and liquid, 1 panels, 2 knob body, 3 toggle pill, 4 whirlpool, 5-6 sea, 7 sea panel.
 void setCachedGradientFill (juce::Graphics& g, int slot, juce::Colour colour1, juce::Point<float> point1,
                             juce::Colour colour2, juce::Point<float> point2, bool radial);
 
-// Eight paths reused from paint to paint; each user clears its own one before building it.
+// Paths reused from paint to paint; each user clears its own one before building it.
 // Owners: 0 liquid, 1 waves, 2 combo arrow and knob track, 3 knob value arc, 4 knob clip and pad tile,
-// 5 logo wave, preset bar and toggle, 6 preset bar, toggle, sea and whirlpool, 7 sea.
+// 5 logo wave, preset bar and toggle, 6 preset bar, sea and whirlpool, 7 sea.
 std::array<juce::Path, numScratchPaths>& scratchPaths();
 
 // Limits g's clip to `area` (in g's current units, grown by one for the edges' smoothing) while it lives.

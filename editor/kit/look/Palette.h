@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The seven colours every painted surface of the window uses, by name.
+// The colours the window's painted surfaces share, by name.
 // Alphas are bytes out of 255; a fractional alpha goes through Colour::withAlpha (float), which rounds
 // fraction x 255 to the nearest byte (0 at or below 0, 255 at or above 1).
 namespace Palette
