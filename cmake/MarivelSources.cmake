@@ -20,7 +20,7 @@ set(MARIVEL_PLUGIN_SOURCES
     ${MARIVEL_SOURCE_DIR}/plugin/SafeFileWrite.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/UntrustedFiles.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/StateXml.cpp
-    ${MARIVEL_SOURCE_DIR}/plugin/ProcessorState.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/PluginState.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/PresetStore.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/MidiExport.cpp
 )
