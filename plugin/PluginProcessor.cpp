@@ -2,7 +2,7 @@
 
 #include "ParameterLayout.h"
 #include "PassThroughMessage.h"
-#include "Progression.h"
+#include "StateXml.h"
 #include "ThreadRandom.h"
 
 #include <cmath>
@@ -64,8 +64,7 @@ void BoundedMidiSink::addEvent (const uint8_t* data, int size, int sampleOffset)
 
 MarivelAudioProcessor::MarivelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "MARIVEL", createParameterLayout()),
-      presetStore (*this)
+      parameters (*this, nullptr, "MARIVEL", createParameterLayout())
 {
     scheduler.reset();
     LastChordInfo empty;
@@ -78,9 +77,8 @@ MarivelAudioProcessor::MarivelAudioProcessor()
         parameterLow[i] = parameter.getNormalisableRange().start;
         parameterHigh[i] = parameter.getNormalisableRange().end;
     }
-    currentPads = generateProgression (1, 1, 7);
-    padBuffer.resetAll (currentPads);
-    learnedBuffer.resetAll (currentLearned);
+    padBuffer.resetAll (state.getCurrentPads());
+    learnedBuffer.resetAll (state.getCurrentLearned());
     for (auto& channel : analysis.noteOnTime)
         for (auto& time : channel)
             time = -1;
@@ -528,6 +526,75 @@ void MarivelAudioProcessor::markStateChanged()
     stateChanged.exchange (1);
 }
 
+//==============================================================================
+void MarivelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    state.writeHostState (destData);
+}
+
+void MarivelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = PluginState::readHostState (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const juce::ScopedLock lock (state.getLock());
+    state.applyStateTree (treeFromXml (*xml), false);
+    presetStore.syncFactoryIndexWithState();
+    markStateChanged();
+}
+
+juce::ValueTree MarivelAudioProcessor::createStateTree()
+{
+    return state.createStateTree();
+}
+
+juce::ValueTree MarivelAudioProcessor::createPresetTree()
+{
+    return state.createPresetTree();
+}
+
+void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool isUserPreset)
+{
+    state.applyStateTree (tree, isUserPreset);
+}
+
+void MarivelAudioProcessor::setPads (const PadSet& pads)
+{
+    state.setPads (pads);
+}
+
+void MarivelAudioProcessor::setPad (int index, const PadSlot& pad)
+{
+    state.setPad (index, pad);
+}
+
+void MarivelAudioProcessor::setLearnedShape (const LearnedShape& shape)
+{
+    state.setLearnedShape (shape);
+}
+
+PadSet MarivelAudioProcessor::getCurrentPads() const
+{
+    return state.getCurrentPads();
+}
+
+LearnedShape MarivelAudioProcessor::getCurrentLearned() const
+{
+    return state.getCurrentLearned();
+}
+
+void MarivelAudioProcessor::regeneratePads (uint32_t seed)
+{
+    state.regeneratePads (seed);
+}
+
+void MarivelAudioProcessor::commitLearnedChord()
+{
+    state.commitLearnedChord (learnCapture);
+}
+
+//==============================================================================
 void MarivelAudioProcessor::getSoundingNoteMask (uint32_t out[4]) const
 {
     for (int w = 0; w < 4; ++w)

@@ -11,6 +11,7 @@
 #include "OutputBudget.h"
 #include "ParameterSnapshot.h"
 #include "ParameterIds.h"
+#include "PluginState.h"
 #include "PresetStore.h"
 #include "PreviewSynth.h"
 #include "PrivateDragFolder.h"
@@ -101,7 +102,7 @@ public:
     void regeneratePads (uint32_t seed);
     // Counts changes of the pads, the learned shape and the preset's name and bank (it wraps): the window
     // copies them under the state lock only when it moved.
-    uint32_t getSharedStateChangeCount() const { return sharedStateChanges.load (std::memory_order_acquire); }
+    uint32_t getSharedStateChangeCount() const { return state.getChangeCount(); }
 
     // MIDI export.
     juce::File getMidiExportFolder() const;
@@ -130,10 +131,16 @@ public:
     void setRandomSeed (uint32_t seed) { scheduler.seedRandom (seed | 1u); }
 
 private:
-    friend class PresetStore; // takes stateWriteLock around the preset name and bank
-
-    // Message thread: takes a newly learned shape, if any, and makes it the current one.
-    bool takeLearnedShape();
+    // The state's way to the audio thread's copies and to the parameters as the plug-in reads them.
+    struct StateLink final : PluginState::Owner
+    {
+        explicit StateLink (MarivelAudioProcessor& p) : processor (p) {}
+        ParameterSnapshot readParameters() const override { return processor.readParameters(); }
+        void publishPads (const PadSet& pads) override { processor.padBuffer.publish (pads); }
+        void publishLearnedShape (const LearnedShape& shape) override { processor.learnedBuffer.publish (shape); }
+        void markStateChanged() override { processor.markStateChanged(); }
+        MarivelAudioProcessor& processor;
+    };
 
     // Audio thread.
     PlayTiming getPlayTiming (const ParameterSnapshot&, double bpm) const;
@@ -164,7 +171,9 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<int32_t> lastPadIndex { -1 };
     int32_t litPadKey = -1; // audio thread: (channel - 1) * 128 + note of the key that lit lastPadIndex
-    PresetStore presetStore;
+    StateLink stateLink { *this };
+    PluginState state { parameters, stateLink };
+    PresetStore presetStore { state };
     NoteScheduler scheduler;
     PreviewSynth previewSynth;
     juce::MidiBuffer outputMidi;
@@ -175,8 +184,6 @@ private:
     const juce::uint8* grantedHostStorage = nullptr; // the storage the host's buffer got in that trade
     juce::MidiBuffer pendingInput; // events of a zero-length block, replayed at the next block's start
     int pendingInputBytes = 0;
-    PadSet currentPads;
-    LearnedShape currentLearned;
     TripleBuffer<PadSet> padBuffer;
     TripleBuffer<LearnedShape> learnedBuffer;
     TripleBuffer<LastChordInfo> lastChordBuffer;
@@ -192,7 +199,6 @@ private:
     PrivateDragFolder dragFolder { makeInstanceTag (this) };
     std::atomic<uint8_t> panicRequest { 0 };
     std::atomic<uint8_t> stateChanged { 0 };
-    std::atomic<uint32_t> sharedStateChanges { 0 }; // raised after each change, under the state lock
     std::atomic<uint8_t> releasePending { 0 };
     bool wasPlaying = false;
     bool wasBypassed = false;
@@ -210,12 +216,6 @@ private:
     float parameterLow[numParameters] {};
     float parameterHigh[numParameters] {};
     ParameterSnapshot blockParameters; // audio thread: what this block plays with
-
-    // The state lock. Each whole state operation (host restore, preset load, random settings, save,
-    // new pads) holds it from start to end, so the result is always one of them, whole; the copy
-    // getters take it too. It is recursive, the audio thread never takes it, and it is taken before
-    // the parameter state's own lock, never after.
-    mutable juce::CriticalSection stateWriteLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarivelAudioProcessor)
 };

@@ -1,7 +1,4 @@
-// The processor's saved state: the state tree, host state blocks, the writers of pads and learned shape,
-// and the commit of a newly learned chord.
-
-#include "PluginProcessor.h"
+#include "PluginState.h"
 
 #include "HarmonyTables.h"
 #include "PresetStore.h"
@@ -235,11 +232,16 @@ juce::ValueTree withOwnRootType (const juce::ValueTree& tree)
 } // namespace
 
 //==============================================================================
-juce::ValueTree MarivelAudioProcessor::createStateTree()
+PluginState::PluginState (juce::AudioProcessorValueTreeState& parameterState, Owner& stateOwner)
+    : parameters (parameterState), owner (stateOwner), currentPads (generateProgression (1, 1, 7))
+{
+}
+
+juce::ValueTree PluginState::createStateTree()
 {
     const juce::ScopedLock lock (stateWriteLock);
     auto tree = parameters.copyState();
-    writeMissingParameterValues (tree, rangedParameters (*this));
+    writeMissingParameterValues (tree, rangedParameters (parameters.processor));
     // Every earlier copy goes, so pads a host restore brought along can never come back.
     removeChildrenOfType (tree, "PADS");
     removeChildrenOfType (tree, "LEARNED");
@@ -247,19 +249,19 @@ juce::ValueTree MarivelAudioProcessor::createStateTree()
     return tree;
 }
 
-juce::ValueTree MarivelAudioProcessor::createPresetTree()
+juce::ValueTree PluginState::createPresetTree()
 {
     const juce::ScopedLock lock (stateWriteLock);
     auto tree = parameters.copyState();
     // A preset load reads nothing else, and the file stays small whatever a host restore brought along.
-    const auto ranged = rangedParameters (*this);
+    const auto ranged = rangedParameters (parameters.processor);
     writeMissingParameterValues (tree, ranged);
     keepOnlyOwnParts (tree, ranged);
     appendPadsAndLearned (tree, currentPads, currentLearned);
     return tree;
 }
 
-void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool isUserPreset)
+void PluginState::applyStateTree (const juce::ValueTree& tree, bool isUserPreset)
 {
     if (! tree.isValid())
         return;
@@ -267,7 +269,7 @@ void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool is
     // One unit: a host restoring on its own thread never interleaves with a preset load.
     const juce::ScopedLock lock (stateWriteLock);
     auto copy = tree.createCopy();
-    const auto ranged = rangedParameters (*this);
+    const auto ranged = rangedParameters (parameters.processor);
     sanitiseParameterValues (copy, ranged);
 
     if (isUserPreset)
@@ -307,83 +309,79 @@ void MarivelAudioProcessor::applyStateTree (const juce::ValueTree& tree, bool is
     }
 }
 
-void MarivelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void PluginState::writeHostState (juce::MemoryBlock& destData)
 {
     if (const auto xml = createStateTree().createXml())
-        copyXmlToBinary (*xml, destData);
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
-void MarivelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> PluginState::readHostState (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
-        return;
+        return {};
     const auto* bytes = static_cast<const uint8_t*> (data);
     if (juce::ByteOrder::littleEndianInt (bytes) != stateBlockMagic)
-        return;
+        return {};
     const auto length = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
     if (length <= 0)
-        return;
+        return {};
 
     // The framework's parser must only ever see a text that cannot run away with it.
     juce::String text;
     const auto present = static_cast<size_t> (juce::jmin (length, sizeInBytes - 8));
     if (! decodeUtf8Text (bytes + 8, present, text) || ! isSafeStateXml (text))
-        return;
+        return {};
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTreeType))
-        return;
-
-    const juce::ScopedLock lock (stateWriteLock);
-    applyStateTree (treeFromXml (*xml), false);
-    presetStore.syncFactoryIndexWithState();
-    markStateChanged();
+        return {};
+    return xml;
 }
 
 //==============================================================================
-PadSet MarivelAudioProcessor::getCurrentPads() const
+PadSet PluginState::getCurrentPads() const
 {
     const juce::ScopedLock lock (stateWriteLock);
     return currentPads;
 }
 
-LearnedShape MarivelAudioProcessor::getCurrentLearned() const
+LearnedShape PluginState::getCurrentLearned() const
 {
     const juce::ScopedLock lock (stateWriteLock);
     return currentLearned;
 }
 
-void MarivelAudioProcessor::setPads (const PadSet& pads)
+void PluginState::setPads (const PadSet& pads)
 {
     const juce::ScopedLock lock (stateWriteLock);
     currentPads = pads;
-    padBuffer.publish (currentPads);
+    owner.publishPads (currentPads);
     sharedStateChanges.fetch_add (1, std::memory_order_release);
 }
 
-void MarivelAudioProcessor::setPad (int index, const PadSlot& pad)
+void PluginState::setPad (int index, const PadSlot& pad)
 {
     if (static_cast<unsigned> (index) >= static_cast<unsigned> (numPads))
         return;
     const juce::ScopedLock lock (stateWriteLock);
     currentPads.pads[index] = pad;
-    padBuffer.publish (currentPads);
+    owner.publishPads (currentPads);
     sharedStateChanges.fetch_add (1, std::memory_order_release);
 }
 
-void MarivelAudioProcessor::setLearnedShape (const LearnedShape& shape)
+void PluginState::setLearnedShape (const LearnedShape& shape)
 {
     const juce::ScopedLock lock (stateWriteLock);
     currentLearned = shape;
     // The audio thread indexes the intervals with the count.
     currentLearned.count = juce::jlimit (0, maxLearnedIntervals, shape.count);
-    learnedBuffer.publish (currentLearned);
+    owner.publishLearnedShape (currentLearned);
     sharedStateChanges.fetch_add (1, std::memory_order_release);
 }
 
-void MarivelAudioProcessor::commitLearnedChord()
+void PluginState::commitLearnedChord (LearnCapture& capture)
 {
-    if (! takeLearnedShape())
+    if (! takeLearnedShape (capture))
         return;
     // After the lock: the parameters' listeners (the window's controls, the host) may read the state
     // from another thread before they return.
@@ -391,22 +389,45 @@ void MarivelAudioProcessor::commitLearnedChord()
     setParameterById (parameters, parameterIds[pMode], fixedShapeMode);
 }
 
-bool MarivelAudioProcessor::takeLearnedShape()
+bool PluginState::takeLearnedShape (LearnCapture& capture)
 {
     // Every tick asks: the lock is taken only when there is something to take.
-    if (! learnCapture.hasNew())
+    if (! capture.hasNew())
         return false;
     const juce::ScopedLock lock (stateWriteLock);
     LearnedShape shape;
-    if (! learnCapture.takeNew (shape))
+    if (! capture.takeNew (shape))
         return false;
     setLearnedShape (shape);
     return true;
 }
 
-void MarivelAudioProcessor::regeneratePads (uint32_t seed)
+void PluginState::regeneratePads (uint32_t seed)
 {
     const juce::ScopedLock lock (stateWriteLock);
     const auto p = readParameters();
-    setPads (generateProgression (p.rounded (pStyle), getChordSettings (p).scale, seed));
+    setPads (generateProgression (p.rounded (pStyle), p.rounded (pScale), seed));
+}
+
+//==============================================================================
+juce::String PluginState::getPresetName() const
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    const auto* name = parameters.state.getPropertyPointer ("presetName");
+    return name == nullptr ? juce::String ("Init") : name->toString();
+}
+
+juce::String PluginState::getPresetBank() const
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    return parameters.state.getProperty ("presetBank").toString();
+}
+
+void PluginState::setPresetNameAndBank (const juce::String& name, const juce::String& bank)
+{
+    const juce::ScopedLock lock (stateWriteLock);
+    auto& tree = parameters.state;
+    tree.setProperty ("presetName", name, nullptr);
+    tree.setProperty ("presetBank", bank, nullptr);
+    sharedStateChanges.fetch_add (1, std::memory_order_release);
 }

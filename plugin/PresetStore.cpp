@@ -4,7 +4,7 @@
 #include "HarmonyTables.h"
 #include "NameCharacters.h"
 #include "NoteValues.h"
-#include "PluginProcessor.h"
+#include "PluginState.h"
 #include "PresetTexts.h"
 #include "Progression.h"
 #include "SafeFileWrite.h"
@@ -135,19 +135,19 @@ juce::File getUserPresetFile (const juce::String& name)
 }
 
 //==============================================================================
-PresetStore::PresetStore (MarivelAudioProcessor& owner) : processor (&owner) {}
+PresetStore::PresetStore (PluginState& owner) : pluginState (&owner) {}
 
 void PresetStore::rerollPads()
 {
-    processor->regeneratePads (Draws { random }.seed());
+    pluginState->regeneratePads (Draws { random }.seed());
 }
 
 void PresetStore::randomisePreset()
 {
-    const juce::ScopedLock lock (processor->stateWriteLock);
-    auto& state = processor->getParameterState();
+    const juce::ScopedLock lock (pluginState->getLock());
+    auto& state = pluginState->getParameterState();
     Draws draw { random };
-    const int style = processor->readParameters().rounded (pStyle);
+    const int style = pluginState->readParameters().rounded (pStyle);
     const auto scales = styleScales (style);
 
     setParameterById (state, "scale", draw.pick ({ scales.scales[0], scales.scales[1], scales.scales[2] }));
@@ -169,13 +169,13 @@ void PresetStore::randomisePreset()
     setParameterById (state, "velMode", fixed ? 2.0f : 0.0f);
     setParameterById (state, "velCurve", fixed ? draw.range (0.2f, 0.6f) : 0.0f);
 
-    const int scale = processor->readParameters().rounded (pScale);
-    processor->setPads (generateProgression (style, scale, draw.seed()));
+    const int scale = pluginState->readParameters().rounded (pScale);
+    pluginState->setPads (generateProgression (style, scale, draw.seed()));
 
     factoryIndex = -1;
     ++randomCount;
     setPresetNameAndBank ("Random #" + juce::String (randomCount), randomBank);
-    processor->markStateChanged();
+    pluginState->markStateChanged();
 }
 
 void PresetStore::loadFactoryPreset (int index)
@@ -185,17 +185,17 @@ void PresetStore::loadFactoryPreset (int index)
         return;
     const auto& preset = presets[static_cast<size_t> (index)];
 
-    const juce::ScopedLock lock (processor->stateWriteLock);
+    const juce::ScopedLock lock (pluginState->getLock());
     resetParameters();
     for (const auto& value : preset.values)
-        setParameterById (processor->getParameterState(), value.id, value.value);
-    processor->setPads (parsePadsText (preset.pads));
+        setParameterById (pluginState->getParameterState(), value.id, value.value);
+    pluginState->setPads (parsePadsText (preset.pads));
     if (preset.learned != nullptr)
-        processor->setLearnedShape (parseLearnedText (preset.learned));
+        pluginState->setLearnedShape (parseLearnedText (preset.learned));
 
     factoryIndex = index;
     setPresetNameAndBank (utf8 (preset.name), utf8 (preset.category));
-    processor->markStateChanged();
+    pluginState->markStateChanged();
 }
 
 bool PresetStore::loadUserPreset (const juce::File& file)
@@ -208,11 +208,11 @@ bool PresetStore::loadUserPreset (const juce::File& file)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("MARIVEL"))
         return false;
 
-    const juce::ScopedLock lock (processor->stateWriteLock);
-    processor->applyStateTree (treeFromXml (*xml), true);
+    const juce::ScopedLock lock (pluginState->getLock());
+    pluginState->applyStateTree (treeFromXml (*xml), true);
     factoryIndex = -1;
     setPresetNameAndBank (presetNameForFile (file), userBank);
-    processor->markStateChanged();
+    pluginState->markStateChanged();
     return true;
 }
 
@@ -225,8 +225,8 @@ bool PresetStore::saveUserPreset (const juce::String& name)
 
     // The name and bank go into the saved tree first and into the instance only once the file is
     // safely on disk, so a failed save changes nothing. A restore cannot slip in between.
-    const juce::ScopedLock lock (processor->stateWriteLock);
-    auto tree = processor->createPresetTree();
+    const juce::ScopedLock lock (pluginState->getLock());
+    auto tree = pluginState->createPresetTree();
     tree.setProperty ("presetName", legal, nullptr);
     tree.setProperty ("presetBank", userBank, nullptr);
     const auto xml = tree.createXml();
@@ -257,29 +257,22 @@ juce::Array<juce::File> PresetStore::getUserPresetFiles() const
 
 juce::String PresetStore::getPresetName() const
 {
-    const juce::ScopedLock lock (processor->stateWriteLock);
-    const auto* name = processor->getParameterState().state.getPropertyPointer ("presetName");
-    return name == nullptr ? juce::String ("Init") : name->toString();
+    return pluginState->getPresetName();
 }
 
 juce::String PresetStore::getPresetBank() const
 {
-    const juce::ScopedLock lock (processor->stateWriteLock);
-    return processor->getParameterState().state.getProperty ("presetBank").toString();
+    return pluginState->getPresetBank();
 }
 
 void PresetStore::setPresetNameAndBank (const juce::String& name, const juce::String& bank)
 {
-    const juce::ScopedLock lock (processor->stateWriteLock);
-    auto& tree = processor->getParameterState().state;
-    tree.setProperty ("presetName", name, nullptr);
-    tree.setProperty ("presetBank", bank, nullptr);
-    processor->sharedStateChanges.fetch_add (1, std::memory_order_release);
+    pluginState->setPresetNameAndBank (name, bank);
 }
 
 void PresetStore::resetParameters()
 {
-    for (auto* parameter : processor->getParameters())
+    for (auto* parameter : pluginState->getParameterState().processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (! isKeptOnPresetLoad (ranged->paramID))
                 setParameterWithGesture (*ranged, defaultInOwnUnits (*ranged));
@@ -296,5 +289,5 @@ void PresetStore::syncFactoryIndexWithState()
             match = static_cast<int> (i);
     factoryIndex = match;
     // After a host restore, which may have brought another name and bank.
-    processor->sharedStateChanges.fetch_add (1, std::memory_order_release);
+    pluginState->countChange();
 }

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-class MarivelAudioProcessor;
+class PluginState;
 
 // A parameter's default in its own units (a choice's index, a note number, milliseconds, ...).
 float defaultInOwnUnits (const juce::RangedAudioParameter& parameter);
@@ -42,12 +42,13 @@ juce::String getPresetFolderText();
 // File() when the name has no legal form or there is no presets folder.
 juce::File getUserPresetFile (const juce::String& name);
 
-// The processor's preset desk: random settings, new pads, factory and user presets, preset name and bank.
-// Message thread only, except syncFactoryIndexWithState, which runs wherever the host restores state.
+// The plug-in's preset desk: random settings, new pads, factory and user presets, preset name and bank,
+// all on the plug-in's state. Message thread only, except syncFactoryIndexWithState, which runs wherever
+// the host restores state.
 class PresetStore
 {
 public:
-    explicit PresetStore (MarivelAudioProcessor& owner);
+    explicit PresetStore (PluginState& owner);
 
     void rerollPads();
     void randomisePreset();
@@ -68,7 +69,7 @@ public:
     void setSeed (juce::int64 seed) { random.setSeed (seed); }
 
 private:
-    MarivelAudioProcessor* processor;
+    PluginState* pluginState;
     juce::Random random;
     std::atomic<int> factoryIndex { -1 }; // a host may restore state, and so reset it, on its own thread
     uint32_t randomCount = 0;             // counts up and wraps
