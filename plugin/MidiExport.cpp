@@ -3,7 +3,6 @@
 #include "HarmonyTables.h"
 #include "NameCharacters.h"
 #include "NoteValues.h"
-#include "PluginProcessor.h"
 #include "SafeFileWrite.h"
 #include "UserFolders.h"
 
@@ -130,19 +129,18 @@ juce::String makeExportFileName (const ChordSettings& settings, const juce::Stri
 }
 
 //==============================================================================
-juce::File MarivelAudioProcessor::getMidiExportFolder() const
+juce::File midiExportFolder()
 {
     const auto music = getUserMusicFolder();
     return music == juce::File() ? juce::File() : music.getChildFile ("Marivel");
 }
 
-ExportTiming MarivelAudioProcessor::getExportTiming (int bars) const
+ExportTiming makeExportTiming (const ParameterSnapshot& p, double hostBpm, int bars)
 {
     ExportTiming timing;
     // The same tempo goes into the file's tempo event and into the strum's conversion to beats.
-    timing.bpm = validExportTempo (hostBpm.load (std::memory_order_relaxed));
+    timing.bpm = validExportTempo (hostBpm);
     timing.bars = bars;
-    const auto p = readParameters();
     timing.strumBeats =
         p.isOn (pStrumSync) ? strumSyncBeats (p.rounded (pStrumSyncRate)) : p.get (pStrum) * 0.001 * timing.bpm / 60.0;
     timing.strumDir = p.rounded (pStrumDir);
@@ -152,12 +150,12 @@ ExportTiming MarivelAudioProcessor::getExportTiming (int bars) const
     return timing;
 }
 
-bool MarivelAudioProcessor::exportProgressionMidi (const juce::File& file, int bars) const
+bool writeProgressionClip (const juce::File& file, const ChordSettings& settings, const PadSet& pads,
+                           const LearnedShape& learned, const ExportTiming& timing)
 {
     if (! isUsableDestination (file))
         return false;
 
-    const auto midiFile =
-        buildExportSequence (getChordSettings(), getCurrentPads(), getCurrentLearned(), getExportTiming (bars));
+    const auto midiFile = buildExportSequence (settings, pads, learned, timing);
     return writeExportFile (midiFile, file);
 }

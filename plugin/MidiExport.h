@@ -5,6 +5,7 @@
 
 #include "ExportSequence.h"
 #include "HarmonyTypes.h"
+#include "ParameterSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -24,3 +25,14 @@ bool writeExportFile (const juce::MidiFile& midiFile, const juce::File& file);
 // removed; a long preset name is shortened so the whole name stays within 128 characters.
 juce::String makeExportFileName (const ChordSettings& settings, const juce::String& presetName, int bars,
                                  juce::Time time);
+
+// Where clips are saved: "Marivel" in the user's Music folder; File() when the system reports none.
+juce::File midiExportFolder();
+
+// The clip's tempo (the host's, made valid), strum, velocity and note lengths, from the parameters.
+ExportTiming makeExportTiming (const ParameterSnapshot& parameters, double hostBpm, int bars);
+
+// Builds the clip and writes it (see writeExportFile). False, writing nothing, for a destination that is
+// empty, relative or directly at a file system's root.
+bool writeProgressionClip (const juce::File& file, const ChordSettings& settings, const PadSet& pads,
+                           const LearnedShape& learned, const ExportTiming& timing);

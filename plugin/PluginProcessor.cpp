@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "MidiExport.h"
 #include "ParameterLayout.h"
 #include "PassThroughMessage.h"
 #include "StateXml.h"
@@ -592,6 +593,23 @@ void MarivelAudioProcessor::regeneratePads (uint32_t seed)
 void MarivelAudioProcessor::commitLearnedChord()
 {
     state.commitLearnedChord (learnCapture);
+}
+
+//==============================================================================
+juce::File MarivelAudioProcessor::getMidiExportFolder() const
+{
+    return midiExportFolder();
+}
+
+ExportTiming MarivelAudioProcessor::getExportTiming (int bars) const
+{
+    return makeExportTiming (readParameters(), hostBpm.load (std::memory_order_relaxed), bars);
+}
+
+bool MarivelAudioProcessor::exportProgressionMidi (const juce::File& file, int bars) const
+{
+    return writeProgressionClip (file, getChordSettings(), getCurrentPads(), getCurrentLearned(),
+                                 getExportTiming (bars));
 }
 
 //==============================================================================
