@@ -147,7 +147,7 @@ void removeChildrenOfType (juce::ValueTree& tree, const char* type)
 
 // The parts of a state tree this plug-in reads itself: the preset's name and bank on the root and the
 // parameters' children with their id and value. The pads and the learned shape are written afresh
-// from the processor's copies on every save.
+// from this state's own copies on every save.
 void keepOnlyOwnParts (juce::ValueTree& tree, const juce::Array<juce::RangedAudioParameter*>& parameters)
 {
     for (int i = tree.getNumProperties(); --i >= 0;)
