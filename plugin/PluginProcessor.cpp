@@ -3,6 +3,7 @@
 #include "ParameterLayout.h"
 #include "PassThroughMessage.h"
 #include "Progression.h"
+#include "SettingsFromParameters.h"
 #include "ThreadRandom.h"
 
 #include <cmath>
@@ -150,8 +151,8 @@ void MarivelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     hostBpm.store (bpm, std::memory_order_relaxed);
 
     blockParameters = readParameters();
-    const auto settings = getChordSettings (blockParameters);
-    const auto timing = getPlayTiming (blockParameters, bpm);
+    const auto settings = chordSettingsFrom (blockParameters);
+    const auto timing = playTimingFrom (blockParameters, bpm, sampleRate);
     beginBlock (n);
     handleRequests (playing, timing);
     takePendingInput (false, settings, timing);
@@ -168,7 +169,7 @@ void MarivelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
         return stashZeroLengthBlock (midi);
 
     blockParameters = readParameters();
-    const auto timing = getPlayTiming (blockParameters, hostBpm.load (std::memory_order_relaxed));
+    const auto timing = playTimingFrom (blockParameters, hostBpm.load (std::memory_order_relaxed), sampleRate);
     beginBlock (n);
     if (! wasBypassed)
     {
