@@ -167,7 +167,10 @@ bool prefersFlats (int scale, int root)
 StyleScaleSet styleScales (int style)
 {
     static const StyleScaleSet table[numStyles] = {
-        { { 2, 0, 1 } }, { { 1, 2, 3 } }, { { 1, 8, 10 } }, { { 4, 13, 14 } }
+        { { toInt (Scale::Dorian), toInt (Scale::Major), toInt (Scale::NaturalMinor) } },
+        { { toInt (Scale::NaturalMinor), toInt (Scale::Dorian), toInt (Scale::Phrygian) } },
+        { { toInt (Scale::NaturalMinor), toInt (Scale::Mixolydian), toInt (Scale::MinorPentatonic) } },
+        { { toInt (Scale::PhrygianDominant), toInt (Scale::HungarianMinor), toInt (Scale::DoubleHarmonic) } },
     };
     return table[clampIndex (style, numStyles)];
 }
