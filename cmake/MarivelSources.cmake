@@ -16,6 +16,7 @@ set(MARIVEL_PLUGIN_SOURCES
     ${MARIVEL_SOURCE_DIR}/plugin/NotePath.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/UserFolders.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/PrivateDragFolder.cpp
+    ${MARIVEL_SOURCE_DIR}/plugin/ViewModel.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/Utf8Bytes.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/SafeFileWrite.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/UntrustedFiles.cpp

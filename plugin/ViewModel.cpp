@@ -1,0 +1,8 @@
+#include "ViewModel.h"
+
+#include "PluginProcessor.h"
+
+ChordSettings getChordSettings (const ParameterSnapshot& parameters)
+{
+    return MarivelAudioProcessor::getChordSettings (parameters);
+}
