@@ -4,7 +4,7 @@
 #include "ChordNaming.h"
 #include "HarmonyTables.h"
 #include "NoteValues.h"
-#include "PluginProcessor.h"
+#include "ViewModel.h"
 #include "Progression.h"
 #include "TickSources.h"
 #include "look/DrawingHelpers.h"
@@ -69,7 +69,7 @@ int pickOf (const int32_t suggestions[3], int degree)
 }
 } // namespace
 
-Whirlpool::Whirlpool (MarivelAudioProcessor& owner) : processor (owner), tickSources (&SystemTickSources::instance())
+Whirlpool::Whirlpool (ViewModel& owner) : processor (owner), tickSources (&SystemTickSources::instance())
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -79,7 +79,7 @@ Whirlpool::~Whirlpool() = default;
 bool Whirlpool::update()
 {
     const auto parameters = processor.readParameters();
-    const auto settings = MarivelAudioProcessor::getChordSettings (parameters);
+    const auto settings = getChordSettings (parameters);
     const int newStyle = parameters.rounded (pStyle);
     const LastChordInfo info = processor.readLastChord();
     const int degree = info.count < 1 ? -1 : degreeOfNote (settings.scale, settings.root, info.rootPc);
