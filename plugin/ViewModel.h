@@ -15,8 +15,8 @@ class PresetStore;
 class PrivateDragFolder;
 
 // What the window's views see of the plug-in: the values they read once per tick and the requests they
-// make. The processor implements it; the views include this, never the processor, so a view neither
-// depends on the audio code nor can reach past it. Every call is the processor's own, with its threading.
+// make. The processor implements it; the views include this, not the processor, so they are built
+// without the audio code's headers and use nothing else of it. Each call keeps the processor's threading.
 class ViewModel
 {
 public:
