@@ -3,7 +3,7 @@
 # without asking the plug-in which sizes it accepts (Ardour never asks), and fails when any pixel of
 # the window is left at the black the host paints where a plug-in draws nothing.
 # Exits 77 (skipped) when Xvfb is not installed. MARIVEL_XVFB_DISPLAY=N runs the server on display N
-# instead of the first free one.
+# instead of the first free one from 90.
 # Usage: scripts/check_forced_window_sizes.sh <marivel_host> <Marivel.vst3>
 set -euo pipefail
 
@@ -32,15 +32,26 @@ cleanup()
 }
 trap cleanup EXIT
 
-# The server picks a free display itself (unless told which) and writes its number once it is ready,
-# so it cannot collide with another display started at the same time.
-Xvfb ${MARIVEL_XVFB_DISPLAY:+":$MARIVEL_XVFB_DISPLAY"} -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp \
-    3> "$scratch/display" 2> /dev/null &
-xvfb=$!
+# Never display 0: tests running beside this one with no DISPLAY set reach for :0, and would lose their
+# connection when this server stops. The server is started on the first of a high range of displays
+# that it can take (it refuses one in use), and writes its number once it is ready.
+start_xvfb()
+{
+    Xvfb ":$1" -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp 3> "$scratch/display" 2> /dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$scratch/display" ] && return 0
+        kill -0 "$xvfb" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill "$xvfb" 2> /dev/null || true
+    wait "$xvfb" 2> /dev/null || true
+    xvfb=
+    return 1
+}
 
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
+for number in ${MARIVEL_XVFB_DISPLAY:-$(seq 90 139)}; do
+    start_xvfb "$number" && break
 done
 
 if [ ! -s "$scratch/display" ]; then
