@@ -215,11 +215,13 @@ void ViewFrame::end (juce::Graphics& g)
 {
     context.reset();
     bits.reset();
-    if (regions.isEmpty())
-        return;
-    // A 512th of a pixel past the whole pixel, so rounding never puts the copy just short of it.
+    // Region by region: the framework clips an image to the repainted areas over the image's whole
+    // height, which for many small areas costs far more than the copy itself. A 512th of a pixel past
+    // the whole pixel, so rounding never puts the copy just short of it.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (frame,
-                            juce::AffineTransform::translation (1.0f / 512.0f, 1.0f / 512.0f).scaled (1.0f / scale));
+    for (const auto& region : regions)
+        g.drawImageTransformed (frame.getClippedImage (region),
+                                juce::AffineTransform::translation (region.getPosition().toFloat() + juce::Point<float> (1.0f / 512.0f, 1.0f / 512.0f))
+                                    .scaled (1.0f / scale));
 }

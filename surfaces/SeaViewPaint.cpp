@@ -196,9 +196,11 @@ juce::Rectangle<float> SeaView::bubbleBounds (const Bubble& b) const
 
 juce::Rectangle<int> SeaView::bubblesArea() const
 {
+    // Bubbles still rising behind the keys' opaque middle are not drawn.
+    const auto hidden = getOpaqueArea().toFloat();
     juce::Rectangle<float> area;
     for (const auto& b : bubbles)
-        if (b.active)
+        if (b.active && ! hidden.contains (bubbleBounds (b)))
             area = area.getUnion (bubbleBounds (b));
     return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
