@@ -222,6 +222,7 @@ void ViewFrame::end (juce::Graphics& g)
     g.setOpacity (1.0f);
     for (const auto& region : regions)
         g.drawImageTransformed (frame.getClippedImage (region),
-                                juce::AffineTransform::translation (region.getPosition().toFloat() + juce::Point<float> (1.0f / 512.0f, 1.0f / 512.0f))
+                                juce::AffineTransform::translation (region.getPosition().toFloat()
+                                                                    + juce::Point<float> (1.0f / 512.0f, 1.0f / 512.0f))
                                     .scaled (1.0f / scale));
 }
