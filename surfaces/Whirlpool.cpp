@@ -277,8 +277,9 @@ void Whirlpool::renderCircle (float c)
     if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
     {
         spritesKey = { keyRoot, keyScale, c, radius };
-        for (auto& sprite : plainNodes)
-            sprite.image = {};
+        for (auto& looks : nodeSprites)
+            for (auto& sprite : looks)
+                sprite.image = {};
     }
     for (int place = 0; place < numPlaces; ++place)
         drawNode (g, { centre, radius, currentPc, mask, flats }, place);
@@ -289,11 +290,12 @@ bool Whirlpool::SpritesKey::operator== (const SpritesKey& other) const
     return keyRoot == other.keyRoot && keyScale == other.keyScale && scale == other.scale && radius == other.radius;
 }
 
-const Whirlpool::NodeSprite& Whirlpool::plainNode (const NodeContext& context, int place, const NodeLook& look)
+const Whirlpool::NodeSprite& Whirlpool::nodeSprite (const NodeContext& context, int place, const NodeLook& look)
 {
     // Drawn once into an image of its own at the node's place and pixel offset, so laying it on the
     // circle is a plain blend on whole pixels.
-    auto& sprite = plainNodes[(size_t) place];
+    const int lookIndex = (look.isCurrent ? numLooks / 2 : 0) + look.pick + 1;
+    auto& sprite = nodeSprites[(size_t) place][(size_t) lookIndex];
     if (sprite.image.isValid())
         return sprite;
     const float c = spritesKey.scale;
@@ -378,20 +380,12 @@ juce::Rectangle<float> Whirlpool::nodeBounds (const NodeLook& look)
 
 void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place)
 {
+    // A place looks the same in each of its looks until the key changes.
     const auto look = nodeLook (context, place);
-    if (look.pick < 0 && ! look.isCurrent)
-    {
-        // A node neither current nor suggested looks the same until the key changes.
-        const auto& sprite = plainNode (context, place, look);
-        g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
-        g.drawImageTransformed (
-            sprite.image,
-            juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
-    }
-    else
-    {
-        drawNodeBody (g, context, look);
-    }
+    const auto& sprite = nodeSprite (context, place, look);
+    g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
+    g.drawImageTransformed (
+        sprite.image, juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
 
     if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0)
         drawDegreeLabel (g, pointAt (context.centre, look.angle, context.radius - degreeLabelInset), look.degree,

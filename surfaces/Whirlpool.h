@@ -102,16 +102,17 @@ private:
     static juce::Rectangle<float> nodeBounds (const NodeLook& look);
     void drawNode (juce::Graphics& g, const NodeContext& context, int place);
     void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
-    const NodeSprite& plainNode (const NodeContext& context, int place, const NodeLook& look);
+    const NodeSprite& nodeSprite (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
     MarivelAudioProcessor& processor;
     TickSources* tickSources;
     juce::Image circleImage;
     CircleInputs inImage; // what circleImage shows
-    // The places neither current nor suggested, each kept as an image: most of the circle, the same from
-    // chord to chord.
-    std::array<NodeSprite, 12> plainNodes;
+    // Each place kept as an image in each of its looks (plain, suggested first to third, current, or
+    // both): a new chord lays them down again rather than drawing them.
+    static constexpr int numLooks = 8;
+    std::array<std::array<NodeSprite, numLooks>, 12> nodeSprites;
     SpritesKey spritesKey;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     int discVersion = 0;
