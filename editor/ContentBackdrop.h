@@ -4,8 +4,8 @@
 
 #include "BilinearStretcher.h"
 #include "PremultipliedOverlay.h"
-#include "ViewFrame.h"
-#include "WaveLayer.h"
+#include "look/ViewFrame.h"
+#include "look/WaveLayer.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ChordNaming.h"
-#include "CoverageRaster.h"
-#include "ViewFrame.h"
+#include "look/CoverageRaster.h"
+#include "look/ViewFrame.h"
 
 #include <cstdint>
 #include <vector>

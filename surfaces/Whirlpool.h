@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "CoverageRaster.h"
-#include "ViewFrame.h"
+#include "look/CoverageRaster.h"
+#include "look/ViewFrame.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Shapes filled straight into pixels must look as the framework's own fills of the same shapes.
 
-#include "CoverageRaster.h"
+#include "look/CoverageRaster.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "ProcessorHarness.h"
 #include "RecordingWindow.h"
 #include "SeaView.h"
-#include "WaveLayer.h"
+#include "look/WaveLayer.h"
 #include "Whirlpool.h"
 #include "look/DrawingHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "WaveLayer.h"
+#include "look/WaveLayer.h"
 
 #include "look/DrawingHelpers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoverageRaster.h"
+#include "look/CoverageRaster.h"
 
 #include <juce_graphics/juce_graphics.h>
 

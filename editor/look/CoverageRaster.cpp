@@ -1,4 +1,4 @@
-#include "CoverageRaster.h"
+#include "look/CoverageRaster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ViewFrame.h"
+#include "look/ViewFrame.h"
 
 #include <cmath>
 #include <cstring>
