@@ -74,10 +74,10 @@ bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Und
     const int width = (int) std::ceil ((float) view.getWidth() * scale - wholePixelTolerance);
     const int height = (int) std::ceil ((float) view.getHeight() * scale - wholePixelTolerance);
     if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
-        frame = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        makeFrame (width, height);
 
     findRegions (g);
-    bits = std::make_unique<juce::Image::BitmapData> (frame, juce::Image::BitmapData::readWrite);
+    bits.emplace (frame, juce::Image::BitmapData::readWrite);
     corner = { juce::roundToInt ((float) view.getX() * scale), juce::roundToInt ((float) view.getY() * scale) };
     const auto backdrop = underlay->pixelsAt (physical);
     if (bedLayer != nullptr && bedLayer->isValid())
@@ -90,6 +90,14 @@ bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Und
         copyPixels (backdrop, corner, *bits, regions);
     }
     return true;
+}
+
+void ViewFrame::makeFrame (int width, int height)
+{
+    frame = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    bands.clear();
+    for (int y = 0; y < height; y += regionCell)
+        bands.push_back (frame.getClippedImage ({ 0, y, width, juce::jmin (regionCell, height - y) }));
 }
 
 void ViewFrame::prepareBed (const juce::Image& backdrop, const juce::Image& layer, int version, int serial)
@@ -215,14 +223,21 @@ void ViewFrame::end (juce::Graphics& g)
 {
     context.reset();
     bits.reset();
-    // Region by region: the framework clips an image to the repainted areas over the image's whole
-    // height, which for many small areas costs far more than the copy itself. A 512th of a pixel past
-    // the whole pixel, so rounding never puts the copy just short of it.
+    // Band by band, each band the composed regions reach copied once under the window's clip (which lies
+    // within those regions): the framework clips an image to the repainted areas over the image's whole
+    // height, which for many small areas costs far more than the copy itself. A 512th of a pixel past the
+    // whole pixel, so rounding never puts the copy just short of it.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
+    int nextBand = 0;
     for (const auto& region : regions)
-        g.drawImageTransformed (frame.getClippedImage (region),
-                                juce::AffineTransform::translation (region.getPosition().toFloat()
-                                                                    + juce::Point<float> (1.0f / 512.0f, 1.0f / 512.0f))
-                                    .scaled (1.0f / scale));
+    {
+        const int lastBand = (region.getBottom() - 1) / regionCell;
+        for (int band = juce::jmax (nextBand, region.getY() / regionCell); band <= lastBand; ++band)
+            g.drawImageTransformed (bands[(size_t) band],
+                                    juce::AffineTransform::translation (0.0f, (float) (band * regionCell))
+                                        .translated (1.0f / 512.0f, 1.0f / 512.0f)
+                                        .scaled (1.0f / scale));
+        nextBand = juce::jmax (nextBand, lastBand + 1);
+    }
 }

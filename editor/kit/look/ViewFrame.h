@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <vector>
+
 // What lies under the views that paint their whole area themselves: the window's backdrop.
 class Underlay
 {
@@ -60,6 +63,7 @@ public:
     void end (juce::Graphics& g);
 
 private:
+    void makeFrame (int width, int height);
     void findRegions (juce::Graphics& g);
     void prepareBed (const juce::Image& backdrop, const juce::Image& layer, int version, int serial);
     // Copies `source` (its pixel `at` to the target's (0, 0)) or blends a layer (its pixel (0, 0) at the
@@ -70,6 +74,8 @@ private:
                              const juce::RectangleList<int>& areas);
 
     juce::Image frame;
+    // The frame's bands of squares, one row of them each, kept to copy the frame band by band.
+    std::vector<juce::Image> bands;
     // The backdrop with the bed layer over it, and what it was composed from.
     juce::Image bed;
     struct BedKey
@@ -82,7 +88,7 @@ private:
             return layer == other.layer && version == other.version && serial == other.serial && corner == other.corner;
         }
     } bedKey;
-    std::unique_ptr<juce::Image::BitmapData> bits;
+    std::optional<juce::Image::BitmapData> bits;
     std::unique_ptr<juce::Graphics> context;
     juce::RectangleList<int> regions;
     juce::Rectangle<int> regionBounds;
