@@ -13,7 +13,6 @@ set(MARIVEL_PLUGIN_SOURCES
     ${MARIVEL_SOURCE_DIR}/plugin/ParameterLayout.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/UiNoteFifo.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/PluginProcessor.cpp
-    ${MARIVEL_SOURCE_DIR}/plugin/NotePath.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/UserFolders.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/PrivateDragFolder.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/Utf8Bytes.cpp

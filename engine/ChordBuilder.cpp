@@ -1,5 +1,6 @@
 #include "ChordBuilder.h"
 
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 
 #include <algorithm>
@@ -11,26 +12,7 @@ namespace
 {
 constexpr int maxShapeTones = 8;
 constexpr int maxVoicingNotes = 12;
-constexpr int autoInversion = 4;
-constexpr int learnedFallbackShape = 1; // "Mineur"
-constexpr int quartesFixedShape = 21;
-
-enum Mode
-{
-    scaleMode = 0,
-    whiteKeysMode = 1,
-    fixedShapeMode = 2,
-    padsMode = 3
-};
-
-enum Spread
-{
-    closeSpread = 0,
-    openSpread = 1,
-    drop2Spread = 2,
-    drop3Spread = 3,
-    wideSpread = 4
-};
+constexpr int learnedFallbackShape = toInt (FixedShape::Minor);
 
 // ceil (a / 12) for a > 0
 int octavesToCover (int a)
@@ -120,7 +102,7 @@ ChordShape heptatonicChord (int scale, int degree, int chordType)
         const auto role = i == 0 ? NoteRole::Root : static_cast<NoteRole> (type.roles[i - 1]);
         addTone (shape, degreeToSemitone (scale, degree + type.scaleSteps[i]) - v, role);
     }
-    shape.keepOrder = chordType == quartesChordType;
+    shape.keepOrder = chordType == toInt (ChordType::Fourths);
     sortShape (shape);
     return shape;
 }
@@ -206,40 +188,42 @@ ChordShape scaleIntervalChord (int scale, int degree, int chordType)
 
     switch (chordType)
     {
-        case 0:
+        case toInt (ChordType::Fifth):
             picker.addFirstAllowed (shape, fifthCandidates);
             addTone (shape, 12, NoteRole::Octave);
             break;
-        case 2:
+        case toInt (ChordType::Sus2):
             picker.addFirstAllowed (shape, sus2Candidates);
             picker.addFirstAllowed (shape, fifthCandidates);
             break;
-        case 3:
+        case toInt (ChordType::Sus4):
             picker.addFirstAllowed (shape, sus4Candidates);
             picker.addFirstAllowed (shape, fifthCandidates);
             break;
-        case quartesChordType: picker.addStackedFourths (shape); break;
+        case toInt (ChordType::Fourths): picker.addStackedFourths (shape); break;
         default:
         {
-            const bool seventh = chordType == 5 || chordType == 6 || chordType == 8 || chordType == 9;
-            const bool ninth = chordType == 6 || chordType == 7 || chordType == 8 || chordType == 9;
+            const auto type = static_cast<ChordType> (chordType);
+            const bool eleventh = type == ChordType::Eleventh || type == ChordType::Thirteenth;
+            const bool seventh = type == ChordType::Seventh || type == ChordType::Ninth || eleventh;
+            const bool ninth = type == ChordType::Ninth || type == ChordType::Add9 || eleventh;
             picker.addThirdOrStandIn (shape);
             picker.addFirstAllowed (shape, fifthCandidates);
-            if (chordType == 4)
+            if (type == ChordType::Sixth)
                 picker.addFirstAllowed (shape, sixthCandidates);
             if (seventh)
                 picker.addFirstAllowed (shape, seventhCandidates);
             if (ninth)
                 picker.addFirstAllowed (shape, ninthCandidates);
-            if (chordType >= 8)
+            if (eleventh)
                 picker.addFirstAllowed (shape, eleventhCandidates);
-            if (chordType == 9)
+            if (type == ChordType::Thirteenth)
                 picker.addFirstAllowed (shape, thirteenthCandidates);
             break;
         }
     }
 
-    shape.keepOrder = chordType == quartesChordType;
+    shape.keepOrder = chordType == toInt (ChordType::Fourths);
     sortShape (shape);
     return shape;
 }
@@ -333,23 +317,23 @@ void applySpread (int* notes, int count, int spread)
 {
     switch (spread)
     {
-        case openSpread: raiseOddPositions (notes, count); break;
-        case wideSpread:
+        case toInt (Spread::Open): raiseOddPositions (notes, count); break;
+        case toInt (Spread::Wide):
             raiseOddPositions (notes, count);
             if (count >= 2)
                 notes[0] -= 12;
             break;
-        case drop2Spread:
+        case toInt (Spread::Drop2):
             if (count >= 3)
                 notes[count - 2] -= 12;
             break;
-        case drop3Spread:
+        case toInt (Spread::Drop3):
             if (count >= 4)
                 notes[count - 3] -= 12;
             else if (count == 3)
                 notes[0] -= 12;
             break;
-        default: break;
+        default: break; // "Serré"
     }
 }
 
@@ -655,7 +639,7 @@ int moveIntoScale (int note, uint16_t mask, int rule)
 
     switch (rule)
     {
-        case 0: // nearest, the note above first at equal distance
+        case toInt (OutOfScaleRule::Nearest): // the note above first at equal distance
             for (int d = 1; d <= 11; ++d)
             {
                 if (qualifies (note + d))
@@ -664,12 +648,12 @@ int moveIntoScale (int note, uint16_t mask, int rule)
                     return note - d;
             }
             return -1;
-        case 1: // above, then below
+        case toInt (OutOfScaleRule::Above): // then below
         {
             const int above = search (1);
             return above >= 0 ? above : search (-1);
         }
-        case 2: // below, then above
+        case toInt (OutOfScaleRule::Below): // then above
         {
             const int below = search (-1);
             return below >= 0 ? below : search (1);
@@ -703,15 +687,16 @@ RootAndShape fromWhiteKeys (const ChordSettings& settings, int note, int scale, 
     {
         switch (settings.blackKeys)
         {
-            case 0: chordType = 3; break;
-            case 1: chordType = 2; break;
-            case 2: chordType = 6; break;
-            case 3:
+            case toInt (BlackKeyRule::Sus4): chordType = toInt (ChordType::Sus4); break;
+            case toInt (BlackKeyRule::Sus2): chordType = toInt (ChordType::Sus2); break;
+            case toInt (BlackKeyRule::Ninth): chordType = toInt (ChordType::Ninth); break;
+            case toInt (BlackKeyRule::ParallelMode):
                 // The parallel scale lends both the chord and its root.
-                scale = (! scaleHasInterval (scale, 3) || scaleHasInterval (scale, 4)) ? 1 : 0;
+                scale = (! scaleHasInterval (scale, 3) || scaleHasInterval (scale, 4)) ? toInt (Scale::NaturalMinor)
+                                                                                       : toInt (Scale::Major);
                 out.borrowed = 1;
                 break;
-            default: return r;
+            default: return r; // "Muettes"
         }
     }
 
@@ -728,7 +713,7 @@ RootAndShape fromFixedShape (const ChordSettings& settings, const LearnedShape& 
     r.root = note;
 
     // Only the "Appris" choice itself plays the learned shape; any other index reads the fixed table.
-    const bool learnedChoice = settings.fixedShape == learnedShapeChoice;
+    const bool learnedChoice = settings.fixedShape == toInt (FixedShape::Learned);
     if (learnedChoice)
     {
         const int count = std::clamp (learned.count, 0, maxShapeTones);
@@ -747,7 +732,7 @@ RootAndShape fromFixedShape (const ChordSettings& settings, const LearnedShape& 
     int semitones[maxShapeTones];
     for (int i = 0; i < fixed.count; ++i)
         semitones[i] = fixed.semitones[i];
-    r.shape = chordFromShape (semitones, fixed.count, choice == quartesFixedShape);
+    r.shape = chordFromShape (semitones, fixed.count, choice == toInt (FixedShape::Fourths));
     return r;
 }
 
@@ -781,7 +766,7 @@ ChordShape chordFromDegree (int scale, int degree, int chordType)
     const int n = getScale (scale).noteCount;
     degree = ((degree % n) + n) % n;
 
-    if (chordType == clusterChordType)
+    if (chordType == toInt (ChordType::Cluster))
         return clusterChord (scale, degree);
     if (isHeptatonic (scale))
         return heptatonicChord (scale, degree, chordType);
@@ -867,12 +852,12 @@ bool buildChord (const ChordSettings& settings, const PadSet& pads, const Learne
     int inversion = settings.inversion;
 
     RootAndShape chord;
-    switch (settings.mode)
+    switch (static_cast<HarmonyMode> (settings.mode))
     {
-        case scaleMode: chord = fromScale (settings, note, scale, keyRoot); break;
-        case whiteKeysMode: chord = fromWhiteKeys (settings, note, scale, keyRoot, out); break;
-        case fixedShapeMode: chord = fromFixedShape (settings, learned, note); break;
-        case padsMode: chord = fromPads (settings, pads, note, scale, keyRoot, inversion, out); break;
+        case HarmonyMode::Scale: chord = fromScale (settings, note, scale, keyRoot); break;
+        case HarmonyMode::WhiteKeys: chord = fromWhiteKeys (settings, note, scale, keyRoot, out); break;
+        case HarmonyMode::FixedShape: chord = fromFixedShape (settings, learned, note); break;
+        case HarmonyMode::Pads: chord = fromPads (settings, pads, note, scale, keyRoot, inversion, out); break;
         default: return false;
     }
     if (! chord.plays || chord.shape.count == 0)
@@ -881,20 +866,24 @@ bool buildChord (const ChordSettings& settings, const PadSet& pads, const Learne
     out.rootPc = pitchClass (chord.root);
     out.soundingRootPc = pitchClass (chord.root + settings.transposition);
 
-    const int bass = std::clamp (settings.bass, 0, 2);
-    reduceVoices (chord.shape, settings.maxVoices, bass > 0);
+    const int bass = std::clamp (settings.bass, toInt (BassChoice::Off), toInt (BassChoice::TwoOctavesDown));
+    const bool bassOn = bass != toInt (BassChoice::Off);
+    reduceVoices (chord.shape, settings.maxVoices, bassOn);
 
-    const Voicing voicing = inversion == autoInversion
-                              ? voiceLedChord (chord.shape, chord.root, settings, previous)
-                              : voiceChord (chord.shape, chord.root, std::clamp (inversion, 0, 3), 0, settings);
+    const Voicing voicing =
+        inversion == toInt (Inversion::Auto)
+            ? voiceLedChord (chord.shape, chord.root, settings, previous)
+            : voiceChord (chord.shape, chord.root,
+                          std::clamp (inversion, toInt (Inversion::Root), toInt (Inversion::Third)), 0, settings);
 
     for (int i = 0; i < voicing.count; ++i)
         out.notes[i] = voicing.notes[i];
     out.count = voicing.count;
 
-    if (voicing.count > 0 && bass > 0)
+    if (voicing.count > 0 && bassOn)
     {
-        // The bass goes 1 to 12 semitones below the chord when it would not already lie below it.
+        // The bass goes 1 to 12 semitones below the chord when it would not already lie below it; the
+        // choice's value is its octaves down.
         const int lowest = voicing.notes[0];
         int t = chord.root + settings.transposition - 12 * bass;
         if (t >= lowest)

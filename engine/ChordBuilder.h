@@ -6,7 +6,7 @@
 #include "HarmonyTypes.h"
 
 // Fills `out` with the chord for `note` (clamped to 0..127). Returns false when the note plays nothing.
-// `previous` is read only when the inversion is "Auto" (4).
+// `previous` is read only when the inversion is "Auto" (Inversion::Auto).
 bool buildChord (const ChordSettings& settings, const PadSet& pads, const LearnedShape& learned, int note,
                  const Voicing& previous, ChordResult& out);
 

@@ -16,9 +16,10 @@ PlayedChord ChordPlayer::play (const ChordResult& chord, const StrumStyle& style
 
 float ChordPlayer::baseVelocity (const StrumStyle& style, int velocity)
 {
-    if (style.velMode == 1)
+    const auto mode = static_cast<VelocityMode> (style.velMode);
+    if (mode == VelocityMode::Fixed)
         return static_cast<float> (style.velFixed);
-    if (style.velMode == 2)
+    if (mode == VelocityMode::Curve)
     {
         const float c = std::clamp (velocity / 127.0f, 0.0f, 1.0f);
         return 127.0f * std::pow (c, std::pow (3.0f, -style.velCurve));

@@ -8,6 +8,7 @@
 // A ChordPlayer carries what one chord leaves to the next: its random draws (xorshift32), the alternating
 // strum's toggle and the voicing the next chord leads from. Allocation-free; one thread at a time.
 
+#include "ChoiceValues.h"
 #include "HarmonyTypes.h"
 #include "NoteValues.h"
 
@@ -20,10 +21,10 @@
 struct StrumStyle
 {
     double strumDelay = 0.0; // between two successive notes
-    int32_t strumDir = 0;    // 0 up, 1 down, 2 alternate, 3 random; any other value plays up
+    int32_t strumDir = 0;    // a StrumDirection; any other value plays up
     double humanDelay = 0.0; // each note up to this much later, at random; never earlier
     float humanVel = 0.0f;   // each velocity up to this many steps either way, at random
-    int32_t velMode = 0;     // 0 the key's velocity, 1 velFixed, 2 the key's velocity on velCurve
+    int32_t velMode = 0;     // a VelocityMode: the key's velocity, velFixed, or the key's on velCurve
     int32_t velFixed = 100;
     float velCurve = 0.0f;
     float balBass = 1.0f; // the first note of the list: the bass note, or the lowest without one
@@ -134,15 +135,16 @@ private:
     {
         for (int j = 0; j < count; ++j)
             order[j] = j;
-        bool down = strumDir == 1;
-        if (strumDir == 2)
+        const auto direction = static_cast<StrumDirection> (strumDir);
+        bool down = direction == StrumDirection::Down;
+        if (direction == StrumDirection::Alternate)
         {
             down = alternateToggle;
             alternateToggle = ! alternateToggle;
         }
         if (down)
             std::reverse (order, order + count);
-        if (strumDir == 3)
+        if (direction == StrumDirection::Random)
             for (int i = count - 1; i >= 1; --i)
                 std::swap (order[i], order[nextRandom() % static_cast<uint32_t> (i + 1)]);
     }

@@ -2,13 +2,13 @@
 
 #include "ChordBuilder.h"
 #include "ChordPlayer.h"
+#include "ChoiceValues.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int padsMode = 3;
 constexpr int numPads = 8;
 constexpr uint32_t exportShuffleSeed = 0x2545F491u; // fixed, so a random strum exports the same every time
 constexpr double lastNoteOnMargin = 1.0 / 64.0;     // a late strum note still sounds this long
@@ -48,7 +48,7 @@ double exportClipBeats (int bars)
 std::vector<ExportNoteEvent> buildExportNotes (ChordSettings settings, const PadSet& pads, const LearnedShape& learned,
                                                const ExportTiming& timing)
 {
-    settings.mode = padsMode;
+    settings.mode = toInt (HarmonyMode::Pads);
 
     const double slot = exportSlotBeats (timing.bars);
     const double durationBeats = finiteOr (timing.durationBeats, slot);

@@ -13,7 +13,7 @@ struct ExportTiming
     double bpm = 120.0;
     int32_t bars = 4;        // 4 or 8
     double strumBeats = 0.0; // delay between successive notes of a chord
-    int32_t strumDir = 0;    // 0 up, 1 down, 2 alternate, 3 random
+    int32_t strumDir = 0;    // a StrumDirection
     int32_t velocity = 100;
     bool fixedDuration = false;
     double durationBeats = 1.0;

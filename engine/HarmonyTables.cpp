@@ -9,7 +9,7 @@ constexpr int8_t R (NoteRole r)
 using NR = NoteRole;
 } // namespace
 
-const ScaleInfo scaleTable[numScales] = {
+constexpr ScaleInfo scaleTable[numScales] = {
     { "Majeur", "lumineux", 7, { 0, 2, 4, 5, 7, 9, 11 } },
     { "Mineur naturel", "sombre, la base techno", 7, { 0, 2, 3, 5, 7, 8, 10 } },
     { "Dorien", "deep, m\xc3\xa9lancolique et chaud", 7, { 0, 2, 3, 5, 7, 9, 10 } },
@@ -29,7 +29,7 @@ const ScaleInfo scaleTable[numScales] = {
     { "Chromatique", "libre, toutes les notes", 12, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
 };
 
-const ChordTypeInfo chordTypeTable[numChordTypes] = {
+constexpr ChordTypeInfo chordTypeTable[numChordTypes] = {
     { 3, { 0, 4, 7 }, { R (NR::Fifth), R (NR::Octave) } },
     { 3, { 0, 2, 4 }, { R (NR::Third), R (NR::Fifth) } },
     { 3, { 0, 1, 4 }, { R (NR::Suspended), R (NR::Fifth) } },
@@ -46,7 +46,7 @@ const ChordTypeInfo chordTypeTable[numChordTypes] = {
     { 0, {}, {} },
 };
 
-const FixedShapeInfo fixedShapeTable[numFixedShapes] = {
+constexpr FixedShapeInfo fixedShapeTable[numFixedShapes] = {
     { 3, { 0, 4, 7 } },             // Majeur
     { 3, { 0, 3, 7 } },             // Mineur
     { 4, { 0, 4, 7, 10 } },         // 7
@@ -71,15 +71,22 @@ const FixedShapeInfo fixedShapeTable[numFixedShapes] = {
     { 4, { 0, 5, 10, 15 } },        // Quartes
 };
 
-const char* const chordTypeNames[numChordTypes] = { "Quinte", "Triade", "Sus2", "Sus4", "6",       "7",
-                                                    "9",      "add9",   "11",   "13",   "Quartes", "Cluster" };
+constexpr const char* chordTypeNames[numChordTypes] = { "Quinte", "Triade", "Sus2", "Sus4", "6",       "7",
+                                                        "9",      "add9",   "11",   "13",   "Quartes", "Cluster" };
 
-const char* const fixedShapeNames[numFixedShapeChoices] = { "Majeur",  "Mineur", "7",   "m7",      "maj7",  "m9",
-                                                            "9",       "maj9",   "m11", "sus2",    "sus4",  "add9",
-                                                            "m(add9)", "6",      "m6",  "Quinte",  "dim",   "aug",
-                                                            "m7b5",    "7sus4",  "13",  "Quartes", "Appris" };
+constexpr const char* fixedShapeNames[numFixedShapeChoices] = { "Majeur",  "Mineur", "7",   "m7",      "maj7",  "m9",
+                                                                "9",       "maj9",   "m11", "sus2",    "sus4",  "add9",
+                                                                "m(add9)", "6",      "m6",  "Quinte",  "dim",   "aug",
+                                                                "m7b5",    "7sus4",  "13",  "Quartes", "Appris" };
 
-const char* const spreadNames[numSpreads] = { "Serr\xc3\xa9", "Ouvert", "Drop 2", "Drop 3", "Large" };
+constexpr const char* spreadNames[numSpreads] = { "Serr\xc3\xa9", "Ouvert", "Drop 2", "Drop 3", "Large" };
+
+// Each table and label list has an entry for every value of its choice.
+static_assert (scaleTable[numScales - 1].name != nullptr);
+static_assert (fixedShapeTable[numFixedShapes - 1].count > 0);
+static_assert (chordTypeNames[numChordTypes - 1] != nullptr);
+static_assert (fixedShapeNames[numFixedShapeChoices - 1] != nullptr);
+static_assert (spreadNames[numSpreads - 1] != nullptr);
 
 const int8_t whiteKeyDegree[12] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
 const bool isBlackKey[12] = { false, true, false, true, false, false, true, false, true, false, true, false };
@@ -160,7 +167,10 @@ bool prefersFlats (int scale, int root)
 StyleScaleSet styleScales (int style)
 {
     static const StyleScaleSet table[numStyles] = {
-        { { 2, 0, 1 } }, { { 1, 2, 3 } }, { { 1, 8, 10 } }, { { 4, 13, 14 } }
+        { { toInt (Scale::Dorian), toInt (Scale::Major), toInt (Scale::NaturalMinor) } },
+        { { toInt (Scale::NaturalMinor), toInt (Scale::Dorian), toInt (Scale::Phrygian) } },
+        { { toInt (Scale::NaturalMinor), toInt (Scale::Mixolydian), toInt (Scale::MinorPentatonic) } },
+        { { toInt (Scale::PhrygianDominant), toInt (Scale::HungarianMinor), toInt (Scale::DoubleHarmonic) } },
     };
     return table[clampIndex (style, numStyles)];
 }

@@ -3,6 +3,8 @@
 // The constant harmony tables and the small pure helpers over them.
 // Every lookup clamps its index into its table instead of rejecting it.
 
+#include "ChoiceValues.h"
+
 #include <cstdint>
 
 enum class NoteRole : int8_t
@@ -41,15 +43,13 @@ struct FixedShapeInfo
     int8_t semitones[8];
 };
 
-constexpr int numScales = 17;
-constexpr int numChordTypes = 12;
-constexpr int numFixedShapes = 22;       // entries of fixedShapeTable
-constexpr int numFixedShapeChoices = 23; // plus "Appris", the learned shape
-constexpr int learnedShapeChoice = 22;
-constexpr int numSpreads = 5;
-constexpr int numStyles = 4;
-constexpr int clusterChordType = 11;
-constexpr int quartesChordType = 10;
+constexpr int numScales = toInt (Scale::Chromatic) + 1;
+constexpr int numChordTypes = toInt (ChordType::Cluster) + 1;
+constexpr int numFixedShapes = toInt (FixedShape::Learned); // entries of fixedShapeTable
+constexpr int numFixedShapeChoices = numFixedShapes + 1;    // plus "Appris", the learned shape
+constexpr int learnedShapeChoice = toInt (FixedShape::Learned);
+constexpr int numSpreads = toInt (Spread::Wide) + 1;
+constexpr int numStyles = static_cast<int> (std::size (styleNames));
 
 extern const ScaleInfo scaleTable[numScales];
 extern const ChordTypeInfo chordTypeTable[numChordTypes];

@@ -1,7 +1,10 @@
 #pragma once
 
 // Plain records shared by the harmony engine, the scheduler, the processor and the views.
-// They are copied across threads through triple buffers, so they stay trivially copyable.
+// They are copied across threads through triple buffers, so they stay trivially copyable: choices are
+// held as their stored integers (ChoiceValues.h names them).
+
+#include "ChoiceValues.h"
 
 #include <cstdint>
 
@@ -9,8 +12,8 @@
 struct PadSlot
 {
     int8_t degree = 0;
-    int8_t type = 5;
-    int8_t inversion = 4;
+    int8_t type = static_cast<int8_t> (ChordType::Seventh);
+    int8_t inversion = static_cast<int8_t> (Inversion::Auto);
     int8_t octave = 0;
 };
 
@@ -29,20 +32,20 @@ struct LearnedShape
 // The harmony parameters, each rounded half away from zero from its parameter.
 struct ChordSettings
 {
-    int32_t mode = 0;
+    int32_t mode = toInt (HarmonyMode::Scale);
     int32_t root = 9;
-    int32_t scale = 1;
-    int32_t outOfScale = 0;
-    int32_t chordType = 5;
-    int32_t blackKeys = 0;
-    int32_t fixedShape = 5;
+    int32_t scale = toInt (Scale::NaturalMinor);
+    int32_t outOfScale = toInt (OutOfScaleRule::Nearest);
+    int32_t chordType = toInt (ChordType::Seventh);
+    int32_t blackKeys = toInt (BlackKeyRule::Sus4);
+    int32_t fixedShape = toInt (FixedShape::MinorNinth);
     int32_t padBase = 36;
-    int32_t inversion = 4;
-    int32_t spread = 0;
+    int32_t inversion = toInt (Inversion::Auto);
+    int32_t spread = toInt (Spread::Close);
     int32_t maxVoices = 5;
     int32_t lowNote = 45;
     int32_t highNote = 88;
-    int32_t bass = 0;
+    int32_t bass = toInt (BassChoice::Off);
     int32_t transposition = 0; // octave * 12 + transpose
 };
 
@@ -92,10 +95,10 @@ struct PlayTiming
 {
     int32_t outChannel = 1;
     double strumSamples = 0.0;
-    int32_t strumDir = 0;
+    int32_t strumDir = toInt (StrumDirection::Up);
     double humanTimeSamples = 0.0;
     float humanVel = 0.0f;
-    int32_t velMode = 0;
+    int32_t velMode = toInt (VelocityMode::Key);
     int32_t velFixed = 100;
     float velCurve = 0.0f;
     float balBass = 1.0f;

@@ -1,5 +1,7 @@
 #include "PresetTexts.h"
 
+#include "ChoiceValues.h"
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -8,19 +10,20 @@ namespace
 {
 constexpr int maxPads = 8;
 constexpr int maxLearnedIntervals = 8;
-constexpr int autoInversion = 4;
-constexpr int defaultChordType = 5;
+constexpr ChordType defaultChordType = ChordType::Seventh;
 
 struct ChordTypeCode
 {
     const char* code;
-    int8_t chordType;
+    ChordType chordType;
 };
 
 // Short codes of the chord types, matched case-sensitively.
 constexpr ChordTypeCode chordTypeCodes[] = {
-    { "5", 0 }, { "t", 1 },  { "s2", 2 }, { "s4", 3 }, { "6", 4 },  { "7", 5 },
-    { "9", 6 }, { "a9", 7 }, { "11", 8 }, { "13", 9 }, { "q", 10 }, { "c", 11 },
+    { "5", ChordType::Fifth },       { "t", ChordType::Triad },   { "s2", ChordType::Sus2 },
+    { "s4", ChordType::Sus4 },       { "6", ChordType::Sixth },   { "7", ChordType::Seventh },
+    { "9", ChordType::Ninth },       { "a9", ChordType::Add9 },   { "11", ChordType::Eleventh },
+    { "13", ChordType::Thirteenth }, { "q", ChordType::Fourths }, { "c", ChordType::Cluster },
 };
 
 bool isWhiteSpace (char c)
@@ -64,8 +67,8 @@ int8_t chordTypeForCode (const std::string& code)
 {
     for (const auto& entry : chordTypeCodes)
         if (code == entry.code)
-            return entry.chordType;
-    return defaultChordType;
+            return static_cast<int8_t> (toInt (entry.chordType));
+    return static_cast<int8_t> (toInt (defaultChordType));
 }
 
 PadSlot parsePadItem (const std::string& item)
@@ -79,8 +82,10 @@ PadSlot parsePadItem (const std::string& item)
         pad.type = chordTypeForCode (fields[1]);
 
     if (fields.size() > 2)
-        pad.inversion = static_cast<int8_t> (fields[2] == "a" ? autoInversion
-                                                              : clampInt (readSaturatingInt (fields[2].c_str()), 0, 3));
+        pad.inversion =
+            static_cast<int8_t> (fields[2] == "a" ? toInt (Inversion::Auto)
+                                                  : clampInt (readSaturatingInt (fields[2].c_str()),
+                                                              toInt (Inversion::Root), toInt (Inversion::Third)));
 
     if (fields.size() > 3)
         pad.octave = static_cast<int8_t> (clampInt (readSaturatingInt (fields[3].c_str()), -2, 2));

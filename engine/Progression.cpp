@@ -1,13 +1,22 @@
 #include "Progression.h"
 
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 
 #include <algorithm>
 
 namespace
 {
-// Chord type indexes, named so the template table reads like a chord chart.
-constexpr int8_t Tri = 1, S2 = 2, S4 = 3, C7 = 5, C9 = 6, A9 = 7, C11 = 8, Q = 10, Cl = 11;
+constexpr int8_t typeIndex (ChordType type)
+{
+    return static_cast<int8_t> (toInt (type));
+}
+
+// Chord type indexes, named short so the template table reads like a chord chart.
+constexpr int8_t Tri = typeIndex (ChordType::Triad), S2 = typeIndex (ChordType::Sus2), S4 = typeIndex (ChordType::Sus4),
+                 C7 = typeIndex (ChordType::Seventh), C9 = typeIndex (ChordType::Ninth),
+                 A9 = typeIndex (ChordType::Add9), C11 = typeIndex (ChordType::Eleventh),
+                 Q = typeIndex (ChordType::Fourths), Cl = typeIndex (ChordType::Cluster);
 
 struct ProgressionTemplate
 {
@@ -123,19 +132,20 @@ void fillStepwiseWeights (float* w, int n, int d)
     }
 }
 
-void applyStyle (float* w, int n, int style, bool heptatonic)
+void applyStyle (float* w, int n, int styleIndex, bool heptatonic)
 {
-    if (style == 1)
+    const auto style = static_cast<Style> (styleIndex);
+    if (style == Style::Hypnotic)
     {
         for (int j = 0; j < n; ++j)
             w[j] *= (j == 0 ? 1.2f : (j == n - 1 ? 1.1f : 0.85f));
     }
-    else if (style == 2 && heptatonic)
+    else if (style == Style::TechHouse && heptatonic)
     {
         w[3] *= 1.15f;
         w[4] *= 1.15f;
     }
-    else if (style == 3 && heptatonic)
+    else if (style == Style::Mental && heptatonic)
     {
         w[1] *= 1.3f;
     }

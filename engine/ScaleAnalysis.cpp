@@ -1,5 +1,6 @@
 #include "ScaleAnalysis.h"
 
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 
 #include <algorithm>
@@ -7,7 +8,8 @@
 
 namespace
 {
-constexpr int numScoredScales = 16; // every scale but the chromatic one, which fits anything
+// Every scale but the chromatic one (the last), which fits anything.
+constexpr int numScoredScales = toInt (Scale::Chromatic);
 constexpr int numResults = 3;
 
 struct Weights

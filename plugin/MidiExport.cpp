@@ -1,5 +1,6 @@
 #include "MidiExport.h"
 
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 #include "NameCharacters.h"
 #include "NoteValues.h"
@@ -144,8 +145,8 @@ ExportTiming makeExportTiming (const ParameterSnapshot& p, double hostBpm, int b
     timing.strumBeats =
         p.isOn (pStrumSync) ? strumSyncBeats (p.rounded (pStrumSyncRate)) : p.get (pStrum) * 0.001 * timing.bpm / 60.0;
     timing.strumDir = p.rounded (pStrumDir);
-    timing.velocity = p.rounded (pVelMode) == 1 ? p.rounded (pVelFixed) : 100;
-    timing.fixedDuration = p.rounded (pDurMode) == 1;
+    timing.velocity = p.rounded (pVelMode) == toInt (VelocityMode::Fixed) ? p.rounded (pVelFixed) : 100;
+    timing.fixedDuration = p.rounded (pDurMode) == toInt (DurationMode::Fixed);
     timing.durationBeats = durationBeats (p.rounded (pDuration));
     return timing;
 }

@@ -1,5 +1,6 @@
 #include "ParameterLayout.h"
 
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 #include "ParameterIds.h"
 #include "Utf8Text.h"
@@ -14,11 +15,12 @@ juce::ParameterID idOf (ParamIndex index)
     return { parameterIds[index], 1 };
 }
 
-juce::StringArray namesOf (const char* const* names, int count)
+template <size_t count>
+juce::StringArray namesOf (const char* const (&names)[count])
 {
     juce::StringArray result;
-    for (int i = 0; i < count; ++i)
-        result.add (utf8 (names[i]));
+    for (auto* name : names)
+        result.add (utf8 (name));
     return result;
 }
 
@@ -27,14 +29,6 @@ juce::StringArray scaleNames()
     juce::StringArray result;
     for (const auto& scale : scaleTable)
         result.add (utf8 (scale.name));
-    return result;
-}
-
-juce::StringArray utf8Names (std::initializer_list<const char*> names)
-{
-    juce::StringArray result;
-    for (auto* name : names)
-        result.add (utf8 (name));
     return result;
 }
 
@@ -74,40 +68,33 @@ void addFloat (Layout& layout, ParamIndex index, const char* name, juce::Normali
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     Layout layout;
-    addChoice (layout, pMode, "Mode", utf8Names ({ "Gamme", "Touches blanches", "Accord fixe", "Pads" }), 0);
-    addChoice (layout, pRoot, "Tonique", namesOf (sharpNoteNames, 12), 9);
-    addChoice (layout, pScale, "Gamme", scaleNames(), 1);
-    addChoice (layout, pOutOfScale, "Hors gamme", utf8Names ({ "Plus proche", "Au-dessus", "En dessous", "Ignorer" }),
-               0);
-    addChoice (layout, pChordType, "Type d'accord", namesOf (chordTypeNames, numChordTypes), 5);
-    addChoice (layout, pBlackKeys, "Touches noires",
-               utf8Names ({ "Sus4", "Sus2", "9e", "Mode parall\xc3\xa8le", "Muettes" }), 0);
-    addChoice (layout, pFixedShape, "Accord fixe", namesOf (fixedShapeNames, numFixedShapeChoices), 5);
-    addChoice (layout, pStyle, "Style", utf8Names ({ "Deep / House", "Hypnotic", "Tech House", "Mental" }), 1);
+    addChoice (layout, pMode, "Mode", namesOf (harmonyModeNames), toInt (HarmonyMode::Scale));
+    addChoice (layout, pRoot, "Tonique", namesOf (sharpNoteNames), 9);
+    addChoice (layout, pScale, "Gamme", scaleNames(), toInt (Scale::NaturalMinor));
+    addChoice (layout, pOutOfScale, "Hors gamme", namesOf (outOfScaleNames), toInt (OutOfScaleRule::Nearest));
+    addChoice (layout, pChordType, "Type d'accord", namesOf (chordTypeNames), toInt (ChordType::Seventh));
+    addChoice (layout, pBlackKeys, "Touches noires", namesOf (blackKeyNames), toInt (BlackKeyRule::Sus4));
+    addChoice (layout, pFixedShape, "Accord fixe", namesOf (fixedShapeNames), toInt (FixedShape::MinorNinth));
+    addChoice (layout, pStyle, "Style", namesOf (styleNames), toInt (Style::Hypnotic));
     addInt (layout, pPadBase, "Pads : 1re note", 0, 120, 36, noteNameText, true);
-    addChoice (layout, pInversion, "Renversement", utf8Names ({ "0", "1", "2", "3", "Auto" }), 4);
+    addChoice (layout, pInversion, "Renversement", namesOf (inversionNames), toInt (Inversion::Auto));
     addChoice (layout, pSpread,
                "\xc3\x89"
                "cartement",
-               namesOf (spreadNames, numSpreads), 0);
+               namesOf (spreadNames), toInt (Spread::Close));
     addInt (layout, pMaxVoices, "Voix max", 2, 8, 5);
     addInt (layout, pLowNote, "Note la plus basse", 0, 127, 45, noteNameText, true);
     addInt (layout, pHighNote, "Note la plus haute", 0, 127, 88, noteNameText, true);
-    addChoice (layout, pBass, "Basse", utf8Names ({ "Off", "-1 oct", "-2 oct" }), 0);
+    addChoice (layout, pBass, "Basse", namesOf (bassNames), toInt (BassChoice::Off));
     addInt (layout, pOctave, "Octave", -3, 3, 0, signedIntText);
     addInt (layout, pTranspose, "Transposition", -12, 12, 0, signedIntText);
     addFloat (layout, pStrum, "Strum", { 0.0f, 200.0f, 0.1f, 0.45f }, 0.0f, millisecondText);
-    addChoice (layout, pStrumDir, "Strum : sens",
-               utf8Names ({ "Haut", "Bas", "Altern\xc3\xa9",
-                            "Al\xc3\xa9"
-                            "atoire" }),
-               0);
+    addChoice (layout, pStrumDir, "Strum : sens", namesOf (strumDirectionNames), toInt (StrumDirection::Up));
     addBool (layout, pStrumSync, "Strum : synchro");
-    addChoice (layout, pStrumSyncRate, "Strum : valeur",
-               utf8Names ({ "1/128", "1/64T", "1/64", "1/32T", "1/32", "1/16T", "1/16" }), 4);
+    addChoice (layout, pStrumSyncRate, "Strum : valeur", namesOf (strumSyncRateNames), 4);
     addFloat (layout, pHumanTime, "Humanize : timing", { 0.0f, 40.0f, 0.1f, 0.6f }, 0.0f, millisecondText);
     addFloat (layout, pHumanVel, "Humanize : velocity", { 0.0f, 40.0f, 1.0f, 1.0f }, 0.0f, plusMinusText);
-    addChoice (layout, pVelMode, "Velocity : mode", utf8Names ({ "Touche", "Fixe", "Courbe" }), 0);
+    addChoice (layout, pVelMode, "Velocity : mode", namesOf (velocityModeNames), toInt (VelocityMode::Key));
     addInt (layout, pVelFixed, "Velocity fixe", 1, 127, 100);
     addFloat (layout, pVelCurve, "Velocity : courbe", { -1.0f, 1.0f, 0.01f }, 0.0f, twoDecimalText);
     addFloat (layout, pBalBass, "\xc3\x89quilibre basse", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
@@ -116,11 +103,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addChoice (layout, pDurMode,
                "Dur\xc3\xa9"
                "e : mode",
-               utf8Names ({ "Tenue", "Fixe" }), 0);
+               namesOf (durationModeNames), toInt (DurationMode::Held));
     addChoice (layout, pDuration,
                "Dur\xc3\xa9"
                "e",
-               utf8Names ({ "1/32", "1/16T", "1/16", "1/16.", "1/8T", "1/8", "1/8.", "1/4", "1/2", "1/1" }), 2);
+               namesOf (durationNames), 2);
     addBool (layout, pLatch, "Latch");
     addInt (layout, pOutChannel, "Canal de sortie", 1, 16, 1);
     addBool (layout, pPreview, "Preview");

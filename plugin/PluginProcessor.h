@@ -143,7 +143,6 @@ private:
     };
 
     // Audio thread.
-    PlayTiming getPlayTiming (const ParameterSnapshot&, double bpm) const;
     void handleNoteOn (int offset, int channel, int note, int velocity, const ChordSettings&, const PlayTiming&);
     void handleNoteOff (int offset, int channel, int note, const ChordSettings&, const PlayTiming&);
     void recordNoteForAnalysis (bool isOn, int channel, int note, int offset);

@@ -1,5 +1,6 @@
 #include "PluginState.h"
 
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 #include "PresetStore.h"
 #include "PresetTexts.h"
@@ -14,7 +15,6 @@ constexpr uint32_t stateBlockMagic = 0x21324356; // "VC2!" little-endian
 constexpr int numPads = 8;
 constexpr int maxLearnedIntervals = 8;
 const char* const stateTreeType = "MARIVEL";
-constexpr float fixedShapeMode = 2.0f; // "Accord fixe"
 
 // A stored value as the parameter may take it: not-a-number and infinities give the default,
 // anything else is clamped into the range (in double first, so a huge number cannot overflow a float).
@@ -97,7 +97,8 @@ PadSet padsFromTree (const juce::ValueTree& padsTree)
         auto& pad = pads.pads[i];
         pad.degree = clampedField (readIntProperty (child, "degree", 0), 0, 11);
         pad.type = clampedField (readIntProperty (child, "type", 5), 0, 11);
-        pad.inversion = clampedField (readIntProperty (child, "inversion", 4), 0, 4);
+        pad.inversion =
+            clampedField (readIntProperty (child, "inversion", toInt (Inversion::Auto)), 0, toInt (Inversion::Auto));
         pad.octave = clampedField (readIntProperty (child, "octave", 0), -2, 2);
     }
     return pads;
@@ -386,7 +387,7 @@ void PluginState::commitLearnedChord (LearnCapture& capture)
     // After the lock: the parameters' listeners (the window's controls, the host) may read the state
     // from another thread before they return.
     setParameterById (parameters, parameterIds[pFixedShape], static_cast<float> (learnedShapeChoice));
-    setParameterById (parameters, parameterIds[pMode], fixedShapeMode);
+    setParameterById (parameters, parameterIds[pMode], static_cast<float> (toInt (HarmonyMode::FixedShape)));
 }
 
 bool PluginState::takeLearnedShape (LearnCapture& capture)

@@ -1,5 +1,6 @@
 #include "PresetStore.h"
 
+#include "ChoiceValues.h"
 #include "FactoryPresets.h"
 #include "HarmonyTables.h"
 #include "NameCharacters.h"
@@ -152,21 +153,28 @@ void PresetStore::randomisePreset()
 
     setParameterById (state, "scale", draw.pick ({ scales.scales[0], scales.scales[1], scales.scales[2] }));
     setParameterById (state, "chordType", draw.pick (chordTypesForStyle (style)));
-    setParameterById (state, "inversion", draw.chance (0.75f) ? 4.0f : static_cast<float> (draw.below (3)));
-    setParameterById (state, "spread", draw.pick ({ 0, 0, 1, 2, 4 }));
+    setParameterById (state, "inversion",
+                      draw.chance (0.75f) ? static_cast<float> (toInt (Inversion::Auto))
+                                          : static_cast<float> (draw.below (3)));
+    setParameterById (state, "spread",
+                      draw.pick ({ toInt (Spread::Close), toInt (Spread::Close), toInt (Spread::Open),
+                                   toInt (Spread::Drop2), toInt (Spread::Wide) }));
     setParameterById (state, "maxVoices", static_cast<float> (4 + draw.below (3)));
-    setParameterById (state, "bass", draw.chance (0.4f) ? 1.0f : 0.0f);
+    setParameterById (state, "bass",
+                      static_cast<float> (toInt (draw.chance (0.4f) ? BassChoice::OneOctaveDown : BassChoice::Off)));
     const int lowOffset = draw.below (10);
     setParameterById (state, "lowNote", static_cast<float> (45 + lowOffset));
     setParameterById (state, "highNote", static_cast<float> (71 + lowOffset + draw.below (10)));
-    const bool fixed = style == 2 || (style == 1 && draw.chance (0.4f));
-    setParameterById (state, "durMode", fixed ? 1.0f : 0.0f);
+    const bool fixed = style == toInt (Style::TechHouse) || (style == toInt (Style::Hypnotic) && draw.chance (0.4f));
+    setParameterById (state, "durMode", static_cast<float> (toInt (fixed ? DurationMode::Fixed : DurationMode::Held)));
     setParameterById (state, "duration", draw.pick ({ 2, 3, 5, 6 }));
     setParameterById (state, "strum", (! fixed && draw.chance (0.6f)) ? draw.range (6.0f, 45.0f) : 0.0f);
-    setParameterById (state, "strumDir", draw.pick ({ 0, 0, 1, 2 }));
+    setParameterById (state, "strumDir",
+                      draw.pick ({ toInt (StrumDirection::Up), toInt (StrumDirection::Up), toInt (StrumDirection::Down),
+                                   toInt (StrumDirection::Alternate) }));
     setParameterById (state, "humanTime", draw.range (0.0f, 8.0f));
     setParameterById (state, "humanVel", draw.range (0.0f, 10.0f));
-    setParameterById (state, "velMode", fixed ? 2.0f : 0.0f);
+    setParameterById (state, "velMode", static_cast<float> (toInt (fixed ? VelocityMode::Curve : VelocityMode::Key)));
     setParameterById (state, "velCurve", fixed ? draw.range (0.2f, 0.6f) : 0.0f);
 
     const int scale = pluginState->readParameters().rounded (pScale);

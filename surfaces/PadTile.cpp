@@ -2,6 +2,7 @@
 
 #include "ChordBuilder.h"
 #include "ChordPlayer.h"
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 #include "PluginProcessor.h"
 #include "look/DrawingHelpers.h"
@@ -156,7 +157,7 @@ void PadTile::refreshLabel (const PadTickInputs& inputs)
     shownKey = inputs.key;
 
     auto settings = inputs.settings;
-    settings.mode = 3;
+    settings.mode = toInt (HarmonyMode::Pads);
     const int note = settings.padBase + index;
     ChordResult result;
     if (buildChord (settings, inputs.pads, inputs.learned, note, Voicing {}, result))
@@ -241,7 +242,8 @@ juce::PopupMenu PadTile::buildMenu() const
 
     juce::PopupMenu inversions;
     const char* inversionTexts[] = { "0 (fondamentale)", "1", "2", "3", "Auto (voice leading)" };
-    for (int i = 0; i < 5; ++i)
+    static_assert (std::size (inversionTexts) == std::size (inversionNames));
+    for (int i = 0; i < static_cast<int> (std::size (inversionTexts)); ++i)
         inversions.addItem (inversionIdBase + i, inversionTexts[i], true, pad.inversion == i);
     menu.addSubMenu ("Renversement", inversions);
 

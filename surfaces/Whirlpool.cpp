@@ -2,6 +2,7 @@
 
 #include "ChordBuilder.h"
 #include "ChordNaming.h"
+#include "ChoiceValues.h"
 #include "HarmonyTables.h"
 #include "NoteValues.h"
 #include "PluginProcessor.h"
@@ -26,7 +27,6 @@ constexpr float arrowInset = 13.0f; // arrows run on radius R - this
 constexpr float degreeLabelInset = 27.0f;
 constexpr float discRadiusFactor = 1.2f;
 constexpr int numPlaces = 12;
-constexpr int fixedChordMode = 2; // "Accord fixe": no suggestions
 
 // Swirl.
 constexpr int swirlArms = 4;
@@ -100,7 +100,7 @@ bool Whirlpool::update()
 
     for (auto& s : suggestions)
         s = -1;
-    if (degree >= 0 && mode != fixedChordMode)
+    if (degree >= 0 && mode != toInt (HarmonyMode::FixedShape)) // "Accord fixe" suggests nothing
     {
         const auto next = suggestNextDegrees (keyScale, degree, style);
         for (int i = 0; i < 3; ++i)
