@@ -1,7 +1,7 @@
 #include "MarivelContent.h"
 
 #include "ContentLayout.h"
-#include "PluginProcessor.h"
+#include "ViewModel.h"
 #include "TickSources.h"
 #include "controls/ChoiceControl.h"
 #include "controls/Knob.h"
@@ -30,7 +30,7 @@ bool isBipolar (const juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
-MarivelContent::MarivelContent (MarivelAudioProcessor& owner)
+MarivelContent::MarivelContent (ViewModel& owner)
     : processor (owner),
       parameters (owner.getParameterState()),
       dialogs (*this),

@@ -21,7 +21,7 @@
 #include <array>
 #include <vector>
 
-class MarivelAudioProcessor;
+class ViewModel;
 class Knob;
 class TickSources;
 
@@ -31,7 +31,7 @@ class TickSources;
 class MarivelContent : public juce::Component
 {
 public:
-    explicit MarivelContent (MarivelAudioProcessor& processor);
+    explicit MarivelContent (ViewModel& processor);
     ~MarivelContent() override;
 
     void paint (juce::Graphics& g) override;
@@ -117,7 +117,7 @@ private:
     void updateHoveredKnob (bool pointerOver);
     Knob* findKnobUnderPointer();
 
-    MarivelAudioProcessor& processor;
+    ViewModel& processor;
     juce::AudioProcessorValueTreeState& parameters;
     LiquidLook look;
     DialogOwner dialogs; // the save dialog's and the about panel's

@@ -3,7 +3,7 @@
 #include "MarivelContent.h"
 
 #include "ContentLayout.h"
-#include "PluginProcessor.h"
+#include "ViewModel.h"
 #include "TickSources.h"
 #include "controls/Knob.h"
 

@@ -17,6 +17,7 @@
 #include "PrivateDragFolder.h"
 #include "TripleBuffer.h"
 #include "UiNoteFifo.h"
+#include "ViewModel.h"
 
 #include <atomic>
 
@@ -36,7 +37,8 @@ private:
     int lastOffset = 0;
 };
 
-class MarivelAudioProcessor : public juce::AudioProcessor
+class MarivelAudioProcessor : public juce::AudioProcessor,
+                              public ViewModel
 {
 public:
     // Room for a worst-case block in bytes: a full budget of events, system exclusive pass-through
@@ -71,22 +73,22 @@ public:
     // Message thread: interface entry points.
     // A press or release of an on-screen key (pad index for a pad). False when a press was dropped
     // (the queue is full); a release always gets through, after everything pushed before it.
-    bool pushUiNote (int number, int velocity, bool isPad);
-    void requestLearnToggle();
-    void requestPanic();
-    void setDetecting (bool shouldDetect);
+    bool pushUiNote (int number, int velocity, bool isPad) override;
+    void requestLearnToggle() override;
+    void requestPanic() override;
+    void setDetecting (bool shouldDetect) override;
     void markStateChanged();
     // A newly learned chord becomes the learned shape, then is selected ("Appris" in "Accord fixe")
     // with host gestures, once the state lock is released.
-    void commitLearnedChord();
-    ChordSettings getChordSettings() const;
+    void commitLearnedChord() override;
+    ChordSettings getChordSettings() const override;
     static ChordSettings getChordSettings (const ParameterSnapshot&);
     // How the plug-in's own logic reads the parameters (the audio thread, the presets, the export, the
     // views): a value that is not finite gives the parameter's default, any other is held within the
     // parameter's range. Any thread; reads only atomic values. The window's controls follow their
     // parameters through the framework's attachments instead, and the saved state holds what the
     // parameter state holds.
-    ParameterSnapshot readParameters() const;
+    ParameterSnapshot readParameters() const override;
 
     // Saved state.
     juce::ValueTree createStateTree();
@@ -94,38 +96,38 @@ public:
     juce::ValueTree createPresetTree();
     void applyStateTree (const juce::ValueTree& tree, bool isUserPreset);
     void setPads (const PadSet& pads);
-    void setPad (int index, const PadSlot& pad);
+    void setPad (int index, const PadSlot& pad) override;
     void setLearnedShape (const LearnedShape& shape);
     // Copies, so a host restoring state on its own thread never changes what a reader holds.
-    PadSet getCurrentPads() const;
-    LearnedShape getCurrentLearned() const;
+    PadSet getCurrentPads() const override;
+    LearnedShape getCurrentLearned() const override;
     void regeneratePads (uint32_t seed);
     // Counts changes of the pads, the learned shape and the preset's name and bank (it wraps): the window
     // copies them under the state lock only when it moved.
-    uint32_t getSharedStateChangeCount() const { return state.getChangeCount(); }
+    uint32_t getSharedStateChangeCount() const override { return state.getChangeCount(); }
 
     // MIDI export.
-    juce::File getMidiExportFolder() const;
+    juce::File getMidiExportFolder() const override;
     ExportTiming getExportTiming (int bars) const;
-    bool exportProgressionMidi (const juce::File& file, int bars) const;
+    bool exportProgressionMidi (const juce::File& file, int bars) const override;
     // Where dragged clips wait for the drop: this instance's private folder, removed with the instance
     // (not the window: a drop may still be reading the clip after the window has closed).
-    PrivateDragFolder& getDragFolder() noexcept { return dragFolder; }
+    PrivateDragFolder& getDragFolder() noexcept override { return dragFolder; }
 
-    juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
-    PresetStore& getPresetStore() { return presetStore; }
+    juce::AudioProcessorValueTreeState& getParameterState() override { return parameters; }
+    PresetStore& getPresetStore() override { return presetStore; }
 
     // Values the audio thread publishes for display.
-    int getLastPadIndex() const { return lastPadIndex.load (std::memory_order_relaxed); }
-    void getSoundingNoteMask (uint32_t out[4]) const;
-    void getHeldNoteMask (uint32_t out[4]) const;
-    bool isLearning() const { return learning.load (std::memory_order_relaxed) != 0; }
-    bool isDetecting() const { return detecting.load (std::memory_order_relaxed) != 0; }
+    int getLastPadIndex() const override { return lastPadIndex.load (std::memory_order_relaxed); }
+    void getSoundingNoteMask (uint32_t out[4]) const override;
+    void getHeldNoteMask (uint32_t out[4]) const override;
+    bool isLearning() const override { return learning.load (std::memory_order_relaxed) != 0; }
+    bool isDetecting() const override { return detecting.load (std::memory_order_relaxed) != 0; }
     double getHostBpm() const { return hostBpm.load (std::memory_order_relaxed); }
-    void getAnalysisWeights (float pc[12], float bass[12]) const;
-    uint32_t getAnalysisChangeCount() const { return analysis.changeCount.load (std::memory_order_relaxed); }
+    void getAnalysisWeights (float pc[12], float bass[12]) const override;
+    uint32_t getAnalysisChangeCount() const override { return analysis.changeCount.load (std::memory_order_relaxed); }
     // A copy: the slot it comes from is handed back to the audio thread at a later read.
-    LastChordInfo readLastChord() { return lastChordBuffer.readLatest(); }
+    LastChordInfo readLastChord() override { return lastChordBuffer.readLatest(); }
 
     // Tests make humanised output reproducible with this; the plug-in seeds itself from the clock.
     void setRandomSeed (uint32_t seed) { scheduler.seedRandom (seed | 1u); }

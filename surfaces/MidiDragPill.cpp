@@ -2,8 +2,9 @@
 
 #include "FolderOpener.h"
 #include "MidiExport.h"
-#include "PluginProcessor.h"
+#include "PresetStore.h"
 #include "PrivateDragFolder.h"
+#include "ViewModel.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
 
@@ -64,7 +65,7 @@ bool startSystemDrag (const juce::StringArray& files, juce::Component* source, s
 }
 } // namespace
 
-MidiDragPill::MidiDragPill (MarivelAudioProcessor& owner)
+MidiDragPill::MidiDragPill (ViewModel& owner)
     : launchMenu (showMenuAsync),
       startDrag (startSystemDrag),
       openFolder (openFolderInFileBrowser),

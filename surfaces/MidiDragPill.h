@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class MarivelAudioProcessor;
+class ViewModel;
 
 // The small warm pill above the pads that turns the pad progression into a MIDI clip: dragged out of
 // the window it hands "Marivel progression.mid" to the system's drag and drop; clicked, it opens a menu
@@ -23,7 +23,7 @@ public:
     // Opens a folder in the system's file browser; false when that cannot really happen.
     using FolderOpener = std::function<bool (const juce::File& folder)>;
 
-    explicit MidiDragPill (MarivelAudioProcessor& processor);
+    explicit MidiDragPill (ViewModel& processor);
     ~MidiDragPill() override;
 
     // ("EXPORTÉ", true), ("ERREUR", false) or ("DOSSIER ?", false); nothing for a drag that started.
@@ -66,7 +66,7 @@ private:
     void report (const char* utf8Text, bool ok);
 
     int bars = 4;
-    MarivelAudioProcessor* processor;
+    ViewModel* processor;
     bool dragging = false;
     juce::Path outlinePath;
     juce::Path arrowPath; // the down arrow icon, built when the size changes

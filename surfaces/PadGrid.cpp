@@ -1,6 +1,7 @@
 #include "PadGrid.h"
 
-#include "PluginProcessor.h"
+#include "PresetStore.h"
+#include "ViewModel.h"
 #include "controls/PillButton.h"
 
 namespace
@@ -24,7 +25,7 @@ const char* const dragTooltip = u8"Glisse vers une piste : clip MIDI de la progr
 const char* const generatedStatus = u8"PADS GÉNÉRÉS";
 } // namespace
 
-PadGrid::PadGrid (MarivelAudioProcessor& owner) : processor (&owner), dragPill (owner)
+PadGrid::PadGrid (ViewModel& owner) : processor (&owner), dragPill (owner)
 {
     dragPill.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     dragPill.setBufferedToImage (true);

@@ -9,14 +9,14 @@
 #include <array>
 #include <memory>
 
-class MarivelAudioProcessor;
+class ViewModel;
 
 // The pad panel: the GÉNÉRER pill and the MIDI drag pill in a header row above the eight pads
 // (two columns, four rows, pad 1 at the bottom left, pad 8 at the top right).
 class PadGrid : public juce::Component
 {
 public:
-    explicit PadGrid (MarivelAudioProcessor& processor);
+    explicit PadGrid (ViewModel& processor);
     ~PadGrid() override;
 
     // Called with ("PADS GÉNÉRÉS", true) after GÉNÉRER and with whatever the drag pill reports.
@@ -36,7 +36,7 @@ public:
 private:
     void generatePads();
 
-    MarivelAudioProcessor* processor;
+    ViewModel* processor;
     PadTickInputs inputs;              // what the tiles were last given
     uint32_t copiedStateChanges = ~0u; // the processor's shared-state change count the pads were copied at
     std::array<std::unique_ptr<PadTile>, numTiles> tiles;

@@ -1,10 +1,12 @@
 #include "PadTile.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include "ChordBuilder.h"
 #include "ChordPlayer.h"
 #include "ChoiceValues.h"
 #include "HarmonyTables.h"
-#include "PluginProcessor.h"
+#include "ViewModel.h"
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
@@ -106,7 +108,7 @@ bool PadLabelKey::operator== (const PadLabelKey& o) const
 }
 
 //==============================================================================
-PadTile::PadTile (MarivelAudioProcessor& owner, int padIndex)
+PadTile::PadTile (ViewModel& owner, int padIndex)
     : launchMenu (showMenuAsync), processor (&owner), index (padIndex), numberText (padIndex + 1)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

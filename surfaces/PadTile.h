@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class MarivelAudioProcessor;
+class ViewModel;
 
 // Everything a pad's label is made from besides the pad itself. Compared field by field, so no
 // change of a setting can hide behind a hash collision.
@@ -38,7 +38,7 @@ public:
     // Shows a pop-up menu asynchronously and hands its result (0 when dismissed) to the callback.
     using MenuLauncher = std::function<void (juce::PopupMenu, juce::PopupMenu::Options, std::function<void (int)>)>;
 
-    PadTile (MarivelAudioProcessor& processor, int index);
+    PadTile (ViewModel& processor, int index);
     ~PadTile() override; // a press still sounding is released
 
     // Once per interface tick. Returns true while the tile animates (lit, or its glow still moving).
@@ -73,7 +73,7 @@ private:
     void paintAnimatedLayer (juce::Graphics& g, float time, bool withTexts);
     void paintStaticLayer (juce::Graphics& g);
 
-    MarivelAudioProcessor* processor;
+    ViewModel* processor;
     int index;
     ChordLabel label;
     juce::String noteName;

@@ -1,6 +1,6 @@
 #include "SeaView.h"
 
-#include "PluginProcessor.h"
+#include "ViewModel.h"
 #include "SeaKeys.h"
 #include "TickSources.h"
 #include "ThreadRandom.h"
@@ -47,7 +47,7 @@ int whiteKeyNote (int whiteIndex)
 
 } // namespace
 
-SeaView::SeaView (MarivelAudioProcessor& owner) : processor (owner), tickSources (&SystemTickSources::instance())
+SeaView::SeaView (ViewModel& owner) : processor (owner), tickSources (&SystemTickSources::instance())
 {
     setOpaque (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class MarivelAudioProcessor;
+class ViewModel;
 class TickSources;
 
 // The sea panel: a four-octave keyboard played with the mouse (input channel 16 through the interface
@@ -21,7 +21,7 @@ public:
     static constexpr int highestKey = 84;
     static constexpr int maxBubbles = 96;
 
-    explicit SeaView (MarivelAudioProcessor& owner);
+    explicit SeaView (ViewModel& owner);
     // Releases a key still held by the mouse, so closing the window leaves nothing sounding.
     ~SeaView() override;
 
@@ -146,7 +146,7 @@ private:
     bool isSounding (int note) const;
     bool isHeld (int note) const;
 
-    MarivelAudioProcessor& processor;
+    ViewModel& processor;
     TickSources* tickSources;
     juce::Rectangle<float> keyboardArea;
     juce::Rectangle<float> labelArea;

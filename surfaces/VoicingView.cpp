@@ -1,6 +1,8 @@
 #include "VoicingView.h"
 
-#include "PluginProcessor.h"
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "ViewModel.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
 
@@ -102,7 +104,7 @@ void paintChordNotes (juce::Graphics& g, const Strip& strip, const LastChordInfo
 }
 } // namespace
 
-VoicingView::VoicingView (MarivelAudioProcessor& owner) : processor (owner)
+VoicingView::VoicingView (ViewModel& owner) : processor (owner)
 {
     setInterceptsMouseClicks (false, false);
 }

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
-class MarivelAudioProcessor;
+class ViewModel;
 
 // The VOICING tab's strip: the playable note range and the last voiced chord, read fresh at each paint.
 class VoicingView : public juce::Component
 {
 public:
-    explicit VoicingView (MarivelAudioProcessor& owner);
+    explicit VoicingView (ViewModel& owner);
     ~VoicingView() override;
 
     // Called on every tick while the VOICING tab is shown; repaints and returns true when what the
@@ -25,7 +25,7 @@ public:
     static uint32_t hashOf (const ChordSettings& settings, uint32_t serial);
 
 private:
-    MarivelAudioProcessor& processor;
+    ViewModel& processor;
     uint32_t lastHash = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoicingView)

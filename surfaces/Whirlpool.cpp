@@ -5,8 +5,9 @@
 #include "ChoiceValues.h"
 #include "HarmonyTables.h"
 #include "NoteValues.h"
-#include "PluginProcessor.h"
+#include "ViewModel.h"
 #include "Progression.h"
+#include "SettingsFromParameters.h"
 #include "TickSources.h"
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
@@ -71,7 +72,7 @@ int pickOf (const int32_t suggestions[3], int degree)
 }
 } // namespace
 
-Whirlpool::Whirlpool (MarivelAudioProcessor& owner) : processor (owner), tickSources (&SystemTickSources::instance())
+Whirlpool::Whirlpool (ViewModel& owner) : processor (owner), tickSources (&SystemTickSources::instance())
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -81,7 +82,7 @@ Whirlpool::~Whirlpool() = default;
 bool Whirlpool::update()
 {
     const auto parameters = processor.readParameters();
-    const auto settings = MarivelAudioProcessor::getChordSettings (parameters);
+    const auto settings = chordSettingsFrom (parameters);
     const int newStyle = parameters.rounded (pStyle);
     const LastChordInfo info = processor.readLastChord();
     const int degree = info.count < 1 ? -1 : degreeOfNote (settings.scale, settings.root, info.rootPc);

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <vector>
 
-class MarivelAudioProcessor;
+class ViewModel;
 class TickSources;
 
 // The circle of fifths: the key's scale, the last chord's root and the three suggested next degrees.
 class Whirlpool : public juce::Component
 {
 public:
-    explicit Whirlpool (MarivelAudioProcessor& owner);
+    explicit Whirlpool (ViewModel& owner);
     ~Whirlpool() override;
 
     // Once per interface tick; true exactly when something the circle shows changed.
@@ -105,7 +105,7 @@ private:
     const NodeSprite& nodeSprite (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
-    MarivelAudioProcessor& processor;
+    ViewModel& processor;
     TickSources* tickSources;
     juce::Image circleImage;
     CircleInputs inImage; // what circleImage shows

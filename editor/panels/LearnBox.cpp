@@ -1,7 +1,7 @@
 #include "panels/LearnBox.h"
 
 #include "ChordNaming.h"
-#include "PluginProcessor.h"
+#include "ViewModel.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
 #include "Utf8Text.h"
@@ -39,7 +39,7 @@ juce::String intervalsText (const LearnedShape& shape)
 }
 } // namespace
 
-LearnBox::LearnBox (MarivelAudioProcessor& owner) : processor (owner), learnButton ("LEARN")
+LearnBox::LearnBox (ViewModel& owner) : processor (owner), learnButton ("LEARN")
 {
     learnButton.setTooltip (
         utf8 (u8"Joue un accord (touches ensemble) puis relâche : il devient la forme « Appris » du mode Accord fixe"));

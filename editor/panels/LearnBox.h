@@ -5,7 +5,7 @@
 #include "HarmonyTypes.h"
 #include "controls/PillButton.h"
 
-class MarivelAudioProcessor;
+class ViewModel;
 
 // The CHORD tab's small box that teaches the plug-in a chord shape: its LEARN pill asks the processor
 // to listen, and the box shows the exchange's state and the learned chord's quality and intervals.
@@ -13,7 +13,7 @@ class MarivelAudioProcessor;
 class LearnBox : public juce::Component
 {
 public:
-    explicit LearnBox (MarivelAudioProcessor& owner);
+    explicit LearnBox (ViewModel& owner);
     ~LearnBox() override;
 
     void paint (juce::Graphics&) override;
@@ -34,7 +34,7 @@ public:
     static juce::String qualityOf (const LearnedShape& shape);
 
 private:
-    MarivelAudioProcessor& processor;
+    ViewModel& processor;
     PillButton learnButton;
     juce::String shapeText;
     juce::String intervalText; // shown only when a shape of two or more notes is learned and not listening

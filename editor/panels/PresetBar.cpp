@@ -2,7 +2,8 @@
 
 #include "FactoryPresets.h"
 #include "FolderOpener.h"
-#include "PluginProcessor.h"
+#include "PresetStore.h"
+#include "ViewModel.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
 #include "Utf8Text.h"
@@ -105,7 +106,7 @@ juce::String userPresetName (const juce::File& file)
 }
 
 //==============================================================================
-PresetBar::PresetBar (MarivelAudioProcessor& owner, DialogOwner& dialogOwner) : processor (owner), dialogs (dialogOwner)
+PresetBar::PresetBar (ViewModel& owner, DialogOwner& dialogOwner) : processor (owner), dialogs (dialogOwner)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     shownStateChanges = processor.getSharedStateChangeCount();

@@ -8,7 +8,7 @@
 #include <memory>
 
 class DialogOwner;
-class MarivelAudioProcessor;
+class ViewModel;
 class SavePanel;
 
 // A user preset's name: its file name without the extension, cleaned as the store names a loaded preset.
@@ -21,7 +21,7 @@ juce::String userPresetName (const juce::File& file);
 class PresetBar : public juce::Component
 {
 public:
-    PresetBar (MarivelAudioProcessor& owner, DialogOwner& dialogOwner);
+    PresetBar (ViewModel& owner, DialogOwner& dialogOwner);
     ~PresetBar() override;
 
     // Zones of the bar, as hitZone returns them.
@@ -83,7 +83,7 @@ private:
     void paintFolder (juce::Graphics& g);
     void paintDice (juce::Graphics& g);
 
-    MarivelAudioProcessor& processor;
+    ViewModel& processor;
     DialogOwner& dialogs;
     juce::Rectangle<int> prevArea, nameArea, nextArea, saveArea, folderArea, diceArea;
     juce::String statusText;

@@ -3,7 +3,8 @@
 #include "HarmonyTables.h"
 #include "NoteValues.h"
 #include "ParameterIds.h"
-#include "PluginProcessor.h"
+#include "PresetStore.h"
+#include "ViewModel.h"
 #include "ScaleAnalysis.h"
 #include "controls/PillButton.h"
 #include "look/DrawingHelpers.h"
@@ -29,7 +30,7 @@ juce::String scaleWithMood (int scale)
 }
 } // namespace
 
-ScaleSuggestions::ScaleSuggestions (MarivelAudioProcessor& owner) : processor (owner) {}
+ScaleSuggestions::ScaleSuggestions (ViewModel& owner) : processor (owner) {}
 
 void ScaleSuggestions::refresh()
 {

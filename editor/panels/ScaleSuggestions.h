@@ -4,7 +4,7 @@
 
 #include <array>
 
-class MarivelAudioProcessor;
+class ViewModel;
 class PillButton;
 
 // The scale panel's logic, which the content drives: in the style-scales state the pills offer the
@@ -23,7 +23,7 @@ public:
         bool active = false; // the pair equals the current key and scale: drawn lit
     };
 
-    explicit ScaleSuggestions (MarivelAudioProcessor& owner);
+    explicit ScaleSuggestions (ViewModel& owner);
 
     // Rebuilds the pills, the header and the ANALYSER state from the parameters and the analysis data.
     void refresh();
@@ -50,7 +50,7 @@ private:
     void fillWithRanking (int root, int scale);
     void fillWithStyleScales (int style, int root, int scale);
 
-    MarivelAudioProcessor& processor;
+    ViewModel& processor;
     std::array<Pill, 3> pills;
     bool resultsShown = false;
     int lastStyle = -1;
