@@ -10,7 +10,7 @@ struct ParameterSnapshot
 {
     float values[numParameters] {};
 
-    float get (ParamIndex index) const { return values[index]; }
-    int rounded (ParamIndex index) const { return roundHalfAway (values[index]); }
-    bool isOn (ParamIndex index) const { return values[index] > 0.5f; }
+    float get (ParamIndex index) const { return values[indexOf (index)]; }
+    int rounded (ParamIndex index) const { return roundHalfAway (values[indexOf (index)]); }
+    bool isOn (ParamIndex index) const { return values[indexOf (index)] > 0.5f; }
 };

@@ -142,12 +142,13 @@ ExportTiming makeExportTiming (const ParameterSnapshot& p, double hostBpm, int b
     // The same tempo goes into the file's tempo event and into the strum's conversion to beats.
     timing.bpm = validExportTempo (hostBpm);
     timing.bars = bars;
-    timing.strumBeats =
-        p.isOn (pStrumSync) ? strumSyncBeats (p.rounded (pStrumSyncRate)) : p.get (pStrum) * 0.001 * timing.bpm / 60.0;
-    timing.strumDir = p.rounded (pStrumDir);
-    timing.velocity = p.rounded (pVelMode) == toInt (VelocityMode::Fixed) ? p.rounded (pVelFixed) : 100;
-    timing.fixedDuration = p.rounded (pDurMode) == toInt (DurationMode::Fixed);
-    timing.durationBeats = durationBeats (p.rounded (pDuration));
+    timing.strumBeats = p.isOn (ParamIndex::strumSync) ? strumSyncBeats (p.rounded (ParamIndex::strumSyncRate))
+                                                       : p.get (ParamIndex::strum) * 0.001 * timing.bpm / 60.0;
+    timing.strumDir = p.rounded (ParamIndex::strumDir);
+    timing.velocity =
+        p.rounded (ParamIndex::velMode) == toInt (VelocityMode::Fixed) ? p.rounded (ParamIndex::velFixed) : 100;
+    timing.fixedDuration = p.rounded (ParamIndex::durMode) == toInt (DurationMode::Fixed);
+    timing.durationBeats = durationBeats (p.rounded (ParamIndex::duration));
     return timing;
 }
 

@@ -12,7 +12,7 @@ using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
 juce::ParameterID idOf (ParamIndex index)
 {
-    return { parameterIds[index], 1 };
+    return { parameterIds[indexOf (index)], 1 };
 }
 
 template <size_t count>
@@ -68,49 +68,51 @@ void addFloat (Layout& layout, ParamIndex index, const char* name, juce::Normali
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     Layout layout;
-    addChoice (layout, pMode, "Mode", namesOf (harmonyModeNames), toInt (HarmonyMode::Scale));
-    addChoice (layout, pRoot, "Tonique", namesOf (sharpNoteNames), 9);
-    addChoice (layout, pScale, "Gamme", scaleNames(), toInt (Scale::NaturalMinor));
-    addChoice (layout, pOutOfScale, "Hors gamme", namesOf (outOfScaleNames), toInt (OutOfScaleRule::Nearest));
-    addChoice (layout, pChordType, "Type d'accord", namesOf (chordTypeNames), toInt (ChordType::Seventh));
-    addChoice (layout, pBlackKeys, "Touches noires", namesOf (blackKeyNames), toInt (BlackKeyRule::Sus4));
-    addChoice (layout, pFixedShape, "Accord fixe", namesOf (fixedShapeNames), toInt (FixedShape::MinorNinth));
-    addChoice (layout, pStyle, "Style", namesOf (styleNames), toInt (Style::Hypnotic));
-    addInt (layout, pPadBase, "Pads : 1re note", 0, 120, 36, noteNameText, true);
-    addChoice (layout, pInversion, "Renversement", namesOf (inversionNames), toInt (Inversion::Auto));
-    addChoice (layout, pSpread,
+    addChoice (layout, ParamIndex::mode, "Mode", namesOf (harmonyModeNames), toInt (HarmonyMode::Scale));
+    addChoice (layout, ParamIndex::root, "Tonique", namesOf (sharpNoteNames), 9);
+    addChoice (layout, ParamIndex::scale, "Gamme", scaleNames(), toInt (Scale::NaturalMinor));
+    addChoice (layout, ParamIndex::outOfScale, "Hors gamme", namesOf (outOfScaleNames),
+               toInt (OutOfScaleRule::Nearest));
+    addChoice (layout, ParamIndex::chordType, "Type d'accord", namesOf (chordTypeNames), toInt (ChordType::Seventh));
+    addChoice (layout, ParamIndex::blackKeys, "Touches noires", namesOf (blackKeyNames), toInt (BlackKeyRule::Sus4));
+    addChoice (layout, ParamIndex::fixedShape, "Accord fixe", namesOf (fixedShapeNames),
+               toInt (FixedShape::MinorNinth));
+    addChoice (layout, ParamIndex::style, "Style", namesOf (styleNames), toInt (Style::Hypnotic));
+    addInt (layout, ParamIndex::padBase, "Pads : 1re note", 0, 120, 36, noteNameText, true);
+    addChoice (layout, ParamIndex::inversion, "Renversement", namesOf (inversionNames), toInt (Inversion::Auto));
+    addChoice (layout, ParamIndex::spread,
                "\xc3\x89"
                "cartement",
                namesOf (spreadNames), toInt (Spread::Close));
-    addInt (layout, pMaxVoices, "Voix max", 2, 8, 5);
-    addInt (layout, pLowNote, "Note la plus basse", 0, 127, 45, noteNameText, true);
-    addInt (layout, pHighNote, "Note la plus haute", 0, 127, 88, noteNameText, true);
-    addChoice (layout, pBass, "Basse", namesOf (bassNames), toInt (BassChoice::Off));
-    addInt (layout, pOctave, "Octave", -3, 3, 0, signedIntText);
-    addInt (layout, pTranspose, "Transposition", -12, 12, 0, signedIntText);
-    addFloat (layout, pStrum, "Strum", { 0.0f, 200.0f, 0.1f, 0.45f }, 0.0f, millisecondText);
-    addChoice (layout, pStrumDir, "Strum : sens", namesOf (strumDirectionNames), toInt (StrumDirection::Up));
-    addBool (layout, pStrumSync, "Strum : synchro");
-    addChoice (layout, pStrumSyncRate, "Strum : valeur", namesOf (strumSyncRateNames), 4);
-    addFloat (layout, pHumanTime, "Humanize : timing", { 0.0f, 40.0f, 0.1f, 0.6f }, 0.0f, millisecondText);
-    addFloat (layout, pHumanVel, "Humanize : velocity", { 0.0f, 40.0f, 1.0f, 1.0f }, 0.0f, plusMinusText);
-    addChoice (layout, pVelMode, "Velocity : mode", namesOf (velocityModeNames), toInt (VelocityMode::Key));
-    addInt (layout, pVelFixed, "Velocity fixe", 1, 127, 100);
-    addFloat (layout, pVelCurve, "Velocity : courbe", { -1.0f, 1.0f, 0.01f }, 0.0f, twoDecimalText);
-    addFloat (layout, pBalBass, "\xc3\x89quilibre basse", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
-    addFloat (layout, pBalMid, "\xc3\x89quilibre milieu", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
-    addFloat (layout, pBalTop, "\xc3\x89quilibre aigu", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
-    addChoice (layout, pDurMode,
+    addInt (layout, ParamIndex::maxVoices, "Voix max", 2, 8, 5);
+    addInt (layout, ParamIndex::lowNote, "Note la plus basse", 0, 127, 45, noteNameText, true);
+    addInt (layout, ParamIndex::highNote, "Note la plus haute", 0, 127, 88, noteNameText, true);
+    addChoice (layout, ParamIndex::bass, "Basse", namesOf (bassNames), toInt (BassChoice::Off));
+    addInt (layout, ParamIndex::octave, "Octave", -3, 3, 0, signedIntText);
+    addInt (layout, ParamIndex::transpose, "Transposition", -12, 12, 0, signedIntText);
+    addFloat (layout, ParamIndex::strum, "Strum", { 0.0f, 200.0f, 0.1f, 0.45f }, 0.0f, millisecondText);
+    addChoice (layout, ParamIndex::strumDir, "Strum : sens", namesOf (strumDirectionNames), toInt (StrumDirection::Up));
+    addBool (layout, ParamIndex::strumSync, "Strum : synchro");
+    addChoice (layout, ParamIndex::strumSyncRate, "Strum : valeur", namesOf (strumSyncRateNames), 4);
+    addFloat (layout, ParamIndex::humanTime, "Humanize : timing", { 0.0f, 40.0f, 0.1f, 0.6f }, 0.0f, millisecondText);
+    addFloat (layout, ParamIndex::humanVel, "Humanize : velocity", { 0.0f, 40.0f, 1.0f, 1.0f }, 0.0f, plusMinusText);
+    addChoice (layout, ParamIndex::velMode, "Velocity : mode", namesOf (velocityModeNames), toInt (VelocityMode::Key));
+    addInt (layout, ParamIndex::velFixed, "Velocity fixe", 1, 127, 100);
+    addFloat (layout, ParamIndex::velCurve, "Velocity : courbe", { -1.0f, 1.0f, 0.01f }, 0.0f, twoDecimalText);
+    addFloat (layout, ParamIndex::balBass, "\xc3\x89quilibre basse", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
+    addFloat (layout, ParamIndex::balMid, "\xc3\x89quilibre milieu", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
+    addFloat (layout, ParamIndex::balTop, "\xc3\x89quilibre aigu", { 0.25f, 1.5f, 0.01f }, 1.0f, percentText);
+    addChoice (layout, ParamIndex::durMode,
                "Dur\xc3\xa9"
                "e : mode",
                namesOf (durationModeNames), toInt (DurationMode::Held));
-    addChoice (layout, pDuration,
+    addChoice (layout, ParamIndex::duration,
                "Dur\xc3\xa9"
                "e",
                namesOf (durationNames), 2);
-    addBool (layout, pLatch, "Latch");
-    addInt (layout, pOutChannel, "Canal de sortie", 1, 16, 1);
-    addBool (layout, pPreview, "Preview");
-    addFloat (layout, pPreviewLevel, "Preview : niveau", { -36.0f, 0.0f, 0.1f }, -12.0f, decibelText);
+    addBool (layout, ParamIndex::latch, "Latch");
+    addInt (layout, ParamIndex::outChannel, "Canal de sortie", 1, 16, 1);
+    addBool (layout, ParamIndex::preview, "Preview");
+    addFloat (layout, ParamIndex::previewLevel, "Preview : niveau", { -36.0f, 0.0f, 0.1f }, -12.0f, decibelText);
     return layout;
 }

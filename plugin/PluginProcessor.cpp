@@ -587,7 +587,7 @@ void MarivelAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, juce:
 
     deliverToHost (midi);
 
-    const bool preview = blockParameters.isOn (pPreview);
+    const bool preview = blockParameters.isOn (ParamIndex::preview);
     if (preview)
         renderPreview (buffer, numSamples);
     else if (wasPreview)
@@ -622,7 +622,7 @@ void MarivelAudioProcessor::renderPreview (juce::AudioBuffer<float>& buffer, int
         return;
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
-    previewSynth.setLevel (blockParameters.get (pPreviewLevel));
+    previewSynth.setLevel (blockParameters.get (ParamIndex::previewLevel));
     int position = 0;
     for (const auto event : outputMidi)
     {

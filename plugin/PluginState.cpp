@@ -386,8 +386,10 @@ void PluginState::commitLearnedChord (LearnCapture& capture)
         return;
     // After the lock: the parameters' listeners (the window's controls, the host) may read the state
     // from another thread before they return.
-    setParameterById (parameters, parameterIds[pFixedShape], static_cast<float> (learnedShapeChoice));
-    setParameterById (parameters, parameterIds[pMode], static_cast<float> (toInt (HarmonyMode::FixedShape)));
+    setParameterById (parameters, parameterIds[indexOf (ParamIndex::fixedShape)],
+                      static_cast<float> (learnedShapeChoice));
+    setParameterById (parameters, parameterIds[indexOf (ParamIndex::mode)],
+                      static_cast<float> (toInt (HarmonyMode::FixedShape)));
 }
 
 bool PluginState::takeLearnedShape (LearnCapture& capture)
@@ -407,7 +409,7 @@ void PluginState::regeneratePads (uint32_t seed)
 {
     const juce::ScopedLock lock (stateWriteLock);
     const auto p = readParameters();
-    setPads (generateProgression (p.rounded (pStyle), p.rounded (pScale), seed));
+    setPads (generateProgression (p.rounded (ParamIndex::style), p.rounded (ParamIndex::scale), seed));
 }
 
 //==============================================================================

@@ -148,7 +148,7 @@ void PresetStore::randomisePreset()
     const juce::ScopedLock lock (pluginState->getLock());
     auto& state = pluginState->getParameterState();
     Draws draw { random };
-    const int style = pluginState->readParameters().rounded (pStyle);
+    const int style = pluginState->readParameters().rounded (ParamIndex::style);
     const auto scales = styleScales (style);
 
     setParameterById (state, "scale", draw.pick ({ scales.scales[0], scales.scales[1], scales.scales[2] }));
@@ -177,7 +177,7 @@ void PresetStore::randomisePreset()
     setParameterById (state, "velMode", static_cast<float> (toInt (fixed ? VelocityMode::Curve : VelocityMode::Key)));
     setParameterById (state, "velCurve", fixed ? draw.range (0.2f, 0.6f) : 0.0f);
 
-    const int scale = pluginState->readParameters().rounded (pScale);
+    const int scale = pluginState->readParameters().rounded (ParamIndex::scale);
     pluginState->setPads (generateProgression (style, scale, draw.seed()));
 
     factoryIndex = -1;

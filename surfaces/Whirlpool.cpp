@@ -83,7 +83,7 @@ bool Whirlpool::update()
 {
     const auto parameters = processor.readParameters();
     const auto settings = chordSettingsFrom (parameters);
-    const int newStyle = parameters.rounded (pStyle);
+    const int newStyle = parameters.rounded (ParamIndex::style);
     const LastChordInfo info = processor.readLastChord();
     const int degree = info.count < 1 ? -1 : degreeOfNote (settings.scale, settings.root, info.rootPc);
 

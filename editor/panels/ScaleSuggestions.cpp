@@ -35,9 +35,9 @@ ScaleSuggestions::ScaleSuggestions (ViewModel& owner) : processor (owner) {}
 void ScaleSuggestions::refresh()
 {
     const auto parameters = processor.readParameters();
-    const int style = parameters.rounded (pStyle);
-    const int root = parameters.rounded (pRoot);
-    const int scale = parameters.rounded (pScale);
+    const int style = parameters.rounded (ParamIndex::style);
+    const int root = parameters.rounded (ParamIndex::root);
+    const int scale = parameters.rounded (ParamIndex::scale);
     lastStyle = style;
     lastRoot = root;
     lastScale = scale;
@@ -94,14 +94,14 @@ void ScaleSuggestions::fillWithStyleScales (int style, int root, int scale)
 bool ScaleSuggestions::needsRefresh()
 {
     const auto parameters = processor.readParameters();
-    if (parameters.rounded (pStyle) != lastStyle)
+    if (parameters.rounded (ParamIndex::style) != lastStyle)
     {
         if (! processor.isDetecting())
             resultsShown = false;
         return true;
     }
     // The scale too: otherwise the lit pill would stay on the old pair.
-    return parameters.rounded (pRoot) != lastRoot || parameters.rounded (pScale) != lastScale
+    return parameters.rounded (ParamIndex::root) != lastRoot || parameters.rounded (ParamIndex::scale) != lastScale
         || (resultsShown && (rankingPending || processor.getAnalysisChangeCount() != lastChangeCount));
 }
 
@@ -129,8 +129,8 @@ juce::String ScaleSuggestions::applySuggestion (int index)
         return {};
     const auto pair = pills[static_cast<size_t> (index)];
     auto& state = processor.getParameterState();
-    setParameterById (state, parameterIds[pRoot], static_cast<float> (pair.root));
-    setParameterById (state, parameterIds[pScale], static_cast<float> (pair.scale));
+    setParameterById (state, parameterIds[indexOf (ParamIndex::root)], static_cast<float> (pair.root));
+    setParameterById (state, parameterIds[indexOf (ParamIndex::scale)], static_cast<float> (pair.scale));
     if (resultsShown && ! processor.isDetecting())
         resultsShown = false;
     return rootName (pair.root, pair.scale) + " " + toUpperFrench (utf8 (scaleInfo (pair.scale).name));

@@ -9,19 +9,19 @@ ParameterSnapshot snapshotWith (std::initializer_list<std::pair<ParamIndex, floa
 {
     ParameterSnapshot p;
     for (const auto& [index, value] : values)
-        p.values[index] = value;
+        p.values[indexOf (index)] = value;
     return p;
 }
 } // namespace
 
 TEST (SettingsFromParameters, ChoicesRoundHalfAwayAndTranspositionJoinsOctaveAndSemitones)
 {
-    const auto s = chordSettingsFrom (snapshotWith ({ { pMode, 2.5f },
-                                                      { pInversion, 3.6f },
-                                                      { pBass, 1.4f },
-                                                      { pOctave, -1.0f },
-                                                      { pTranspose, -2.5f },
-                                                      { pPadBase, 36.0f } }));
+    const auto s = chordSettingsFrom (snapshotWith ({ { ParamIndex::mode, 2.5f },
+                                                      { ParamIndex::inversion, 3.6f },
+                                                      { ParamIndex::bass, 1.4f },
+                                                      { ParamIndex::octave, -1.0f },
+                                                      { ParamIndex::transpose, -2.5f },
+                                                      { ParamIndex::padBase, 36.0f } }));
     EXPECT_EQ (s.mode, toInt (HarmonyMode::Pads));
     EXPECT_EQ (s.inversion, toInt (Inversion::Auto));
     EXPECT_EQ (s.bass, toInt (BassChoice::OneOctaveDown));
@@ -46,20 +46,20 @@ TEST (SettingsFromParameters, StrumStepInSamplesInMillisecondsOrSyncedToTheTempo
     };
     for (const auto& c : cases)
     {
-        const auto p = snapshotWith ({ { pStrumSync, c.strumSync ? 1.0f : 0.0f },
-                                       { pStrumSyncRate, 4.0f }, // "1/32": an eighth of a beat
-                                       { pStrum, c.strumMs } });
+        const auto p = snapshotWith ({ { ParamIndex::strumSync, c.strumSync ? 1.0f : 0.0f },
+                                       { ParamIndex::strumSyncRate, 4.0f }, // "1/32": an eighth of a beat
+                                       { ParamIndex::strum, c.strumMs } });
         EXPECT_DOUBLE_EQ (playTimingFrom (p, c.bpm, 48000.0).strumSamples, c.expectedStrumSamples) << c.name;
     }
 }
 
 TEST (SettingsFromParameters, FixedDurationFollowsTheTempoAndTheChannelStaysInRange)
 {
-    auto p = snapshotWith ({ { pDurMode, static_cast<float> (toInt (DurationMode::Fixed)) },
-                             { pDuration, 7.0f }, // "1/4": one beat
-                             { pOutChannel, 17.0f },
-                             { pVelMode, static_cast<float> (toInt (VelocityMode::Curve)) },
-                             { pStrumDir, static_cast<float> (toInt (StrumDirection::Random)) } });
+    auto p = snapshotWith ({ { ParamIndex::durMode, static_cast<float> (toInt (DurationMode::Fixed)) },
+                             { ParamIndex::duration, 7.0f }, // "1/4": one beat
+                             { ParamIndex::outChannel, 17.0f },
+                             { ParamIndex::velMode, static_cast<float> (toInt (VelocityMode::Curve)) },
+                             { ParamIndex::strumDir, static_cast<float> (toInt (StrumDirection::Random)) } });
     const auto t = playTimingFrom (p, 90.0, 48000.0);
     EXPECT_TRUE (t.fixedDuration);
     EXPECT_DOUBLE_EQ (t.durationSamples, 32000.0);
@@ -67,8 +67,8 @@ TEST (SettingsFromParameters, FixedDurationFollowsTheTempoAndTheChannelStaysInRa
     EXPECT_EQ (t.velMode, toInt (VelocityMode::Curve));
     EXPECT_EQ (t.strumDir, toInt (StrumDirection::Random));
 
-    p.values[pDurMode] = static_cast<float> (toInt (DurationMode::Held));
-    p.values[pOutChannel] = 0.0f;
+    p.values[indexOf (ParamIndex::durMode)] = static_cast<float> (toInt (DurationMode::Held));
+    p.values[indexOf (ParamIndex::outChannel)] = 0.0f;
     const auto held = playTimingFrom (p, 90.0, 48000.0);
     EXPECT_FALSE (held.fixedDuration);
     EXPECT_EQ (held.outChannel, 1);
