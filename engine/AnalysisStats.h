@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
+namespace marivel
+{
+
 // Scale-analysis statistics and the held-key table. The published weights are read by the interface.
 struct AnalysisStats
 {
@@ -14,3 +17,5 @@ struct AnalysisStats
     int64_t noteOnTime[16][128] {};
     int32_t heldKeys[128] {};
 };
+
+} // namespace marivel

@@ -12,6 +12,9 @@
 #include <iterator>
 #include <type_traits>
 
+namespace marivel
+{
+
 template <typename Choice>
 constexpr int32_t toInt (Choice choice)
 {
@@ -198,3 +201,5 @@ static_assert (std::size (strumSyncRateNames) == numStrumSyncRates);
 inline constexpr const char* durationNames[] = { "1/32", "1/16T", "1/16", "1/16.", "1/8T",
                                                  "1/8",  "1/8.",  "1/4",  "1/2",   "1/1" };
 static_assert (std::size (durationNames) == numDurations);
+
+} // namespace marivel

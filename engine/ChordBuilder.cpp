@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <functional>
 
+namespace marivel
+{
+
 namespace
 {
 constexpr int maxShapeTones = 8;
@@ -892,3 +895,5 @@ bool buildChord (const ChordSettings& settings, const PadSet& pads, const Learne
     }
     return out.count > 0;
 }
+
+} // namespace marivel

@@ -5,6 +5,9 @@
 
 #include "HarmonyTypes.h"
 
+namespace marivel
+{
+
 // Fills `out` with the chord for `note` (clamped to 0..127). Returns false when the note plays nothing.
 // `previous` is read only when the inversion is "Auto" (Inversion::Auto).
 bool buildChord (const ChordSettings& settings, const PadSet& pads, const LearnedShape& learned, int note,
@@ -26,3 +29,5 @@ Voicing voiceChord (const ChordShape& shape, int rootNote, int inversion, int ex
 
 // Arithmetic mean of the notes, 0 for an empty voicing.
 float meanPitch (const Voicing& voicing);
+
+} // namespace marivel

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+namespace marivel
+{
+
 namespace
 {
 // Appends pieces into a fixed buffer, keeping it zero-terminated. A piece that does not fit is cut at a
@@ -289,3 +292,5 @@ ChordLabel makeChordLabel (const int* notes, int noteCount, int markedNote, int 
     label.valid = true;
     return label;
 }
+
+} // namespace marivel

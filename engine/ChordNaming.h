@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+namespace marivel
+{
+
 struct ChordLabel
 {
     std::string symbol; // UTF-8
@@ -24,3 +27,5 @@ void degreeLabel (int scale, int keyRoot, int chordRootPc, uint16_t intervalSet,
 // Message thread only (allocates). notes: the sounding notes, bass first; markedNote: the bass or -1.
 ChordLabel makeChordLabel (const int* notes, int noteCount, int markedNote, int symbolRootPc, int degreeRootPc,
                            int scale, int keyRoot, bool borrowed);
+
+} // namespace marivel

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace marivel
+{
+
 PlayedChord ChordPlayer::play (const ChordResult& chord, const StrumStyle& style, int velocity)
 {
     PlayedChord played;
@@ -38,3 +41,5 @@ uint32_t ChordPlayer::nextRandom()
     randomState = xorshift32 (randomState != 0 ? randomState : defaultSeed);
     return randomState;
 }
+
+} // namespace marivel

@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <utility>
 
+namespace marivel
+{
+
 // How the notes of a chord are struck. Delays are in the caller's unit: samples when played, beats when
 // exported.
 struct StrumStyle
@@ -171,3 +174,5 @@ private:
     bool alternateToggle = false;       // the next alternating chord strums down
     Voicing previousVoicing;
 };
+
+} // namespace marivel

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace marivel
+{
+
 namespace
 {
 constexpr int numPads = 8;
@@ -80,3 +83,5 @@ std::vector<ExportNoteEvent> buildExportNotes (ChordSettings settings, const Pad
     }
     return events;
 }
+
+} // namespace marivel

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace marivel
+{
+
 struct ExportTiming
 {
     double bpm = 120.0;
@@ -41,3 +44,5 @@ double exportClipBeats (int bars);
 // Events come in the order they are added: per strum step a note-on then its note-off.
 std::vector<ExportNoteEvent> buildExportNotes (ChordSettings settings, const PadSet& pads, const LearnedShape& learned,
                                                const ExportTiming& timing);
+
+} // namespace marivel

@@ -1,5 +1,8 @@
 #include "FactoryPresets.h"
 
+namespace marivel
+{
+
 namespace
 {
 std::vector<FactoryPreset> makeFactoryPresets()
@@ -160,3 +163,5 @@ const std::vector<FactoryPreset>& getFactoryPresets()
     static const std::vector<FactoryPreset> presets = makeFactoryPresets();
     return presets;
 }
+
+} // namespace marivel

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace marivel
+{
+
 // A parameter id and a value in the parameter's own units (choice index, note, ms, factor).
 struct PresetParamValue
 {
@@ -26,3 +29,5 @@ struct FactoryPreset
 
 // Built once on first use and kept for the life of the module; safe to call from any thread.
 const std::vector<FactoryPreset>& getFactoryPresets();
+
+} // namespace marivel

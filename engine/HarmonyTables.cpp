@@ -1,5 +1,8 @@
 #include "HarmonyTables.h"
 
+namespace marivel
+{
+
 namespace
 {
 constexpr int8_t R (NoteRole r)
@@ -179,3 +182,5 @@ const char* noteNameForPitchClass (int pc, bool useFlats)
 {
     return useFlats ? flatNoteNames[pitchClass (pc)] : sharpNoteNames[pitchClass (pc)];
 }
+
+} // namespace marivel

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 enum class NoteRole : int8_t
 {
     Root = 0,
@@ -99,3 +102,5 @@ struct StyleScaleSet
 StyleScaleSet styleScales (int style);
 
 const char* noteNameForPitchClass (int pitchClass, bool useFlats);
+
+} // namespace marivel

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 // One pad: scale degree 0..11, chord type 0..11, inversion 0..3 or 4 for "Auto", octave -2..2.
 struct PadSlot
 {
@@ -108,3 +111,5 @@ struct PlayTiming
     double durationSamples = 0.0;
     bool latch = false;
 };
+
+} // namespace marivel

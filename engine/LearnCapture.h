@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
+namespace marivel
+{
+
 // The learn capture's result: written by the audio thread, committed once by the message thread.
 // A capture can complete while the message thread reads the one before, so the writer marks its
 // write (`writing` is odd meanwhile) and the reader keeps only what it read between two equal,
@@ -61,3 +64,5 @@ struct LearnCapture
         return false;
     }
 };
+
+} // namespace marivel

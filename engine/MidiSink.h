@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 class MidiSink
 {
 public:
@@ -27,3 +30,5 @@ public:
     // Set by a sink whose hasRoomFor can answer no, so that callers ask only such a sink.
     bool limitsRoom = false;
 };
+
+} // namespace marivel

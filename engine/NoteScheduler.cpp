@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+namespace marivel
+{
+
 namespace
 {
 int clampChannelIndex (int channel) // 1..16 in, 0..15 out
@@ -627,3 +630,5 @@ bool NoteScheduler::sendAftertouchForKey (int channel, int note, int pressure, i
 
     return true;
 }
+
+} // namespace marivel

@@ -24,6 +24,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 struct SlotNote
 {
     static constexpr uint8_t idle = 0;
@@ -198,3 +201,5 @@ private:
     ScheduledEvent popFirst();
     void compactQueue();
 };
+
+} // namespace marivel

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace marivel
+{
+
 // Note values in beats (quarter notes) for the strum sync rate and the fixed duration.
 // The playing path and the MIDI export share them.
 
@@ -24,3 +27,5 @@ inline int roundHalfAway (double v)
 {
     return static_cast<int> (v < 0.0 ? -static_cast<long long> (-v + 0.5) : static_cast<long long> (v + 0.5));
 }
+
+} // namespace marivel

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace marivel
+{
+
 OutputBudget::OutputBudget (int eventsPerBlock) : limit (std::max (eventsPerBlock, 1))
 {
     limitsRoom = true;
@@ -51,3 +54,5 @@ bool OutputBudget::hasRoomFor (int messages, int bytes) const
         return false;
     return ! target->limitsRoom || target->hasRoomFor (messages, bytes);
 }
+
+} // namespace marivel

@@ -15,6 +15,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 class OutputBudget : public MidiSink
 {
 public:
@@ -54,3 +57,5 @@ private:
     int carryCount = 0;
     Carried carry[carryCapacity] {};
 };
+
+} // namespace marivel

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace marivel
+{
+
 // The parameter ids in host order; the index doubles as the slot of the processor's value pointers.
 
 enum class ParamIndex : int
@@ -56,3 +59,5 @@ inline constexpr const char* parameterIds[numParameters] = {
     "humanTime", "humanVel", "velMode",   "velFixed",   "velCurve",   "balBass",   "balMid",
     "balTop",    "durMode",  "duration",  "latch",      "outChannel", "preview",   "previewLevel"
 };
+
+} // namespace marivel

@@ -6,6 +6,9 @@
 #include "NoteValues.h"
 #include "ParameterIds.h"
 
+namespace marivel
+{
+
 struct ParameterSnapshot
 {
     float values[numParameters] {};
@@ -14,3 +17,5 @@ struct ParameterSnapshot
     int rounded (ParamIndex index) const { return roundHalfAway (values[indexOf (index)]); }
     bool isOn (ParamIndex index) const { return values[indexOf (index)] > 0.5f; }
 };
+
+} // namespace marivel

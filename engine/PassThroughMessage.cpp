@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace marivel
+{
+
 namespace
 {
 uint8_t dataByte (const uint8_t* data, int size, int index)
@@ -64,3 +67,5 @@ PassThroughMessage shapePassThrough (const uint8_t* data, int size, int outChann
         default: return {};
     }
 }
+
+} // namespace marivel

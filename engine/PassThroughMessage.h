@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 struct PassThroughMessage
 {
     enum class Kind
@@ -23,3 +26,5 @@ struct PassThroughMessage
 // A channel message moves to outChannel (1..16) and gets its missing data bytes as 0; system common
 // and real-time messages keep their status. Data bytes above 127 become 127.
 PassThroughMessage shapePassThrough (const uint8_t* data, int size, int outChannel);
+
+} // namespace marivel

@@ -6,6 +6,9 @@
 #include <climits>
 #include <vector>
 
+namespace marivel
+{
+
 namespace
 {
 constexpr int maxPads = 8;
@@ -134,3 +137,5 @@ std::string learnedShapeToText (const LearnedShape& shape)
     }
     return text;
 }
+
+} // namespace marivel

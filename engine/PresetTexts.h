@@ -8,6 +8,9 @@
 
 #include <string>
 
+namespace marivel
+{
+
 // Pad items separated by blanks, each "degree/code[/inversion[/octave]]", degree counted from 1.
 // nullptr or missing items give the default pad.
 PadSet parsePadsText (const char* text);
@@ -17,3 +20,5 @@ LearnedShape parseLearnedText (const char* text);
 
 // The learned intervals joined by single blanks ("0 3 7 10"), the empty text for an empty shape.
 std::string learnedShapeToText (const LearnedShape& shape);
+
+} // namespace marivel

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+namespace marivel
+{
+
 namespace
 {
 constexpr float halfPi = 1.57079632679f;
@@ -325,3 +328,5 @@ void PreviewSynth::render (float* left, float* right, int numSamples, const Even
     }
     renderVoices (left, right, pos, n - pos);
 }
+
+} // namespace marivel

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 struct PreviewVoice
 {
     int32_t note = -1;           // -1 when free
@@ -76,3 +79,5 @@ private:
     void addVoice (PreviewVoice& voice, float* sumL, float* sumR, int count) const;
     void writeOutput (const float* sumL, const float* sumR, float* left, float* right, int count);
 };
+
+} // namespace marivel

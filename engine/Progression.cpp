@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace marivel
+{
+
 namespace
 {
 constexpr int8_t typeIndex (ChordType type)
@@ -224,3 +227,5 @@ DegreeSuggestions suggestNextDegrees (int scale, int currentDegree, int style)
     }
     return result;
 }
+
+} // namespace marivel

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 // Eight pads from two four-chord phrases of the style's templates; the same seed gives the same pads.
 PadSet generateProgression (int style, int scale, uint32_t seed);
 
@@ -24,3 +27,5 @@ struct DegreeSuggestions
     int32_t degrees[3];
 };
 DegreeSuggestions suggestNextDegrees (int scale, int currentDegree, int style);
+
+} // namespace marivel

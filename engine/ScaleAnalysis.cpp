@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace marivel
+{
+
 namespace
 {
 // Every scale but the chromatic one (the last), which fits anything.
@@ -96,3 +99,5 @@ std::vector<ScaleCandidate> analyseScales (const float pcWeights[12], const floa
     candidates.resize (numResults);
     return candidates;
 }
+
+} // namespace marivel

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace marivel
+{
+
 struct ScaleCandidate
 {
     int32_t root;  // 0..11
@@ -20,3 +23,5 @@ struct ScaleCandidate
 // Returns the best three, best first (equal scores keep scale-then-root order),
 // or nothing when nothing was played.
 std::vector<ScaleCandidate> analyseScales (const float pcWeights[12], const float bassWeights[12]);
+
+} // namespace marivel

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace marivel
+{
+
 ChordSettings chordSettingsFrom (const ParameterSnapshot& p)
 {
     ChordSettings s;
@@ -48,3 +51,5 @@ PlayTiming playTimingFrom (const ParameterSnapshot& p, double bpm, double sample
     t.latch = p.isOn (ParamIndex::latch);
     return t;
 }
+
+} // namespace marivel

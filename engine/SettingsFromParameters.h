@@ -6,7 +6,12 @@
 #include "HarmonyTypes.h"
 #include "ParameterSnapshot.h"
 
+namespace marivel
+{
+
 ChordSettings chordSettingsFrom (const ParameterSnapshot& p);
 
 // Times in samples at `sampleRate`; note values follow `bpm` (at least 20).
 PlayTiming playTimingFrom (const ParameterSnapshot& p, double bpm, double sampleRate);
+
+} // namespace marivel

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <climits>
 
+namespace marivel
+{
+
 namespace
 {
 bool isWhiteSpace (char c)
@@ -34,3 +37,5 @@ int readSaturatingInt (const char* text)
         return static_cast<int> (-magnitude);
     return static_cast<int> (std::min<long long> (magnitude, INT_MAX));
 }
+
+} // namespace marivel

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
+namespace marivel
+{
+
 // Hands the newest value of a plain record from one writer thread to one reader thread, without locks.
 // The shared word holds the middle slot's index in its two low bits and the new-value flag (4).
 template <typename T>
@@ -43,3 +46,5 @@ private:
     int32_t writerIndex = 0;
     int32_t readerIndex = 2;
 };
+
+} // namespace marivel

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace marivel
+{
+
 // One on-screen press or release: a keyboard note or a pad index, velocity 0 releasing.
 struct UiNoteEvent
 {
@@ -9,3 +12,5 @@ struct UiNoteEvent
     int16_t velocity = 0;
     uint8_t isPad = 0;
 };
+
+} // namespace marivel

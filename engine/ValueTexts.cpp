@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+namespace marivel
+{
+
 namespace
 {
 std::string format (const char* pattern, double value)
@@ -93,3 +96,5 @@ int noteNameFromText (const std::string& typed)
     const long long octave = readSaturatingInt (text.c_str() + rest);
     return clampNote (semitone + 12 * octave + 24);
 }
+
+} // namespace marivel

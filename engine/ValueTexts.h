@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace marivel
+{
+
 std::string noteNameText (int note);       // sharps, middle C (60) reads C3
 std::string signedIntText (int value);     // +3, 0, -12
 std::string millisecondText (float value); // 0.0 ms, 9.9 ms, 10 ms, 12.3 ms
@@ -17,3 +20,5 @@ std::string decibelText (float value);     // -12.0 dB
 
 // Typed note: a plain number, or a note name such as C3, c#4, Bb2. Never overflows.
 int noteNameFromText (const std::string& text);
+
+} // namespace marivel

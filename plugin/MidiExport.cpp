@@ -9,6 +9,25 @@
 
 #include <cmath>
 
+using marivel::buildExportNotes;
+using marivel::ChordSettings;
+using marivel::durationBeats;
+using marivel::DurationMode;
+using marivel::exportClipBeats;
+using marivel::ExportTiming;
+using marivel::getScale;
+using marivel::LearnedShape;
+using marivel::noteNameForPitchClass;
+using marivel::PadSet;
+using marivel::ParameterSnapshot;
+using marivel::ParamIndex;
+using marivel::pitchClass;
+using marivel::prefersFlats;
+using marivel::strumSyncBeats;
+using marivel::toInt;
+using marivel::validExportTempo;
+using marivel::VelocityMode;
+
 namespace
 {
 constexpr int maxExportNameCharacters = 128;

@@ -6,6 +6,48 @@
 #include "Utf8Text.h"
 #include "ValueTexts.h"
 
+using marivel::BassChoice;
+using marivel::bassNames;
+using marivel::blackKeyNames;
+using marivel::BlackKeyRule;
+using marivel::ChordType;
+using marivel::chordTypeNames;
+using marivel::decibelText;
+using marivel::DurationMode;
+using marivel::durationModeNames;
+using marivel::durationNames;
+using marivel::FixedShape;
+using marivel::fixedShapeNames;
+using marivel::HarmonyMode;
+using marivel::harmonyModeNames;
+using marivel::indexOf;
+using marivel::Inversion;
+using marivel::inversionNames;
+using marivel::millisecondText;
+using marivel::noteNameFromText;
+using marivel::noteNameText;
+using marivel::outOfScaleNames;
+using marivel::OutOfScaleRule;
+using marivel::parameterIds;
+using marivel::ParamIndex;
+using marivel::percentText;
+using marivel::plusMinusText;
+using marivel::Scale;
+using marivel::scaleTable;
+using marivel::sharpNoteNames;
+using marivel::signedIntText;
+using marivel::Spread;
+using marivel::spreadNames;
+using marivel::StrumDirection;
+using marivel::strumDirectionNames;
+using marivel::strumSyncRateNames;
+using marivel::Style;
+using marivel::styleNames;
+using marivel::toInt;
+using marivel::twoDecimalText;
+using marivel::VelocityMode;
+using marivel::velocityModeNames;
+
 namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;

@@ -12,6 +12,26 @@
 #include <cmath>
 #include <utility>
 
+using marivel::buildChord;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::chordSettingsFrom;
+using marivel::ExportTiming;
+using marivel::LastChordInfo;
+using marivel::LearnedShape;
+using marivel::NoteScheduler;
+using marivel::numParameters;
+using marivel::PadSet;
+using marivel::PadSlot;
+using marivel::parameterIds;
+using marivel::ParameterSnapshot;
+using marivel::ParamIndex;
+using marivel::PassThroughMessage;
+using marivel::PlayTiming;
+using marivel::playTimingFrom;
+using marivel::shapePassThrough;
+using marivel::UiNoteEvent;
+
 namespace
 {
 constexpr int padInputChannel = 15;

@@ -23,7 +23,7 @@
 
 // Adapts the block's plain output to its MIDI buffer without ever growing it: a bound in bytes, with
 // room always kept for a whole stop. The number of events is bounded in front of it (OutputBudget).
-class BoundedMidiSink : public MidiSink
+class BoundedMidiSink : public marivel::MidiSink
 {
 public:
     void attach (juce::MidiBuffer& buffer, int capacityBytes);
@@ -81,26 +81,26 @@ public:
     // A newly learned chord becomes the learned shape, then is selected ("Appris" in "Accord fixe")
     // with host gestures, once the state lock is released.
     void commitLearnedChord() override;
-    ChordSettings getChordSettings() const override;
-    static ChordSettings getChordSettings (const ParameterSnapshot&);
+    marivel::ChordSettings getChordSettings() const override;
+    static marivel::ChordSettings getChordSettings (const marivel::ParameterSnapshot&);
     // How the plug-in's own logic reads the parameters (the audio thread, the presets, the export, the
     // views): a value that is not finite gives the parameter's default, any other is held within the
     // parameter's range. Any thread; reads only atomic values. The window's controls follow their
     // parameters through the framework's attachments instead, and the saved state holds what the
     // parameter state holds.
-    ParameterSnapshot readParameters() const override;
+    marivel::ParameterSnapshot readParameters() const override;
 
     // Saved state.
     juce::ValueTree createStateTree();
     // What a user preset file holds: the state tree without anything a host restore brought along.
     juce::ValueTree createPresetTree();
     void applyStateTree (const juce::ValueTree& tree, bool isUserPreset);
-    void setPads (const PadSet& pads);
-    void setPad (int index, const PadSlot& pad) override;
-    void setLearnedShape (const LearnedShape& shape);
+    void setPads (const marivel::PadSet& pads);
+    void setPad (int index, const marivel::PadSlot& pad) override;
+    void setLearnedShape (const marivel::LearnedShape& shape);
     // Copies, so a host restoring state on its own thread never changes what a reader holds.
-    PadSet getCurrentPads() const override;
-    LearnedShape getCurrentLearned() const override;
+    marivel::PadSet getCurrentPads() const override;
+    marivel::LearnedShape getCurrentLearned() const override;
     void regeneratePads (uint32_t seed);
     // Counts changes of the pads, the learned shape and the preset's name and bank (it wraps): the window
     // copies them under the state lock only when it moved.
@@ -108,7 +108,7 @@ public:
 
     // MIDI export.
     juce::File getMidiExportFolder() const override;
-    ExportTiming getExportTiming (int bars) const;
+    marivel::ExportTiming getExportTiming (int bars) const;
     bool exportProgressionMidi (const juce::File& file, int bars) const override;
     // Where dragged clips wait for the drop: this instance's private folder, removed with the instance
     // (not the window: a drop may still be reading the clip after the window has closed).
@@ -127,7 +127,7 @@ public:
     void getAnalysisWeights (float pc[12], float bass[12]) const override;
     uint32_t getAnalysisChangeCount() const override { return analysis.changeCount.load (std::memory_order_relaxed); }
     // A copy: the slot it comes from is handed back to the audio thread at a later read.
-    LastChordInfo readLastChord() override { return lastChordBuffer.readLatest(); }
+    marivel::LastChordInfo readLastChord() override { return lastChordBuffer.readLatest(); }
 
     // Tests make humanised output reproducible with this; the plug-in seeds itself from the clock.
     void setRandomSeed (uint32_t seed) { scheduler.seedRandom (seed | 1u); }
@@ -137,32 +137,37 @@ private:
     struct StateLink final : PluginState::Owner
     {
         explicit StateLink (MarivelAudioProcessor& p) : processor (p) {}
-        ParameterSnapshot readParameters() const override { return processor.readParameters(); }
-        void publishPads (const PadSet& pads) override { processor.padBuffer.publish (pads); }
-        void publishLearnedShape (const LearnedShape& shape) override { processor.learnedBuffer.publish (shape); }
+        marivel::ParameterSnapshot readParameters() const override { return processor.readParameters(); }
+        void publishPads (const marivel::PadSet& pads) override { processor.padBuffer.publish (pads); }
+        void publishLearnedShape (const marivel::LearnedShape& shape) override
+        {
+            processor.learnedBuffer.publish (shape);
+        }
         void markStateChanged() override { processor.markStateChanged(); }
         MarivelAudioProcessor& processor;
     };
 
     // Audio thread.
-    void handleNoteOn (int offset, int channel, int note, int velocity, const ChordSettings&, const PlayTiming&);
-    void handleNoteOff (int offset, int channel, int note, const ChordSettings&, const PlayTiming&);
+    void handleNoteOn (int offset, int channel, int note, int velocity, const marivel::ChordSettings&,
+                       const marivel::PlayTiming&);
+    void handleNoteOff (int offset, int channel, int note, const marivel::ChordSettings&, const marivel::PlayTiming&);
     void recordNoteForAnalysis (bool isOn, int channel, int note, int offset);
     void releaseLearnKey (int note);
     void releaseKeyWhileBypassed (int offset, int channel, int note);
     void releasePadWhileBypassed (int pad);
     void unlightPad();
-    void drainUiNotes (const ChordSettings&, const PlayTiming&, bool thru);
+    void drainUiNotes (const marivel::ChordSettings&, const marivel::PlayTiming&, bool thru);
     void finishBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int numSamples);
     void beginBlock (int numSamples);
     void stopAllNotes (bool sendControllers, int outChannel);
-    void handleRequests (bool playing, const PlayTiming& timing);
+    void handleRequests (bool playing, const marivel::PlayTiming& timing);
     double readTransport (bool& playing) const;
-    void walkMidi (const juce::MidiBuffer& events, int numSamples, bool bypassed, const ChordSettings&,
-                   const PlayTiming&);
-    void takePendingInput (bool bypassed, const ChordSettings&, const PlayTiming&);
-    void walkEvent (const juce::MidiMessageMetadata& event, int numSamples, const ChordSettings&, const PlayTiming&);
-    void walkEventBypassed (const juce::MidiMessageMetadata& event, int numSamples, const PlayTiming&);
+    void walkMidi (const juce::MidiBuffer& events, int numSamples, bool bypassed, const marivel::ChordSettings&,
+                   const marivel::PlayTiming&);
+    void takePendingInput (bool bypassed, const marivel::ChordSettings&, const marivel::PlayTiming&);
+    void walkEvent (const juce::MidiMessageMetadata& event, int numSamples, const marivel::ChordSettings&,
+                    const marivel::PlayTiming&);
+    void walkEventBypassed (const juce::MidiMessageMetadata& event, int numSamples, const marivel::PlayTiming&);
     void passThrough (const juce::MidiMessageMetadata& event, int offset, int outChannel);
     void stashZeroLengthBlock (juce::MidiBuffer& midi);
     void renderPreview (juce::AudioBuffer<float>& buffer, int numSamples);
@@ -175,28 +180,28 @@ private:
     StateLink stateLink { *this };
     PluginState state { parameters, stateLink };
     PresetStore presetStore { state };
-    NoteScheduler scheduler;
-    PreviewSynth previewSynth;
+    marivel::NoteScheduler scheduler;
+    marivel::PreviewSynth previewSynth;
     juce::MidiBuffer outputMidi;
     BoundedMidiSink outputSink;
-    OutputBudget outputBudget;      // in front of outputSink; carries what a full block owes
-    juce::MidiBuffer spareHostMidi; // storage traded to a host whose buffer is too small
+    marivel::OutputBudget outputBudget; // in front of outputSink; carries what a full block owes
+    juce::MidiBuffer spareHostMidi;     // storage traded to a host whose buffer is too small
     bool spareHostMidiReady = false;
     const juce::uint8* grantedHostStorage = nullptr; // the storage the host's buffer got in that trade
     juce::MidiBuffer pendingInput; // events of a zero-length block, replayed at the next block's start
     int pendingInputBytes = 0;
-    TripleBuffer<PadSet> padBuffer;
-    TripleBuffer<LearnedShape> learnedBuffer;
-    TripleBuffer<LastChordInfo> lastChordBuffer;
+    marivel::TripleBuffer<marivel::PadSet> padBuffer;
+    marivel::TripleBuffer<marivel::LearnedShape> learnedBuffer;
+    marivel::TripleBuffer<marivel::LastChordInfo> lastChordBuffer;
     uint32_t lastChordSerial = 0;
     std::atomic<int32_t> learnRequest { 0 };
     std::atomic<uint8_t> learning { 0 };
     uint8_t learnHeld[128] {};
     uint8_t learnCaptured[128] {};
-    LearnCapture learnCapture;
+    marivel::LearnCapture learnCapture;
     std::atomic<uint8_t> detecting { 0 };
     std::atomic<uint8_t> detectReset { 0 };
-    AnalysisStats analysis;
+    marivel::AnalysisStats analysis;
     PrivateDragFolder dragFolder { makeInstanceTag (this) };
     std::atomic<uint8_t> panicRequest { 0 };
     std::atomic<uint8_t> stateChanged { 0 };
@@ -212,11 +217,11 @@ private:
     double sampleRate = 48000.0;
     int64_t samplePosition = 0;
     std::atomic<double> hostBpm { 120.0 };
-    std::atomic<float>* rawParams[numParameters] {};
-    float parameterDefault[numParameters] {};
-    float parameterLow[numParameters] {};
-    float parameterHigh[numParameters] {};
-    ParameterSnapshot blockParameters; // audio thread: what this block plays with
+    std::atomic<float>* rawParams[marivel::numParameters] {};
+    float parameterDefault[marivel::numParameters] {};
+    float parameterLow[marivel::numParameters] {};
+    float parameterHigh[marivel::numParameters] {};
+    marivel::ParameterSnapshot blockParameters; // audio thread: what this block plays with
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarivelAudioProcessor)
 };

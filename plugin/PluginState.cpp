@@ -9,6 +9,22 @@
 
 #include <cmath>
 
+using marivel::generateProgression;
+using marivel::HarmonyMode;
+using marivel::indexOf;
+using marivel::Inversion;
+using marivel::LearnCapture;
+using marivel::LearnedShape;
+using marivel::learnedShapeChoice;
+using marivel::learnedShapeToText;
+using marivel::PadSet;
+using marivel::PadSlot;
+using marivel::parameterIds;
+using marivel::ParamIndex;
+using marivel::parseLearnedText;
+using marivel::readSaturatingInt;
+using marivel::toInt;
+
 namespace
 {
 constexpr uint32_t stateBlockMagic = 0x21324356; // "VC2!" little-endian

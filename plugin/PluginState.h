@@ -20,10 +20,10 @@ public:
     {
     public:
         virtual ~Owner() = default;
-        virtual ParameterSnapshot readParameters() const = 0;
+        virtual marivel::ParameterSnapshot readParameters() const = 0;
         // The new pads or learned shape, for the audio thread.
-        virtual void publishPads (const PadSet& pads) = 0;
-        virtual void publishLearnedShape (const LearnedShape& shape) = 0;
+        virtual void publishPads (const marivel::PadSet& pads) = 0;
+        virtual void publishLearnedShape (const marivel::LearnedShape& shape) = 0;
         // The state was replaced as a whole: the notes playing stop.
         virtual void markStateChanged() = 0;
     };
@@ -37,7 +37,7 @@ public:
     const juce::CriticalSection& getLock() const noexcept { return stateWriteLock; }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
-    ParameterSnapshot readParameters() const { return owner.readParameters(); }
+    marivel::ParameterSnapshot readParameters() const { return owner.readParameters(); }
     void markStateChanged() { owner.markStateChanged(); }
 
     juce::ValueTree createStateTree();
@@ -50,16 +50,16 @@ public:
     void writeHostState (juce::MemoryBlock& destData);
     static std::unique_ptr<juce::XmlElement> readHostState (const void* data, int sizeInBytes);
 
-    void setPads (const PadSet& pads);
-    void setPad (int index, const PadSlot& pad);
-    void setLearnedShape (const LearnedShape& shape);
+    void setPads (const marivel::PadSet& pads);
+    void setPad (int index, const marivel::PadSlot& pad);
+    void setLearnedShape (const marivel::LearnedShape& shape);
     // Copies, so a host restoring state on its own thread never changes what a reader holds.
-    PadSet getCurrentPads() const;
-    LearnedShape getCurrentLearned() const;
+    marivel::PadSet getCurrentPads() const;
+    marivel::LearnedShape getCurrentLearned() const;
     void regeneratePads (uint32_t seed);
     // A newly learned chord, if the capture holds one, becomes the learned shape, then is selected
     // ("Appris" in "Accord fixe") with host gestures, once the state lock is released.
-    void commitLearnedChord (LearnCapture& capture);
+    void commitLearnedChord (marivel::LearnCapture& capture);
 
     juce::String getPresetName() const;
     juce::String getPresetBank() const;
@@ -73,12 +73,12 @@ public:
 
 private:
     // Takes a newly learned shape, if any, and makes it the current one.
-    bool takeLearnedShape (LearnCapture& capture);
+    bool takeLearnedShape (marivel::LearnCapture& capture);
 
     juce::AudioProcessorValueTreeState& parameters;
     Owner& owner;
-    PadSet currentPads;
-    LearnedShape currentLearned;
+    marivel::PadSet currentPads;
+    marivel::LearnedShape currentLearned;
     std::atomic<uint32_t> sharedStateChanges { 0 }; // raised after each change, under the state lock
     mutable juce::CriticalSection stateWriteLock;
 

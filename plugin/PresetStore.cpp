@@ -18,6 +18,21 @@
 #include <cmath>
 #include <initializer_list>
 
+using marivel::BassChoice;
+using marivel::DurationMode;
+using marivel::generateProgression;
+using marivel::getFactoryPresets;
+using marivel::Inversion;
+using marivel::ParamIndex;
+using marivel::parseLearnedText;
+using marivel::parsePadsText;
+using marivel::Spread;
+using marivel::StrumDirection;
+using marivel::Style;
+using marivel::styleScales;
+using marivel::toInt;
+using marivel::VelocityMode;
+
 namespace
 {
 const char* const presetFolderPath = "KESTROV Rizovuz/Marivel/Presets"; // inside the Documents folder

@@ -56,7 +56,7 @@ private:
                 // Events pushed before the release that this drain did not see yet go first, next block.
                 if (static_cast<int32_t> (drained - releaseAfter[source].load (std::memory_order_relaxed)) < 0)
                     continue;
-                UiNoteEvent release;
+                marivel::UiNoteEvent release;
                 release.isPad = source >= numKeys ? 1 : 0;
                 release.number = static_cast<int16_t> (source >= numKeys ? source - numKeys : source);
                 handler (release);
@@ -66,7 +66,7 @@ private:
     }
 
     juce::AbstractFifo fifo { capacity };
-    UiNoteEvent events[capacity];
+    marivel::UiNoteEvent events[capacity];
     uint32_t pushed = 0;  // message thread: events written so far
     uint32_t drained = 0; // audio thread: events handled so far
     std::atomic<uint32_t> waitingReleases[numWords] {};

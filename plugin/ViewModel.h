@@ -23,9 +23,9 @@ public:
     virtual ~ViewModel() = default;
 
     // Read on each tick.
-    virtual ParameterSnapshot readParameters() const = 0;
-    virtual ChordSettings getChordSettings() const = 0;
-    virtual LastChordInfo readLastChord() = 0;
+    virtual marivel::ParameterSnapshot readParameters() const = 0;
+    virtual marivel::ChordSettings getChordSettings() const = 0;
+    virtual marivel::LastChordInfo readLastChord() = 0;
     virtual void getSoundingNoteMask (uint32_t out[4]) const = 0;
     virtual void getHeldNoteMask (uint32_t out[4]) const = 0;
     virtual int getLastPadIndex() const = 0;
@@ -34,8 +34,8 @@ public:
     virtual void getAnalysisWeights (float pc[12], float bass[12]) const = 0;
     virtual uint32_t getAnalysisChangeCount() const = 0;
     virtual uint32_t getSharedStateChangeCount() const = 0;
-    virtual PadSet getCurrentPads() const = 0;
-    virtual LearnedShape getCurrentLearned() const = 0;
+    virtual marivel::PadSet getCurrentPads() const = 0;
+    virtual marivel::LearnedShape getCurrentLearned() const = 0;
 
     // Asked by the views.
     virtual bool pushUiNote (int number, int velocity, bool isPad) = 0;
@@ -43,7 +43,7 @@ public:
     virtual void requestPanic() = 0;
     virtual void setDetecting (bool shouldDetect) = 0;
     virtual void commitLearnedChord() = 0;
-    virtual void setPad (int index, const PadSlot& pad) = 0;
+    virtual void setPad (int index, const marivel::PadSlot& pad) = 0;
     virtual PresetStore& getPresetStore() = 0;
 
     // Clips: written to the export folder, or dragged out from the instance's own folder.

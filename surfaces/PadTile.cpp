@@ -14,6 +14,28 @@
 
 #include <cmath>
 
+using marivel::buildChord;
+using marivel::chordFromDegree;
+using marivel::ChordLabel;
+using marivel::ChordPlayer;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::chordTypeNames;
+using marivel::degreeLabel;
+using marivel::degreeToSemitone;
+using marivel::getScale;
+using marivel::HarmonyMode;
+using marivel::inversionNames;
+using marivel::makeChordLabel;
+using marivel::noteNameForPitchClass;
+using marivel::numChordTypes;
+using marivel::PadSlot;
+using marivel::pitchClass;
+using marivel::PlayedChord;
+using marivel::prefersFlats;
+using marivel::toInt;
+using marivel::Voicing;
+
 namespace
 {
 // Look of a tile, in the tile's own pixels.

@@ -16,7 +16,7 @@ struct PadLabelKey
     int32_t lowNote = -1, highNote = -1, bass = -1, maxVoices = -1, spread = -1;
     int32_t root = -1, scale = -1, transposition = 0, padBase = -1;
 
-    static PadLabelKey fromSettings (const ChordSettings& settings);
+    static PadLabelKey fromSettings (const marivel::ChordSettings& settings);
     bool operator== (const PadLabelKey& other) const;
     bool operator!= (const PadLabelKey& other) const { return ! (*this == other); }
 };
@@ -24,9 +24,9 @@ struct PadLabelKey
 // What the grid reads once per tick and hands to every tile.
 struct PadTickInputs
 {
-    ChordSettings settings;
-    PadSet pads;
-    LearnedShape learned;
+    marivel::ChordSettings settings;
+    marivel::PadSet pads;
+    marivel::LearnedShape learned;
     PadLabelKey key;
 };
 
@@ -51,7 +51,7 @@ public:
     // Ends a press still sounding (the window closing, the grid going away).
     void releasePress();
 
-    const ChordLabel& getLabel() const { return label; }
+    const marivel::ChordLabel& getLabel() const { return label; }
     const juce::String& getNoteName() const { return noteName; }
     bool isActive() const { return active; }
     bool isPressed() const { return pressed; }
@@ -75,10 +75,10 @@ private:
 
     ViewModel* processor;
     int index;
-    ChordLabel label;
+    marivel::ChordLabel label;
     juce::String noteName;
     juce::String numberText, symbolText { "--" }, degreeText; // the label's texts, made once per change
-    PadSlot shownPad { -1, 5, 4, 0 }; // an impossible degree, so the first update always rebuilds
+    marivel::PadSlot shownPad { -1, 5, 4, 0 }; // an impossible degree, so the first update always rebuilds
     PadLabelKey shownKey;
     bool active = false;
     bool pressed = false;

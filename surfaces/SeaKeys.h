@@ -15,7 +15,7 @@ constexpr uint32_t blackPitchClasses = 1354; // bits 1, 3, 6, 8, 10
 
 inline bool isBlackNote (int note)
 {
-    return ((blackPitchClasses >> pitchClass (note)) & 1u) != 0;
+    return ((blackPitchClasses >> marivel::pitchClass (note)) & 1u) != 0;
 }
 
 inline bool testBit (const uint32_t bits[4], int note)

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <iterator>
 
+using marivel::floorDiv;
+using marivel::LastChordInfo;
+using marivel::makeChordLabel;
+using marivel::pitchClass;
+
 using seakeys::isBlackNote;
 using seakeys::testBit;
 

@@ -71,7 +71,7 @@ public:
 
     int getHeldNote() const { return heldNote; }
     int countActiveBubbles() const;
-    const ChordLabel& getLabel() const { return label; }
+    const marivel::ChordLabel& getLabel() const { return label; }
 
 private:
     struct Bubble
@@ -151,7 +151,7 @@ private:
     juce::Rectangle<float> keyboardArea;
     juce::Rectangle<float> labelArea;
     uint32_t lastSerial = 0;
-    ChordLabel label;
+    marivel::ChordLabel label;
     int32_t chordNotes[16] {};
     int32_t chordNoteCount = 0;
     int32_t bassNote = -1;
@@ -164,9 +164,9 @@ private:
     float bubbleTimer = 0.0f;
     double lastTime = 0.0;
     juce::Image labelImage;
-    LabelLayout labelLayout;   // of `label`, laid out when it changes
-    LabelLayout layoutInImage; // what labelImage covers
-    ChordLabel labelInImage;   // the texts labelImage was drawn from
+    LabelLayout labelLayout;          // of `label`, laid out when it changes
+    LabelLayout layoutInImage;        // what labelImage covers
+    marivel::ChordLabel labelInImage; // the texts labelImage was drawn from
     // The keyboard as shown: bed, keys and sounding keys, at the pixel scale over keysArea. A change of
     // the sounding notes mends only the keys it touches, from the bed and white keys kept unlit below.
     juce::Image keysImage, whiteKeysImage;

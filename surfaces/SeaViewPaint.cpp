@@ -14,6 +14,10 @@
 #include <cmath>
 #include <cstring>
 
+using marivel::ChordLabel;
+using marivel::pitchClass;
+using marivel::scaleMask;
+
 using seakeys::isBlackNote;
 
 namespace

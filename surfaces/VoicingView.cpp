@@ -8,6 +8,9 @@
 
 #include <iterator>
 
+using marivel::ChordSettings;
+using marivel::LastChordInfo;
+
 namespace
 {
 // Layout, in the view's own units.

@@ -22,7 +22,7 @@ public:
     void paint (juce::Graphics& g) override;
 
     // What the strip shows, as one wrapping 32-bit number: the range, the transposition and the chord.
-    static uint32_t hashOf (const ChordSettings& settings, uint32_t serial);
+    static uint32_t hashOf (const marivel::ChordSettings& settings, uint32_t serial);
 
 private:
     ViewModel& processor;

@@ -15,6 +15,21 @@
 
 #include <cmath>
 
+using marivel::chordFromDegree;
+using marivel::chordSettingsFrom;
+using marivel::degreeLabel;
+using marivel::degreeOfNote;
+using marivel::degreeToSemitone;
+using marivel::HarmonyMode;
+using marivel::LastChordInfo;
+using marivel::noteNameForPitchClass;
+using marivel::ParamIndex;
+using marivel::pitchClass;
+using marivel::prefersFlats;
+using marivel::scaleMask;
+using marivel::suggestNextDegrees;
+using marivel::toInt;
+
 namespace
 {
 bool hasPitchClass (uint16_t mask, int pc)

@@ -5,6 +5,14 @@
 
 #include <initializer_list>
 
+using marivel::buildChord;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::LearnedShape;
+using marivel::makeChordLabel;
+using marivel::PadSet;
+using marivel::Voicing;
+
 namespace
 {
 // Builds and voices chords for a round of played notes, "Auto" inversion against a previous chord.

@@ -5,6 +5,14 @@
 
 #include <memory>
 
+using marivel::ChordResult;
+using marivel::MidiSink;
+using marivel::NoteScheduler;
+using marivel::NoteSchedulerProbe;
+using marivel::PlayedChord;
+using marivel::PlayTiming;
+using marivel::SlotNote;
+
 namespace
 {
 class CountingSink : public MidiSink

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using marivel::PreviewSynth;
+
 namespace
 {
 constexpr int blockSize = 512;

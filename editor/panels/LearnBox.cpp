@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+using marivel::chordSymbol;
+using marivel::LearnedShape;
+
 namespace
 {
 const juce::Rectangle<int> buttonArea { 0, 16, 70, 22 };

@@ -31,7 +31,7 @@ public:
 
     // The quality of a learned shape as the box names it ("m", "7", "maj" for a plain major triad), or an
     // empty text when its notes make no chord (fewer than two pitch classes).
-    static juce::String qualityOf (const LearnedShape& shape);
+    static juce::String qualityOf (const marivel::LearnedShape& shape);
 
 private:
     ViewModel& processor;
@@ -39,7 +39,7 @@ private:
     juce::String shapeText;
     juce::String intervalText; // shown only when a shape of two or more notes is learned and not listening
     bool listening = false;
-    LearnedShape shownShape;
+    marivel::LearnedShape shownShape;
     uint32_t copiedStateChanges = ~0u; // the processor's shared-state change count the shape was copied at
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LearnBox)

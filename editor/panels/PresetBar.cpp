@@ -11,6 +11,8 @@
 #include "panels/DialogOwner.h"
 #include "panels/SavePanel.h"
 
+using marivel::getFactoryPresets;
+
 namespace
 {
 // The status line: 2.5 of life, lowered by 1/60 per tick (about 150 ticks, 2.4 s at 16 ms).

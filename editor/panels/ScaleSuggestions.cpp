@@ -10,6 +10,19 @@
 #include "look/DrawingHelpers.h"
 #include "Utf8Text.h"
 
+using marivel::analyseScales;
+using marivel::clampIndex;
+using marivel::flatNoteNames;
+using marivel::indexOf;
+using marivel::numScales;
+using marivel::parameterIds;
+using marivel::ParamIndex;
+using marivel::prefersFlats;
+using marivel::ScaleInfo;
+using marivel::scaleTable;
+using marivel::sharpNoteNames;
+using marivel::styleScales;
+
 namespace
 {
 const ScaleInfo& scaleInfo (int scale)

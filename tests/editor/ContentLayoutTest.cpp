@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using marivel::parameterIds;
+
 namespace
 {
 enum class Kind

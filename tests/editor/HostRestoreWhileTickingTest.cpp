@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+using marivel::LearnedShape;
+
 using namespace paneltest;
 
 namespace

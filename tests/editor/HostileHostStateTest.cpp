@@ -20,6 +20,10 @@
 #include <functional>
 #include <map>
 
+using marivel::LearnedShape;
+using marivel::PadSet;
+using marivel::parseLearnedText;
+
 using namespace paneltest;
 
 namespace

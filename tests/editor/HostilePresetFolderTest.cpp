@@ -21,6 +21,8 @@
  #include <fstream>
  #include <functional>
 
+using marivel::getFactoryPresets;
+
 using namespace paneltest;
 namespace fs = std::filesystem;
 

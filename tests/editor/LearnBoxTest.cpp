@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using marivel::LearnedShape;
+
 using namespace paneltest;
 
 namespace

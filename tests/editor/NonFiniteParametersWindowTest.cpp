@@ -11,6 +11,9 @@
 #include <limits>
 #include <memory>
 
+using marivel::numParameters;
+using marivel::parameterIds;
+
 namespace
 {
 // A window on a processor that has played one chord, so the circle of fifths suggests next chords.

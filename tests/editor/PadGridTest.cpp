@@ -13,6 +13,12 @@
 #include <map>
 #include <memory>
 
+using marivel::buildChord;
+using marivel::ChordResult;
+using marivel::PadSet;
+using marivel::PadSlot;
+using marivel::Voicing;
+
 namespace
 {
 constexpr int blockSize = 512;

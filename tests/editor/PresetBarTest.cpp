@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+using marivel::getFactoryPresets;
+using marivel::PadSet;
+
 using namespace paneltest;
 
 namespace

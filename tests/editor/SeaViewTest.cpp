@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using marivel::isBlackKey;
+
 using namespace seatest;
 
 namespace

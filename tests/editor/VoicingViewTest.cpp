@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using marivel::ChordSettings;
+
 using namespace seatest;
 
 namespace

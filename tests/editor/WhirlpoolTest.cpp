@@ -10,6 +10,11 @@
 
 #include <cmath>
 
+using marivel::degreeOfNote;
+using marivel::degreeToSemitone;
+using marivel::roundHalfAway;
+using marivel::suggestNextDegrees;
+
 using namespace seatest;
 
 namespace

@@ -10,6 +10,36 @@
 #include <string>
 #include <vector>
 
+using marivel::buildChord;
+using marivel::chordFromDegree;
+using marivel::chordFromShape;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::ChordShape;
+using marivel::clampIndex;
+using marivel::degreeOfNote;
+using marivel::degreeToSemitone;
+using marivel::floorDiv;
+using marivel::getFixedShape;
+using marivel::isBlackKey;
+using marivel::LearnedShape;
+using marivel::learnedShapeChoice;
+using marivel::meanPitch;
+using marivel::numChordTypes;
+using marivel::numFixedShapeChoices;
+using marivel::numFixedShapes;
+using marivel::numScales;
+using marivel::numSpreads;
+using marivel::PadSet;
+using marivel::PadSlot;
+using marivel::pitchClass;
+using marivel::reduceVoices;
+using marivel::scaleHasInterval;
+using marivel::scaleMask;
+using marivel::voiceChord;
+using marivel::Voicing;
+using marivel::whiteKeyDegree;
+
 // The "Auto" inversion search is tuned for the audio thread. These tests hold it to a plain,
 // straightforward version of the same search: for any input both must give the very same chord.
 namespace

@@ -9,6 +9,24 @@
 #include <string>
 #include <vector>
 
+using marivel::buildChord;
+using marivel::chordFromDegree;
+using marivel::chordFromShape;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::ChordShape;
+using marivel::getScale;
+using marivel::LearnedShape;
+using marivel::meanPitch;
+using marivel::NoteRole;
+using marivel::numChordTypes;
+using marivel::numScales;
+using marivel::PadSet;
+using marivel::PadSlot;
+using marivel::reduceVoices;
+using marivel::voiceChord;
+using marivel::Voicing;
+
 namespace
 {
 using Notes = std::vector<int>;

@@ -10,6 +10,17 @@
 #include <string>
 #include <vector>
 
+using marivel::buildChord;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::chordSymbol;
+using marivel::degreeLabel;
+using marivel::LearnedShape;
+using marivel::makeChordLabel;
+using marivel::numScales;
+using marivel::PadSet;
+using marivel::Voicing;
+
 namespace
 {
 using Notes = std::vector<int>;

@@ -10,6 +10,21 @@
 #include <memory>
 #include <vector>
 
+using marivel::buildChord;
+using marivel::buildExportNotes;
+using marivel::ChordPlayer;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::ExportTiming;
+using marivel::LearnedShape;
+using marivel::MidiSink;
+using marivel::NoteScheduler;
+using marivel::PadSet;
+using marivel::PlayedChord;
+using marivel::PlayTiming;
+using marivel::StrumStyle;
+using marivel::xorshift32;
+
 namespace
 {
 ChordResult chordOf (std::vector<int> voiced, int bassNote = -1)

@@ -9,6 +9,20 @@
 #include <limits>
 #include <vector>
 
+using marivel::buildChord;
+using marivel::buildExportNotes;
+using marivel::ChordResult;
+using marivel::ChordSettings;
+using marivel::durationBeats;
+using marivel::exportClipBeats;
+using marivel::ExportNoteEvent;
+using marivel::exportSlotBeats;
+using marivel::ExportTiming;
+using marivel::LearnedShape;
+using marivel::PadSet;
+using marivel::validExportTempo;
+using marivel::Voicing;
+
 namespace
 {
 constexpr double ticksPerBeat = 960.0;

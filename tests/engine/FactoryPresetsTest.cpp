@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+using marivel::getFactoryPresets;
+using marivel::parameterIds;
+using marivel::parsePadsText;
+
 namespace
 {
 bool isParameterId (const char* id)

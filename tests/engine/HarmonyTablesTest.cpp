@@ -4,6 +4,24 @@
 
 #include <string>
 
+using marivel::degreeOfNote;
+using marivel::degreeToSemitone;
+using marivel::fixedShapeNames;
+using marivel::fixedShapeTable;
+using marivel::getChordType;
+using marivel::getFixedShape;
+using marivel::getScale;
+using marivel::isMinorScale;
+using marivel::learnedShapeChoice;
+using marivel::numScales;
+using marivel::pitchClass;
+using marivel::prefersFlats;
+using marivel::scaleHasInterval;
+using marivel::scaleMask;
+using marivel::scaleTable;
+using marivel::spreadNames;
+using marivel::styleScales;
+
 namespace
 {
 uint16_t maskOf (std::initializer_list<int> pcs)

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <thread>
 
+using marivel::LearnCapture;
+using marivel::LearnedShape;
+
 namespace
 {
 const int32_t major[8] = { 0, 4, 7 };

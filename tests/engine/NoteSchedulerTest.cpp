@@ -11,6 +11,18 @@
 #include <random>
 #include <vector>
 
+using marivel::ChordResult;
+using marivel::ChordSlot;
+using marivel::MidiSink;
+using marivel::NoteScheduler;
+using marivel::NoteSchedulerProbe;
+using marivel::PlayedChord;
+using marivel::PlayTiming;
+using marivel::ScheduledEvent;
+using marivel::SlotNote;
+using marivel::StrumStyle;
+using marivel::xorshift32;
+
 namespace
 {
 struct Msg

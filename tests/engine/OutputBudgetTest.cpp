@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+using marivel::MidiSink;
+using marivel::OutputBudget;
+
 namespace
 {
 struct Sent

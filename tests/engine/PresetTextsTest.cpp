@@ -5,6 +5,13 @@
 #include <climits>
 #include <vector>
 
+using marivel::LearnedShape;
+using marivel::learnedShapeToText;
+using marivel::PadSlot;
+using marivel::parseLearnedText;
+using marivel::parsePadsText;
+using marivel::readSaturatingInt;
+
 namespace
 {
 struct PadFields

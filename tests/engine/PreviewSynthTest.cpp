@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+using marivel::PreviewSynth;
+using marivel::PreviewVoice;
+
 namespace
 {
 struct Midi

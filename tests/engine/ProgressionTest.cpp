@@ -6,6 +6,12 @@
 
 #include <vector>
 
+using marivel::generateProgression;
+using marivel::nextDegreeWeights;
+using marivel::PadSet;
+using marivel::suggestNextDegrees;
+using marivel::xorshift32;
+
 namespace
 {
 constexpr int Tri = 1, S2 = 2, S4 = 3, C7 = 5, C9 = 6, C11 = 8;

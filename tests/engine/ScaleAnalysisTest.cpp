@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+using marivel::analyseScales;
+using marivel::clampIndex;
+using marivel::getScale;
+using marivel::ScaleCandidate;
+using marivel::sharpNoteNames;
+
 namespace
 {
 constexpr int C = 0, D = 2, Eb = 3, E = 4, F = 5, Fs = 6, G = 7, Ab = 8, A = 9, Bb = 10, B = 11;

@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+using marivel::MidiSink;
+using marivel::NoteScheduler;
+using marivel::NoteSchedulerProbe;
+using marivel::OutputBudget;
+
 namespace
 {
 class RoomLimitedSink : public MidiSink

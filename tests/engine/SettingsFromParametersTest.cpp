@@ -3,6 +3,19 @@
 
 #include <gtest/gtest.h>
 
+using marivel::BassChoice;
+using marivel::chordSettingsFrom;
+using marivel::DurationMode;
+using marivel::HarmonyMode;
+using marivel::indexOf;
+using marivel::Inversion;
+using marivel::ParameterSnapshot;
+using marivel::ParamIndex;
+using marivel::playTimingFrom;
+using marivel::StrumDirection;
+using marivel::toInt;
+using marivel::VelocityMode;
+
 namespace
 {
 ParameterSnapshot snapshotWith (std::initializer_list<std::pair<ParamIndex, float>> values)

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+using marivel::TripleBuffer;
+
 namespace
 {
 // Every field carries the same number, so a torn read shows as a mismatch.

@@ -4,6 +4,15 @@
 
 #include <climits>
 
+using marivel::decibelText;
+using marivel::millisecondText;
+using marivel::noteNameFromText;
+using marivel::noteNameText;
+using marivel::percentText;
+using marivel::plusMinusText;
+using marivel::signedIntText;
+using marivel::twoDecimalText;
+
 TEST (ValueTexts, TextsOfValues)
 {
     EXPECT_EQ (noteNameText (60), "C3");

@@ -5,6 +5,9 @@
 
 #include "NoteScheduler.h"
 
+namespace marivel
+{
+
 struct NoteSchedulerProbe
 {
     explicit NoteSchedulerProbe (NoteScheduler& s)
@@ -57,3 +60,5 @@ struct NoteSchedulerProbe
     MidiSink*& output;
     ChordPlayer& player;
 };
+
+} // namespace marivel

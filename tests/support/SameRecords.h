@@ -4,7 +4,7 @@
 
 #include "HarmonyTypes.h"
 
-inline bool samePads (const PadSet& a, const PadSet& b)
+inline bool samePads (const marivel::PadSet& a, const marivel::PadSet& b)
 {
     for (int i = 0; i < 8; ++i)
         if (a.pads[i].degree != b.pads[i].degree || a.pads[i].type != b.pads[i].type
@@ -13,7 +13,7 @@ inline bool samePads (const PadSet& a, const PadSet& b)
     return true;
 }
 
-inline bool sameLearned (const LearnedShape& a, const LearnedShape& b)
+inline bool sameLearned (const marivel::LearnedShape& a, const marivel::LearnedShape& b)
 {
     if (a.count != b.count)
         return false;

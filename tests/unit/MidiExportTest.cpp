@@ -10,6 +10,12 @@
 #include <limits>
 #include <vector>
 
+using marivel::ChordSettings;
+using marivel::durationBeats;
+using marivel::ExportTiming;
+using marivel::LearnedShape;
+using marivel::PadSet;
+
 namespace
 {
 // Reads a standard MIDI file without the framework, so the writer is checked against the format itself.

@@ -10,6 +10,9 @@
 #include <limits>
 #include <utility>
 
+using marivel::numParameters;
+using marivel::parameterIds;
+
 namespace
 {
 using Settings = std::vector<std::pair<const char*, float>>;

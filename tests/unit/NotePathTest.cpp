@@ -10,6 +10,8 @@
 #include <memory>
 #include <random>
 
+using marivel::roundHalfAway;
+
 namespace
 {
 struct NotePathTest : ::testing::Test

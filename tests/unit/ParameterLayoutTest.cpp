@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using marivel::parameterIds;
+
 namespace
 {
 struct Expected

@@ -16,6 +16,14 @@
 #include <random>
 #include <vector>
 
+using marivel::generateProgression;
+using marivel::getFactoryPresets;
+using marivel::LearnedShape;
+using marivel::PadSet;
+using marivel::parseLearnedText;
+using marivel::parsePadsText;
+using marivel::styleScales;
+
 namespace
 {
 struct PresetStoreTest : ::testing::Test

@@ -11,6 +11,10 @@
 #include <random>
 #include <thread>
 
+using marivel::LearnedShape;
+using marivel::PadSet;
+using marivel::parseLearnedText;
+
 namespace
 {
 const char* const xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";

@@ -11,6 +11,9 @@
 #include <atomic>
 #include <thread>
 
+using marivel::LearnedShape;
+using marivel::PadSet;
+
 namespace
 {
 struct WholeState

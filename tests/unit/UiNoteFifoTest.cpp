@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+using marivel::UiNoteEvent;
+
 TEST (UiNoteFifo, ClampsAndKeepsOrder)
 {
     UiNoteFifo fifo;
