@@ -110,14 +110,24 @@ void ContentBackdrop::paint (juce::Graphics& g, const Texts& texts)
     paintTitleWave (g);
 }
 
+bool ContentBackdrop::isOnWholePixels (float physicalScale) const noexcept
+{
+    return std::isfinite (physicalScale) && backgroundImage.isValid()
+        && std::abs ((float) backgroundImage.getWidth() / ((float) designWidth * physicalScale) - 1.0f) <= 1.0e-4f
+        && std::abs ((float) backgroundImage.getHeight() / ((float) designHeight * physicalScale) - 1.0f) <= 1.0e-4f;
+}
+
+juce::Image ContentBackdrop::pixelsAt (float physicalScale) const
+{
+    return isOnWholePixels (physicalScale) ? backgroundImage : juce::Image();
+}
+
 bool ContentBackdrop::drawOnWholePixels (juce::Graphics& g, float physicalScale)
 {
     // When the layer's pixels are the window's, it is drawn tile by tile, and only the tiles the repainted
     // areas reach: the framework clips an image to those areas over the image's whole height, which for
     // the whole backdrop under a few small areas costs more than copying them.
-    if (! std::isfinite (physicalScale)
-        || std::abs ((float) backgroundImage.getWidth() / ((float) designWidth * physicalScale) - 1.0f) > 1.0e-4f
-        || std::abs ((float) backgroundImage.getHeight() / ((float) designHeight * physicalScale) - 1.0f) > 1.0e-4f)
+    if (! isOnWholePixels (physicalScale))
         return false;
 
     if (tiles.empty() || tilesOf != backgroundImage.getPixelData())
@@ -209,6 +219,8 @@ void ContentBackdrop::renderWaveLayer (float scale)
     if (! sameSize (waveImage, size))
         waveImage = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
 
+    if (waveLayer.draw (waveImage, animationTime()))
+        return;
     juce::Graphics g (waveImage);
     g.addTransform (designToImage (waveImage));
     drawWaves (g, designArea);
@@ -238,6 +250,7 @@ void ContentBackdrop::compose()
         juce::Graphics g (backgroundImage);
         g.drawImageAt (staticImage, 0, 0);
     }
+    ++serial;
 }
 
 void ContentBackdrop::paintTitleWave (juce::Graphics& g)

@@ -4,6 +4,8 @@
 
 #include "BilinearStretcher.h"
 #include "PremultipliedOverlay.h"
+#include "look/ViewFrame.h"
+#include "look/WaveLayer.h"
 
 #include <vector>
 
@@ -17,7 +19,7 @@
 // - static: transparent, panels and texts, redrawn only when its inputs or the scale change, and kept
 //   as well in the form that blends fast over the opaque background;
 // - background: opaque, waves + bubbles + static, what every paint blits.
-class ContentBackdrop
+class ContentBackdrop : public Underlay
 {
 public:
     // What the static layer draws besides the fixed captions.
@@ -44,6 +46,10 @@ public:
     juce::Image getStaticImage() const { return staticImage; }
     juce::Image getWaveImage() const { return waveImage; }
 
+    // The composed layer where its pixels are the window's (the views framed over it copy them).
+    juce::Image pixelsAt (float physicalScale) const override;
+    int getSerial() const noexcept override { return serial; }
+
     // Pixel memory of the three layers, for the memory figures.
     size_t imageBytes() const noexcept;
 
@@ -56,6 +62,7 @@ private:
     void renderWaveLayer (float scale);
     void compose();
     bool drawOnWholePixels (juce::Graphics& g, float physicalScale);
+    bool isOnWholePixels (float physicalScale) const noexcept;
     void cutTiles();
     static void paintTitleWave (juce::Graphics& g);
 
@@ -71,9 +78,11 @@ private:
     const juce::ImagePixelData* tilesOf = nullptr; // the layer the tiles were cut from
 
     juce::Image backgroundImage, waveImage, staticImage;
+    WaveLayer waveLayer;
     BilinearStretcher waveStretcher;
     PremultipliedOverlay staticOverlay;
     float backgroundScale = 0.0f, staticScale = 0.0f;
     bool backgroundDirty = true, staticDirty = true;
     int staticRenderCount = 0;
+    int serial = 0; // moves on with every composition
 };

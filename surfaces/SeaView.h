@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ChordNaming.h"
+#include "look/CoverageRaster.h"
+#include "look/ViewFrame.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,10 @@ public:
     // The clock the view moves and draws by: the window's (the system's until set; tests give their own).
     void setTickSources (TickSources& sources);
 
+    // The window's backdrop under the view: with it, the view paints its whole area opaquely where it can
+    // (see ViewFrame). Not owned; none by default.
+    void setUnderlay (const Underlay* backdrop) noexcept { underlay = backdrop; }
+
     // Once per interface tick: follows the key, the last chord and the note masks, moves the bubbles.
     // True while anything changes, moves or sounds, or the pointer is over the view.
     bool tick();
@@ -37,6 +43,11 @@ public:
     // Where the view paints only opaque pixels at any scale (in its own units), so what lies under it
     // there need not be painted; empty until it is laid out.
     juce::Rectangle<int> getOpaqueArea() const;
+    // Whether at this physical scale the view paints its whole area opaquely, over the backdrop.
+    bool coversItsAreaAt (float physicalScale) const
+    {
+        return ViewFrame::canFrame (underlay, getBounds(), physicalScale);
+    }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -96,6 +107,13 @@ private:
     void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const;
     void renderWhiteLayer (float scale);
     void renderUnlitLayers (float scale);
+    void paintDirect (juce::Graphics& g, float time);
+    void paintFramed (float time);
+    juce::AffineTransform screenTransform() const;
+    bool beginShape (juce::Rectangle<float> screenPixels);
+    void blendShape (juce::Colour colour, juce::Rectangle<int> clip);
+    void strokeFramed (const std::vector<juce::Point<float>>& points, float thickness, juce::Colour colour,
+                       juce::Rectangle<int> clip);
     void paintKeysLive (juce::Graphics& g) const;
     void drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const;
     static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas,
@@ -111,7 +129,8 @@ private:
     };
     LabelLayout layOutLabel() const;
     void renderLabelLayer (float scale);
-    void paintBubbles (juce::Graphics& g);
+    template <typename DrawSprite>
+    void paintBubbles (DrawSprite&& draw);
     juce::Rectangle<float> bubbleBounds (const Bubble& bubble) const;
     juce::Rectangle<int> bubblesArea() const;
     juce::Rectangle<int> labelPaintArea (const LabelLayout& layout) const;
@@ -119,8 +138,11 @@ private:
     float labelOpacity() const;
     const juce::Image& bubbleSprite (bool isBass, float size);
     void renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const;
-    void paintWaterLines (juce::Graphics& g, float time) const;
-    void paintSurfaceLine (juce::Graphics& g, float time) const;
+    // The lines' points, in the view's units (valid until the next call of either).
+    const std::vector<juce::Point<float>>& waterLine (int j, float time);
+    const std::vector<juce::Point<float>>& surfaceLine (float time);
+    void paintWaterLines (juce::Graphics& g, float time);
+    void paintSurfaceLine (juce::Graphics& g, float time);
     bool isSounding (int note) const;
     bool isHeld (int note) const;
 
@@ -175,6 +197,12 @@ private:
     static constexpr int firstSpriteStep = 7;
     static constexpr int numSpriteSizes = 32;
     juce::Image bubbleSprites[2][numSpriteSizes];
+    // Painting opaquely over the backdrop: the frame, and what fills lines and marks straight into it.
+    const Underlay* underlay = nullptr;
+    ViewFrame frame;
+    CoverageRaster raster;
+    juce::Path markPath;
+    std::vector<juce::Point<float>> linePoints, linePixels;
     float imageScale = 0.0f;
     bool labelDirty = true; // the chord's texts may have changed: the label layer is drawn again if they did
     bool keysDirty = true;  // the key, the size or the scale changed: the keys layer is drawn again whole

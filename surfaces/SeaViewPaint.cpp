@@ -38,6 +38,30 @@ const juce::Colour blackKeyInScale { 0xff1f4c57 };
 const juce::Colour blackKeyOutOfScale { 0xff081419 };
 const juce::Colour keyShadow { 0xff01070a };
 const juce::Colour surfaceHighlight { 0xccd8fffa };
+const juce::Colour surfaceGlow = Palette::accent.withAlpha ((juce::uint8) 64);
+const juce::Colour waterColour = Palette::white.withAlpha ((juce::uint8) 11);
+const juce::Colour heldMarkColour = Palette::white.withAlpha ((juce::uint8) 230);
+
+// The lines over the keys: five water lines, thicker as they go down, and the surface line's two strokes.
+constexpr int numWaterLines = 5;
+constexpr float surfaceGlowThickness = 4.0f, surfaceHighlightThickness = 1.2f;
+
+float waterLineThickness (int j)
+{
+    return 2.0f + 0.4f * (float) j;
+}
+
+void pathThrough (juce::Path& path, const std::vector<juce::Point<float>>& points)
+{
+    path.clear();
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if (i == 0)
+            path.startNewSubPath (points[i]);
+        else
+            path.lineTo (points[i]);
+    }
+}
 
 // Gradient slots and scratch paths the sea owns.
 constexpr int layerGradientSlot = 5;
@@ -176,9 +200,11 @@ juce::Rectangle<float> SeaView::bubbleBounds (const Bubble& b) const
 
 juce::Rectangle<int> SeaView::bubblesArea() const
 {
+    // Bubbles still rising behind the keys' opaque middle are not drawn.
+    const auto hidden = getOpaqueArea().toFloat();
     juce::Rectangle<float> area;
     for (const auto& b : bubbles)
-        if (b.active)
+        if (b.active && ! hidden.contains (bubbleBounds (b)))
             area = area.getUnion (bubbleBounds (b));
     return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
@@ -217,21 +243,36 @@ void SeaView::paint (juce::Graphics& g)
     prepareLayers (juce::jmax (1.0f, physical));
     const float time = clockTime();
     const auto clip = g.getClipBounds();
-    const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
+
+    if (frame.begin (g, *this, underlay))
+    {
+        paintFramed (time);
+        frame.end (g);
+    }
+    else
+    {
+        paintDirect (g, time);
+    }
 
     // What the screen shows afterwards: outside the clip, what an earlier paint left there.
-    paintBubbles (g);
     const auto bubblesNow = bubblesArea();
     paintedBubbles = clip.contains (paintedBubbles) ? bubblesNow : paintedBubbles.getUnion (bubblesNow);
-
-    const float opacity = labelOpacity();
-    g.setOpacity (opacity);
-    g.drawImageTransformed (labelImage, toView.translated (labelArea.getPosition() + layoutInImage.area.getPosition()));
-    g.setOpacity (1.0f);
     const auto labelNow = labelPaintArea (layoutInImage);
     const bool labelShownWhole = clip.contains (paintedLabel.getUnion (labelNow));
     paintedLabel = labelShownWhole ? labelNow : paintedLabel.getUnion (labelNow);
-    paintedLabelOpacity = labelShownWhole ? opacity : -1.0f;
+    paintedLabelOpacity = labelShownWhole ? labelOpacity() : -1.0f;
+}
+
+void SeaView::paintDirect (juce::Graphics& g, float time)
+{
+    paintBubbles ([&] (const juce::Image& sprite, juce::Point<float> origin, float opacity) {
+        g.setOpacity (opacity);
+        g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / imageScale).translated (origin));
+    });
+    g.setOpacity (labelOpacity());
+    g.drawImageTransformed (labelImage, juce::AffineTransform::scale (1.0f / imageScale)
+                                            .translated (labelArea.getPosition() + layoutInImage.area.getPosition()));
+    g.setOpacity (1.0f);
 
     if (keysDrawnLive)
         paintKeysLive (g);
@@ -240,6 +281,84 @@ void SeaView::paint (juce::Graphics& g)
     paintHeldMarks (g);
     paintWaterLines (g, time);
     paintSurfaceLine (g, time);
+}
+
+void SeaView::paintFramed (float time)
+{
+    // The same layers in the same order, blended straight into the frame over the backdrop.
+    paintBubbles ([&] (const juce::Image& sprite, juce::Point<float> origin, float opacity) {
+        frame.blendLayer (sprite, origin, imageScale, opacity);
+    });
+    frame.blendLayer (labelImage, labelArea.getPosition() + layoutInImage.area.getPosition(), imageScale,
+                      labelOpacity());
+    for (int i = 0; i < numKeyPieces; ++i)
+        frame.blendLayer (keyPieces[i], keysArea.getPosition() + keyPieceAreas[i].getPosition().toFloat() / imageScale,
+                          imageScale);
+
+    // Lines and marks are filled in the screen's pixels (the content's), as the framework fills them there.
+    const auto toScreen = screenTransform();
+    const auto everywhere = frame.getRegionBounds() + frame.getCorner();
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        if (! isHeld (note))
+            continue;
+        markPath.clear();
+        markPath.addEllipse (heldMark (keyBounds (note), isBlackNote (note)));
+        if (beginShape (markPath.getBoundsTransformed (toScreen)))
+        {
+            raster.addPath (markPath, toScreen);
+            blendShape (heldMarkColour, everywhere);
+        }
+    }
+
+    // The water lines stay over the keys; the surface line runs just above them.
+    const auto waterClip =
+        keyboardArea.toNearestIntEdges().toFloat().transformedBy (toScreen).getSmallestIntegerContainer();
+    for (int j = 0; j < numWaterLines; ++j)
+        strokeFramed (waterLine (j, time), waterLineThickness (j), waterColour, waterClip);
+    const auto& surface = surfaceLine (time);
+    strokeFramed (surface, surfaceGlowThickness, surfaceGlow, everywhere);
+    strokeFramed (surface, surfaceHighlightThickness, surfaceHighlight, everywhere);
+}
+
+juce::AffineTransform SeaView::screenTransform() const
+{
+    return juce::AffineTransform::scale (frame.getScale()).translated (frame.getCorner().toFloat());
+}
+
+bool SeaView::beginShape (juce::Rectangle<float> screenPixels)
+{
+    const auto area = screenPixels.getSmallestIntegerContainer().expanded (1).getIntersection (frame.getRegionBounds()
+                                                                                               + frame.getCorner());
+    if (area.isEmpty())
+        return false;
+    raster.begin (area);
+    return true;
+}
+
+void SeaView::blendShape (juce::Colour colour, juce::Rectangle<int> clip)
+{
+    for (const auto& region : frame.getRegions())
+        raster.blendInto (frame.pixels(), colour.getPixelARGB(), (region + frame.getCorner()).getIntersection (clip),
+                          frame.getCorner());
+}
+
+void SeaView::strokeFramed (const std::vector<juce::Point<float>>& points, float thickness, juce::Colour colour,
+                            juce::Rectangle<int> clip)
+{
+    if (points.size() < 2)
+        return;
+    const float c = frame.getScale();
+    const auto toScreen = screenTransform();
+    linePixels.resize (points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        linePixels[i] = points[i].transformedBy (toScreen);
+    const auto bounds = juce::Rectangle<float>::findAreaContainingPoints (linePixels.data(), (int) linePixels.size());
+    // Mitred joints of these gentle lines reach no further than the thickness beyond the points.
+    if (! beginShape (bounds.expanded (thickness * c).getIntersection (clip.toFloat())))
+        return;
+    raster.addMitredStroke (linePixels.data(), (int) linePixels.size(), thickness * c);
+    blendShape (colour, clip);
 }
 
 void SeaView::prepareLayers (float scale)
@@ -524,7 +643,7 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip,
 
 void SeaView::paintHeldMarks (juce::Graphics& g) const
 {
-    g.setColour (Palette::white.withAlpha ((juce::uint8) 230));
+    g.setColour (heldMarkColour);
     for (int note = lowestKey; note <= highestKey; ++note)
     {
         if (! isHeld (note))
@@ -664,7 +783,8 @@ void SeaView::renderLabelLayer (float scale)
 //==============================================================================
 // Bubbles and water, drawn on every frame.
 
-void SeaView::paintBubbles (juce::Graphics& g)
+template <typename DrawSprite>
+void SeaView::paintBubbles (DrawSprite&& draw)
 {
     // A bubble still rising behind the keys' opaque middle is painted over whole: it is not drawn.
     const auto hidden = getOpaqueArea().toFloat();
@@ -681,10 +801,8 @@ void SeaView::paintBubbles (juce::Graphics& g)
         const float half = 0.5f * (float) sprite.getWidth();
         const auto left = (float) juce::roundToInt (b.x * imageScale - half);
         const auto top = (float) juce::roundToInt (b.y * imageScale - half);
-        g.setOpacity (a);
-        g.drawImageTransformed (sprite, juce::AffineTransform::translation (left, top).scaled (1.0f / imageScale));
+        draw (sprite, juce::Point<float> (left, top) / imageScale, a);
     }
-    g.setOpacity (1.0f);
 }
 
 const juce::Image& SeaView::bubbleSprite (bool isBass, float size)
@@ -716,29 +834,44 @@ void SeaView::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, floa
                        .withCentre ({ centre - 0.35f * size, centre - 0.4f * size }));
 }
 
-void SeaView::paintWaterLines (juce::Graphics& g, float time) const
+const std::vector<juce::Point<float>>& SeaView::waterLine (int j, float time)
+{
+    const int steps = (int) (keyboardArea.getWidth() * 0.125f);
+    linePoints.resize ((size_t) steps + 1);
+    const float baseY = keyboardArea.getY() + (0.15f + 0.16f * (float) j) * keyboardArea.getHeight();
+    for (int k = 0; k <= steps; ++k)
+    {
+        const float x = keyboardArea.getX() + 8.0f * (float) k;
+        linePoints[(size_t) k] = { x, baseY + 5.0f * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
+                                          + 3.0f * std::sin (0.071f * x - 0.9f * time + (float) j) };
+    }
+    return linePoints;
+}
+
+const std::vector<juce::Point<float>>& SeaView::surfaceLine (float time)
+{
+    const int steps = (int) ((keyboardArea.getWidth() + 8.0f) * 0.25f);
+    linePoints.resize ((size_t) steps + 1);
+    for (int k = 0; k <= steps; ++k)
+    {
+        const float x = keyboardArea.getX() - 4.0f + 4.0f * (float) k;
+        linePoints[(size_t) k] = { x, keyboardArea.getY() - 6.0f + 2.0f * std::sin (0.05f * x + 2.0f * time)
+                                          + 1.2f * std::sin (0.13f * x - 1.4f * time) };
+    }
+    return linePoints;
+}
+
+void SeaView::paintWaterLines (juce::Graphics& g, float time)
 {
     juce::Graphics::ScopedSaveState saved (g);
     const auto waterClip = keyboardArea.toNearestIntEdges();
     g.reduceClipRegion (waterClip);
     auto& path = scratchPaths()[waterPathIndex];
-    const int steps = (int) (keyboardArea.getWidth() * 0.125f);
-    g.setColour (Palette::white.withAlpha ((juce::uint8) 11));
-    for (int j = 0; j < 5; ++j)
+    g.setColour (waterColour);
+    for (int j = 0; j < numWaterLines; ++j)
     {
-        const float thickness = 2.0f + 0.4f * (float) j;
-        path.clear();
-        const float baseY = keyboardArea.getY() + (0.15f + 0.16f * (float) j) * keyboardArea.getHeight();
-        for (int k = 0; k <= steps; ++k)
-        {
-            const float x = keyboardArea.getX() + 8.0f * (float) k;
-            const float y = baseY + 5.0f * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
-                          + 3.0f * std::sin (0.071f * x - 0.9f * time + (float) j);
-            if (k == 0)
-                path.startNewSubPath (x, y);
-            else
-                path.lineTo (x, y);
-        }
+        const float thickness = waterLineThickness (j);
+        pathThrough (path, waterLine (j, time));
         // A line takes a band a few units high: its stroke is prepared over that band only. Its gentle
         // joins reach no further than its thickness beyond its points.
         const ScopedShapeClip clip (g, path.getBounds().expanded (thickness).getIntersection (waterClip.toFloat()));
@@ -747,25 +880,16 @@ void SeaView::paintWaterLines (juce::Graphics& g, float time) const
     }
 }
 
-void SeaView::paintSurfaceLine (juce::Graphics& g, float time) const
+void SeaView::paintSurfaceLine (juce::Graphics& g, float time)
 {
     auto& path = scratchPaths()[surfacePathIndex];
-    path.clear();
-    const int steps = (int) ((keyboardArea.getWidth() + 8.0f) * 0.25f);
-    for (int k = 0; k <= steps; ++k)
-    {
-        const float x = keyboardArea.getX() - 4.0f + 4.0f * (float) k;
-        const float y = keyboardArea.getY() - 6.0f + 2.0f * std::sin (0.05f * x + 2.0f * time)
-                      + 1.2f * std::sin (0.13f * x - 1.4f * time);
-        if (k == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
-    }
+    pathThrough (path, surfaceLine (time));
     // Its gentle joins reach no further than its thickness beyond its points.
-    const ScopedShapeClip clip (g, path.getBounds().expanded (4.0f));
-    g.setColour (Palette::accent.withAlpha ((juce::uint8) 64));
-    g.strokePath (path, juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    const ScopedShapeClip clip (g, path.getBounds().expanded (surfaceGlowThickness));
+    g.setColour (surfaceGlow);
+    g.strokePath (
+        path, juce::PathStrokeType (surfaceGlowThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     g.setColour (surfaceHighlight);
-    g.strokePath (path, juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (path, juce::PathStrokeType (surfaceHighlightThickness, juce::PathStrokeType::mitered,
+                                              juce::PathStrokeType::butt));
 }

@@ -50,6 +50,8 @@ constexpr float swirlReach = 1.02f; // of the circle's radius, where the arms st
 constexpr int swirlPoints = 40;
 constexpr float swirlTurnRate = 0.35f;
 constexpr float swirlSweep = 4.2f;
+constexpr float swirlThickness = 2.5f;
+const juce::Colour swirlColour = Palette::accent.withAlpha ((juce::uint8) 18);
 
 // Colours.
 const juce::Colour discCentre { 0xff0a2f3a };
@@ -185,34 +187,76 @@ void Whirlpool::paint (juce::Graphics& g)
     if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
         renderCircle (c);
 
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const float time = (float) std::fmod (tickSources->nowSeconds(), 100000.0);
+
+    // Over the window's backdrop, the shaded disc is kept blended in: only the swirl and the circle go on.
+    if (frame.begin (g, *this, underlay, &discImage, discVersion))
+    {
+        const auto toScreen = juce::AffineTransform::scale (frame.getScale()).translated (frame.getCorner().toFloat());
+        const auto everywhere = frame.getRegionBounds() + frame.getCorner();
+        for (int arm = 0; arm < swirlArms; ++arm)
+        {
+            const auto& points = swirlArm (arm, centre, radius, time);
+            armPixels.resize (points.size());
+            for (size_t i = 0; i < points.size(); ++i)
+                armPixels[i] = points[i].transformedBy (toScreen);
+            const auto bounds =
+                juce::Rectangle<float>::findAreaContainingPoints (armPixels.data(), (int) armPixels.size())
+                    .expanded (swirlThickness * frame.getScale())
+                    .getSmallestIntegerContainer()
+                    .getIntersection (everywhere);
+            if (bounds.isEmpty())
+                continue;
+            raster.begin (bounds);
+            raster.addMitredStroke (armPixels.data(), (int) armPixels.size(), swirlThickness * frame.getScale(), true);
+            for (const auto& region : frame.getRegions())
+                raster.blendInto (frame.pixels(), swirlColour.getPixelARGB(), region + frame.getCorner(),
+                                  frame.getCorner());
+        }
+        frame.blendLayer (circleImage, {}, imageScale);
+        frame.end (g);
+        return;
+    }
+
     // Images are drawn at the current colour's opacity: both layers go down whole.
     const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
     g.setOpacity (1.0f);
     g.drawImageTransformed (discImage, toView);
-    paintSwirl (g, getLocalBounds().toFloat().getCentre(), radius,
-                (float) std::fmod (tickSources->nowSeconds(), 100000.0));
+    paintSwirl (g, centre, radius, time);
     g.setOpacity (1.0f);
     g.drawImageTransformed (circleImage, toView);
 }
 
-void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const
+const std::vector<juce::Point<float>>& Whirlpool::swirlArm (int arm, juce::Point<float> centre, float radius,
+                                                            float time)
+{
+    armPoints.resize (swirlPoints + 1);
+    for (int j = 0; j <= swirlPoints; ++j)
+    {
+        const float along = (float) j / (float) swirlPoints;
+        const float angle =
+            (float) arm * juce::MathConstants<float>::halfPi + swirlTurnRate * time + along * swirlSweep;
+        armPoints[(size_t) j] = pointAt (centre, angle, (swirlReach - 0.88f * along) * radius);
+    }
+    return armPoints;
+}
+
+void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time)
 {
     auto& path = scratchPaths()[swirlPathIndex];
-    g.setColour (Palette::accent.withAlpha ((juce::uint8) 18));
-    const juce::PathStrokeType stroke (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    g.setColour (swirlColour);
+    const juce::PathStrokeType stroke (swirlThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     for (int arm = 0; arm < swirlArms; ++arm)
     {
         path.clear();
-        for (int j = 0; j <= swirlPoints; ++j)
+        const auto& points = swirlArm (arm, centre, radius, time);
+        for (size_t j = 0; j < points.size(); ++j)
         {
-            const float along = (float) j / (float) swirlPoints;
-            const float angle =
-                (float) arm * juce::MathConstants<float>::halfPi + swirlTurnRate * time + along * swirlSweep;
-            const auto point = pointAt (centre, angle, (swirlReach - 0.88f * along) * radius);
             if (j == 0)
-                path.startNewSubPath (point);
+                path.startNewSubPath (points[j]);
             else
-                path.lineTo (point);
+                path.lineTo (points[j]);
         }
         g.strokePath (path, stroke);
     }
@@ -249,8 +293,9 @@ void Whirlpool::renderCircle (float c)
     if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
     {
         spritesKey = { keyRoot, keyScale, c, radius };
-        for (auto& sprite : plainNodes)
-            sprite.image = {};
+        for (auto& looks : nodeSprites)
+            for (auto& sprite : looks)
+                sprite.image = {};
     }
     for (int place = 0; place < numPlaces; ++place)
         drawNode (g, { centre, radius, currentPc, mask, flats }, place);
@@ -261,11 +306,12 @@ bool Whirlpool::SpritesKey::operator== (const SpritesKey& other) const
     return keyRoot == other.keyRoot && keyScale == other.keyScale && scale == other.scale && radius == other.radius;
 }
 
-const Whirlpool::NodeSprite& Whirlpool::plainNode (const NodeContext& context, int place, const NodeLook& look)
+const Whirlpool::NodeSprite& Whirlpool::nodeSprite (const NodeContext& context, int place, const NodeLook& look)
 {
     // Drawn once into an image of its own at the node's place and pixel offset, so laying it on the
     // circle is a plain blend on whole pixels.
-    auto& sprite = plainNodes[(size_t) place];
+    const int lookIndex = (look.isCurrent ? numLooks / 2 : 0) + look.pick + 1;
+    auto& sprite = nodeSprites[(size_t) place][(size_t) lookIndex];
     if (sprite.image.isValid())
         return sprite;
     const float c = spritesKey.scale;
@@ -287,6 +333,7 @@ void Whirlpool::renderDiscIfNeeded (float c)
         return;
 
     prepareLayerImage (discImage, getLocalBounds(), c);
+    ++discVersion;
     discScale = c;
     discBounds = getLocalBounds();
 
@@ -349,20 +396,12 @@ juce::Rectangle<float> Whirlpool::nodeBounds (const NodeLook& look)
 
 void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place)
 {
+    // A place looks the same in each of its looks until the key changes.
     const auto look = nodeLook (context, place);
-    if (look.pick < 0 && ! look.isCurrent)
-    {
-        // A node neither current nor suggested looks the same until the key changes.
-        const auto& sprite = plainNode (context, place, look);
-        g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
-        g.drawImageTransformed (
-            sprite.image,
-            juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
-    }
-    else
-    {
-        drawNodeBody (g, context, look);
-    }
+    const auto& sprite = nodeSprite (context, place, look);
+    g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
+    g.drawImageTransformed (
+        sprite.image, juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
 
     if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0)
         drawDegreeLabel (g, pointAt (context.centre, look.angle, context.radius - degreeLabelInset), look.degree,

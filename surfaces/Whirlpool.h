@@ -2,8 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/CoverageRaster.h"
+#include "look/ViewFrame.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class ViewModel;
 class TickSources;
@@ -20,6 +24,15 @@ public:
 
     // The clock the swirl turns by: the window's (the system's until set; tests give their own).
     void setTickSources (TickSources& sources) noexcept { tickSources = &sources; }
+
+    // The window's backdrop under the view: with it, the view paints its whole area opaquely where it can
+    // (see ViewFrame). Not owned; none by default.
+    void setUnderlay (const Underlay* backdrop) noexcept { underlay = backdrop; }
+    // Whether at this physical scale the view paints its whole area opaquely, over the backdrop.
+    bool coversItsAreaAt (float physicalScale) const
+    {
+        return ViewFrame::canFrame (underlay, getBounds(), physicalScale);
+    }
 
     // Repaints what differs from the last frame: the whole view when the circle shows something new,
     // otherwise the area the turning swirl covers.
@@ -57,7 +70,9 @@ private:
     CircleInputs circleInputs() const;
     juce::Rectangle<int> swirlArea() const;
     void renderDiscIfNeeded (float c);
-    void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time) const;
+    // An arm's points, in the view's units (valid until the next call).
+    const std::vector<juce::Point<float>>& swirlArm (int arm, juce::Point<float> centre, float radius, float time);
+    void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time);
     void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     // How one place of the circle looks.
     struct NodeLook
@@ -87,19 +102,26 @@ private:
     static juce::Rectangle<float> nodeBounds (const NodeLook& look);
     void drawNode (juce::Graphics& g, const NodeContext& context, int place);
     void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
-    const NodeSprite& plainNode (const NodeContext& context, int place, const NodeLook& look);
+    const NodeSprite& nodeSprite (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
 
     ViewModel& processor;
     TickSources* tickSources;
     juce::Image circleImage;
     CircleInputs inImage; // what circleImage shows
-    // The places neither current nor suggested, each kept as an image: most of the circle, the same from
-    // chord to chord.
-    std::array<NodeSprite, 12> plainNodes;
+    // Each place kept as an image in each of its looks (plain, suggested first to third, current, or
+    // both): a new chord lays them down again rather than drawing them.
+    static constexpr int numLooks = 8;
+    std::array<std::array<NodeSprite, numLooks>, 12> nodeSprites;
     SpritesKey spritesKey;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
+    int discVersion = 0;
     float discScale = 0.0f;
+    // Painting opaquely over the backdrop: the frame, and what fills the swirl straight into it.
+    const Underlay* underlay = nullptr;
+    ViewFrame frame;
+    CoverageRaster raster;
+    std::vector<juce::Point<float>> armPoints, armPixels;
     juce::Rectangle<int> discBounds;
     juce::Path arrowCurve, arrowDashes; // refilled for each arrow, so drawing one allocates nothing new
     float imageScale = 0.0f;

@@ -157,9 +157,10 @@ TEST_F (WhirlpoolFixture, TheShadedDiscLiesUnderTheCircleAtEverySize)
 }
 } // namespace
 
-// Chord after chord the circle is drawn again only when what it shows changed, its plain places from
-// images kept across chords: it then looks as a whirlpool drawn afresh at the same moment does, and every
-// in-scale place neither current nor suggested shows its own disc, whole, whatever was drawn before it.
+// Chord after chord the circle is drawn again only when what it shows changed, its places from images
+// kept across chords for each look: it then looks as a whirlpool drawn afresh at the same moment does,
+// and every in-scale place neither current nor suggested shows its own disc, whole, whatever was drawn
+// before it.
 TEST_F (WhirlpoolFixture, TheCircleKeptAcrossChordsLooksAsOneDrawnAfresh)
 {
     ManualTickSources clock;

@@ -57,15 +57,8 @@ const juce::Colour panelFill = Palette::white.withAlpha ((juce::uint8) 9);
 const juce::Colour panelSheenTop = Palette::white.withAlpha ((juce::uint8) 10);
 const juce::Colour panelSheenBottom { 0x00ffffff };
 const juce::Colour panelOutline = Palette::white.withAlpha ((juce::uint8) 20);
-const juce::Colour wavesTop { 0xff08202b };
-const juce::Colour wavesBottom { 0xff02080c };
-const juce::Colour glowInner = Palette::accent.withAlpha ((juce::uint8) 26);
-const juce::Colour glowOuter = Palette::accent.withAlpha ((juce::uint8) 0);
-const juce::Colour bandTop = Palette::accent.withAlpha ((juce::uint8) 11);
-const juce::Colour bandBottom = Palette::teal.withAlpha ((juce::uint8) 0);
 
 constexpr int numBubbles = 40;
-constexpr int numWaveBands = 4;
 constexpr float panelSheenHeight = 40.0f;
 
 float fract (float v)
@@ -83,14 +76,9 @@ juce::Colour scaledAlpha (juce::Colour colour, float factor)
     return colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt ((float) colour.getAlpha() * factor)));
 }
 
-void fillWaveBand (juce::Graphics& g, int band, float width, float height, float bottom, float t)
+void fillWaveBand (juce::Graphics& g, int index, float width, float bottom, float height, float t)
 {
-    const auto i = (float) band;
-    const float y0 = (0.38f + 0.15f * i) * height;
-    const float a = 10.0f + 6.0f * i;
-    const float k = 0.0065f + 0.0022f * i;
-    const float s = (0.18f + 0.07f * i) * t;
-
+    const auto band = wavesLook::band (index, height, t);
     auto& path = scratchPaths()[1];
     path.clear();
     path.startNewSubPath (0.0f, bottom);
@@ -100,7 +88,7 @@ void fillWaveBand (juce::Graphics& g, int band, float width, float height, float
         const float x = 8.0f * (float) step;
         if (x > width + 8.0f)
             break;
-        path.lineTo (x, y0 + a * std::sin (s + k * x + 1.9f * i) + 0.4f * a * std::sin (2.7f * k * x - 1.6f * s + i));
+        path.lineTo (x, band.yAt (x));
     }
 
     path.lineTo (width + 8.0f, bottom);
@@ -109,7 +97,8 @@ void fillWaveBand (juce::Graphics& g, int band, float width, float height, float
     if (path.isEmpty() || g.getClipBounds().isEmpty())
         return;
 
-    setCachedGradientFill (g, 0, bandTop, { 0.0f, y0 - a }, bandBottom, { 0.0f, bottom }, false);
+    setCachedGradientFill (g, 0, wavesLook::bandTop, { 0.0f, band.gradientTop() }, wavesLook::bandBottom,
+                           { 0.0f, bottom }, false);
     g.fillPath (path);
 }
 
@@ -143,6 +132,38 @@ void fillLiquidLayer (juce::Graphics& g, juce::Rectangle<float> area, float surf
     g.fillPath (path);
 }
 } // namespace
+
+namespace wavesLook
+{
+const juce::Colour backgroundTop { 0xff08202b };
+const juce::Colour backgroundBottom { 0xff02080c };
+const juce::Colour glowInner = Palette::accent.withAlpha ((juce::uint8) 26);
+const juce::Colour glowOuter = Palette::accent.withAlpha ((juce::uint8) 0);
+const juce::Colour bandTop = Palette::accent.withAlpha ((juce::uint8) 11);
+const juce::Colour bandBottom = Palette::teal.withAlpha ((juce::uint8) 0);
+
+juce::Point<float> glowCentre (float width, float time)
+{
+    return { (0.35f * std::sin (0.07f * time) + 0.5f) * width, -40.0f };
+}
+
+juce::Point<float> glowEdge (juce::Point<float> centre)
+{
+    return { centre.x + 320.0f, 140.0f };
+}
+
+Band band (int index, float height, float time)
+{
+    const auto i = (float) index;
+    return { (0.38f + 0.15f * i) * height, 10.0f + 6.0f * i, 0.0065f + 0.0022f * i, (0.18f + 0.07f * i) * time, i };
+}
+
+float Band::yAt (float x) const noexcept
+{
+    return baseline + amplitude * std::sin (phase + frequency * x + 1.9f * index)
+         + 0.4f * amplitude * std::sin (2.7f * frequency * x - 1.6f * phase + index);
+}
+} // namespace wavesLook
 
 float animationTime()
 {
@@ -267,23 +288,24 @@ void drawWaves (juce::Graphics& g, juce::Rectangle<float> area, float t)
     const float height = area.getHeight();
     const float bottom = area.getBottom();
 
-    setCachedGradientFill (g, 0, wavesTop, { 0.0f, 0.0f }, wavesBottom, { 0.0f, bottom }, false);
+    setCachedGradientFill (g, 0, wavesLook::backgroundTop, { 0.0f, 0.0f }, wavesLook::backgroundBottom,
+                           { 0.0f, bottom }, false);
     g.fillAll();
 
     // The glow is transparent beyond its radius, so filling only its circle (inside the area) leaves
     // the same pixels as filling the whole area, at a fraction of the cost.
-    const juce::Point<float> glowCentrePoint ((0.35f * std::sin (0.07f * t) + 0.5f) * width, -40.0f);
-    const juce::Point<float> glowEdgePoint (glowCentrePoint.x + 320.0f, 140.0f);
+    const auto glowCentrePoint = wavesLook::glowCentre (width, t);
+    const auto glowEdgePoint = wavesLook::glowEdge (glowCentrePoint);
     const float glowRadius = glowCentrePoint.getDistanceFrom (glowEdgePoint);
-    setCachedGradientFill (g, 0, glowInner, glowCentrePoint, glowOuter, glowEdgePoint, true);
+    setCachedGradientFill (g, 0, wavesLook::glowInner, glowCentrePoint, wavesLook::glowOuter, glowEdgePoint, true);
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (area.getSmallestIntegerContainer());
         g.fillEllipse (juce::Rectangle<float> (2.0f * glowRadius, 2.0f * glowRadius).withCentre (glowCentrePoint));
     }
 
-    for (int band = 0; band < numWaveBands; ++band)
-        fillWaveBand (g, band, width, height, bottom, t);
+    for (int band = 0; band < wavesLook::numBands; ++band)
+        fillWaveBand (g, band, width, bottom, height, t);
 }
 
 void drawLiquidFill (juce::Graphics& g, juce::Rectangle<float> area, float level, float time, float phase,

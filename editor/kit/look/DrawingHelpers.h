@@ -62,6 +62,28 @@ void drawWaves (juce::Graphics& g, juce::Rectangle<float> area);
 // The same at a given animation time, for a layer that must be drawn reproducibly.
 void drawWaves (juce::Graphics& g, juce::Rectangle<float> area, float time);
 
+// What drawWaves draws, for a layer that draws the same waves its own way (in the area's units, the
+// area at the origin).
+namespace wavesLook
+{
+inline constexpr int numBands = 4;
+extern const juce::Colour backgroundTop, backgroundBottom, glowInner, glowOuter, bandTop, bandBottom;
+
+// The glow: a radial gradient from glowInner at its centre to glowOuter at its edge point.
+juce::Point<float> glowCentre (float width, float time);
+juce::Point<float> glowEdge (juce::Point<float> centre);
+
+// A band: its outline's top edge is sampled every 8 units from x 0 while x is at most width + 8, and its
+// gradient runs from bandTop at gradientTop down to bandBottom at the area's bottom.
+struct Band
+{
+    float baseline, amplitude, frequency, phase, index;
+    float gradientTop() const noexcept { return baseline - amplitude; }
+    float yAt (float x) const noexcept;
+};
+Band band (int index, float height, float time);
+} // namespace wavesLook
+
 // An animated liquid filling area from its bottom up to level (0..1); the caller clips.
 void drawLiquidFill (juce::Graphics& g, juce::Rectangle<float> area, float level, float time, float phase,
                      juce::Colour topColour, juce::Colour bottomColour, float amplitude);

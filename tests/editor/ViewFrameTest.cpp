@@ -1,0 +1,138 @@
+// The sea and the whirlpool paint their whole area over a copy of the backdrop where the window's pixels
+// allow it, blending their layers and filling their lines straight into pixels. The window must look as
+// it does with both painting over the backdrop the framework's way.
+
+#include "ContentLayout.h"
+#include "ManualTickSources.h"
+#include "PluginEditor.h"
+#include "ProcessorHarness.h"
+#include "RecordingWindow.h"
+#include "SeaView.h"
+#include "look/WaveLayer.h"
+#include "Whirlpool.h"
+#include "look/DrawingHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> skip = {})
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            if (skip.contains (x, y))
+                continue;
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return largest;
+}
+
+// The editor in a window at a width, a chord held and others played through it, ticked by hand.
+struct PlayingWindow
+{
+    explicit PlayingWindow (int width) : editor (harness.processor)
+    {
+        editor.getContent().setTickSources (sources);
+        editor.setSize (width, juce::roundToInt (width * (double) designHeight / designWidth));
+        window = std::make_unique<RecordingWindow> (editor);
+        for (int i = 0; i < 40; ++i)
+        {
+            if (i % 10 == 0)
+                for (const int note : { 48 + i / 10, 55 + i / 10, 64 + i / 10 })
+                    harness.noteOn (1, note, 100);
+            harness.run (768);
+            sources.now += 0.016;
+            editor.getContent().update();
+            window->getRecordingPeer().paintPendingAreasOnto (screen);
+        }
+    }
+
+    ~PlayingWindow() { window.reset(); }
+
+    // The whole window painted at the current clock.
+    juce::Image paintWhole()
+    {
+        window->repaint();
+        juce::Image image;
+        window->getRecordingPeer().paintPendingAreasOnto (image);
+        return image;
+    }
+
+    void paintOverTheBackdrop (bool framed)
+    {
+        auto& content = editor.getContent();
+        content.getSea().setUnderlay (framed ? &content.getBackdrop() : nullptr);
+        content.getWhirlpool().setUnderlay (framed ? &content.getBackdrop() : nullptr);
+    }
+
+    ProcessorHarness harness;
+    MarivelAudioProcessorEditor editor;
+    ManualTickSources sources;
+    std::unique_ptr<RecordingWindow> window;
+    juce::Image screen;
+};
+} // namespace
+
+TEST (ViewFrame, FramedViewsLookAsPaintedOverTheBackdropAtEverySize)
+{
+    struct Case
+    {
+        int width;
+        bool framed; // whether the views' corners fall on whole pixels of the window
+    };
+    for (const auto c :
+         { Case { 700, false }, Case { 1000, true }, Case { 1370, false }, Case { 1500, true }, Case { 2000, true } })
+    {
+        SCOPED_TRACE (c.width);
+        PlayingWindow shown (c.width);
+        const float scale = (float) c.width / (float) designWidth;
+        auto& content = shown.editor.getContent();
+        EXPECT_EQ (content.getSea().coversItsAreaAt (scale), c.framed);
+        EXPECT_EQ (content.getWhirlpool().coversItsAreaAt (scale), c.framed);
+
+        const auto framed = shown.paintWhole();
+        shown.paintOverTheBackdrop (false);
+        EXPECT_FALSE (content.getSea().coversItsAreaAt (scale));
+        const auto direct = shown.paintWhole();
+        // Lines and marks are filled with the coverage the framework gives them, within a few levels. The
+        // title wave moves by the system's clock, not the window's: it is left out.
+        const auto titleWave = ContentLayout::titleWave.toFloat()
+                                   .transformedBy (juce::AffineTransform::scale (scale))
+                                   .getSmallestIntegerContainer()
+                                   .expanded (2);
+        EXPECT_LE (largestDifference (framed, direct, titleWave), c.framed ? 4 : 0);
+    }
+}
+
+TEST (ViewFrame, WavesDrawnStraightIntoPixelsLookAsTheSharedRoutineDrawsThem)
+{
+    SharedPaintCacheUser cacheUser;
+    for (const auto size : { juce::Point<int> (250, 118), juce::Point<int> (500, 235), juce::Point<int> (343, 161) })
+        for (const float time : { 0.0f, 37.5f, 1234.25f })
+        {
+            SCOPED_TRACE (time);
+            juce::Image expected (juce::Image::RGB, size.x, size.y, false),
+                drawn (juce::Image::RGB, size.x, size.y, false);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale ((float) size.x / (float) designWidth,
+                                                              (float) size.y / (float) designHeight));
+                drawWaves (g, { (float) designWidth, (float) designHeight }, time);
+            }
+            WaveLayer waves;
+            ASSERT_TRUE (waves.draw (drawn, time));
+            // Each of the five parts may round a pixel one level its own way (the framework's fills take a
+            // pixel covered in full rows at 255 256ths: a band cut by the image's right side comes out a
+            // level darker there).
+            EXPECT_LE (largestDifference (expected, drawn), 4) << size.x << " x " << size.y;
+        }
+
+    juce::Image withAlpha (juce::Image::ARGB, 10, 10, true);
+    EXPECT_FALSE (WaveLayer().draw (withAlpha, 0.0f));
+}
