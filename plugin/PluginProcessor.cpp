@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "ChoiceValues.h"
 #include "ChordBuilder.h"
 #include "MidiExport.h"
 #include "ParameterLayout.h"
@@ -17,6 +18,7 @@ using marivel::ChordResult;
 using marivel::ChordSettings;
 using marivel::chordSettingsFrom;
 using marivel::ExportTiming;
+using marivel::HarmonyMode;
 using marivel::LastChordInfo;
 using marivel::LearnedShape;
 using marivel::NoteScheduler;
@@ -30,6 +32,7 @@ using marivel::PassThroughMessage;
 using marivel::PlayTiming;
 using marivel::playTimingFrom;
 using marivel::shapePassThrough;
+using marivel::toInt;
 using marivel::UiNoteEvent;
 
 namespace
@@ -354,7 +357,7 @@ void MarivelAudioProcessor::drainUiNotes (const ChordSettings& settings, const P
         if (event.isPad)
         {
             const int pad = juce::jlimit (0, 7, (int) event.number);
-            used.mode = 3;
+            used.mode = toInt (HarmonyMode::Pads);
             channel = padInputChannel;
             // A release ends the chord its press started, even when padBase moved while it was held.
             if (velocity > 0)

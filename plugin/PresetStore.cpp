@@ -19,6 +19,7 @@
 #include <initializer_list>
 
 using marivel::BassChoice;
+using marivel::ChordType;
 using marivel::DurationMode;
 using marivel::generateProgression;
 using marivel::getFactoryPresets;
@@ -66,11 +67,25 @@ struct Draws
 
 std::initializer_list<int> chordTypesForStyle (int style)
 {
-    static constexpr std::initializer_list<int> deep = { 5, 6, 6, 8, 7 };
-    static constexpr std::initializer_list<int> hypnotic = { 2, 3, 5, 6, 1 };
-    static constexpr std::initializer_list<int> techHouse = { 5, 5, 6, 1 };
-    static constexpr std::initializer_list<int> other = { 1, 10, 11, 2, 0 };
-    return style == 0 ? deep : style == 1 ? hypnotic : style == 2 ? techHouse : other;
+    static constexpr std::initializer_list<int> deep = { toInt (ChordType::Seventh), toInt (ChordType::Ninth),
+                                                         toInt (ChordType::Ninth), toInt (ChordType::Eleventh),
+                                                         toInt (ChordType::Add9) };
+    static constexpr std::initializer_list<int> hypnotic = { toInt (ChordType::Sus2), toInt (ChordType::Sus4),
+                                                             toInt (ChordType::Seventh), toInt (ChordType::Ninth),
+                                                             toInt (ChordType::Triad) };
+    static constexpr std::initializer_list<int> techHouse = { toInt (ChordType::Seventh), toInt (ChordType::Seventh),
+                                                              toInt (ChordType::Ninth), toInt (ChordType::Triad) };
+    static constexpr std::initializer_list<int> other = { toInt (ChordType::Triad), toInt (ChordType::Fourths),
+                                                          toInt (ChordType::Cluster), toInt (ChordType::Sus2),
+                                                          toInt (ChordType::Fifth) };
+    switch (static_cast<Style> (style))
+    {
+        case Style::DeepHouse: return deep;
+        case Style::Hypnotic: return hypnotic;
+        case Style::TechHouse: return techHouse;
+        case Style::Mental: break;
+    }
+    return other;
 }
 } // namespace
 
