@@ -123,7 +123,7 @@ protected:
         sched.setBlock (start, length, &sink);
     }
 
-    // The chord the spec's key plays from t; returns the slot the key holds.
+    // Plays the described chord from its key at t; returns the slot the key holds.
     int playChord (int64_t t, const ChordSpec& spec)
     {
         int32_t listed[PlayedChord::maxNotes];
