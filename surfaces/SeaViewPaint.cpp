@@ -338,9 +338,12 @@ bool SeaView::beginShape (juce::Rectangle<float> screenPixels)
 
 void SeaView::blendShape (juce::Colour colour, juce::Rectangle<int> clip)
 {
+    // A small shape meets few of the regions: the others are passed over here.
+    const auto shape = raster.getArea().getIntersection (clip);
+    const auto pixel = colour.getPixelARGB();
     for (const auto& region : frame.getRegions())
-        raster.blendInto (frame.pixels(), colour.getPixelARGB(), (region + frame.getCorner()).getIntersection (clip),
-                          frame.getCorner());
+        if (const auto part = (region + frame.getCorner()).getIntersection (shape); ! part.isEmpty())
+            raster.blendInto (frame.pixels(), pixel, part, frame.getCorner());
 }
 
 void SeaView::strokeFramed (const std::vector<juce::Point<float>>& points, float thickness, juce::Colour colour,

@@ -166,12 +166,27 @@ juce::PixelARGB CoverageRaster::atLevel (juce::PixelARGB colour, int level) noex
              scaled (colour.getBlue()) };
 }
 
+const juce::PixelARGB* CoverageRaster::shadesOf (juce::PixelARGB colour) const noexcept
+{
+    if (! shadesValid || colour.getNativeARGB() != shadesColour.getNativeARGB())
+    {
+        for (int level = 0; level < 256; ++level)
+            shades[(size_t) level] = level >= 255 ? colour : atLevel (colour, level);
+        shadesColour = colour;
+        shadesValid = true;
+    }
+    return shades.data();
+}
+
 template <typename PixelType>
 void CoverageRaster::blendRows (juce::Image::BitmapData& target, const juce::PixelARGB* colours, int colourStep,
                                 juce::Rectangle<int> clip, juce::Point<int> targetOrigin) const
 {
     const int width = area.getWidth();
     const int clipLeft = clip.getX() - area.getX(), clipRight = clip.getRight() - area.getX();
+    // One colour for the whole shape (its shades kept by level), or one a row.
+    const auto* sameShades = colourStep == 0 ? shadesOf (colours[0]) : nullptr;
+    const auto pixelStride = (std::ptrdiff_t) target.pixelStride;
 
     for (int y = clip.getY(); y < clip.getBottom(); ++y)
     {
@@ -180,21 +195,33 @@ void CoverageRaster::blendRows (juce::Image::BitmapData& target, const juce::Pix
         const int* line = cells.data() + row * (size_t) stride;
         const auto* marks = touched.data() + row * (size_t) wordsPerRow;
         // The target's row, from the pixel under the area's first column.
-        auto* pixels = target.getLinePointer (y - targetOrigin.y)
-                     + (std::ptrdiff_t) (area.getX() - targetOrigin.x) * target.pixelStride;
+        auto* pixels =
+            target.getLinePointer (y - targetOrigin.y) + (std::ptrdiff_t) (area.getX() - targetOrigin.x) * pixelStride;
 
         // Levels as the framework's edge tables count them: 256ths of a pixel, full from 255 on; the
-        // colour taken at that level as its blend does, once for a run.
+        // colour taken at that level as its blend does. A shade of nothing leaves the pixel as it is.
+        const auto shadeAt = [&] (int level) {
+            return sameShades != nullptr ? sameShades[level] : (level >= 255 ? colour : atLevel (colour, level));
+        };
         const auto blendRun = [&] (int from, int to, int sum) {
             const int level = std::min (255, std::abs (sum) >> 8);
             from = std::max (from, clipLeft);
             to = std::min (to, clipRight);
             if (level <= 0 || from >= to)
                 return;
-            const auto shade = level >= 255 ? colour : atLevel (colour, level);
-            auto* pixel = pixels + (std::ptrdiff_t) from * target.pixelStride;
-            for (int x = from; x < to; ++x, pixel += target.pixelStride)
+            const auto shade = shadeAt (level);
+            auto* pixel = pixels + (std::ptrdiff_t) from * pixelStride;
+            for (int x = from; x < to; ++x, pixel += pixelStride)
                 reinterpret_cast<PixelType*> (pixel)->blend (shade);
+        };
+        // Most cells an edge reached are single pixels of partial coverage along a thin line.
+        const auto blendCell = [&] (int cell, int sum) {
+            const int level = std::min (255, std::abs (sum) >> 8);
+            if (level <= 0 || cell < clipLeft || cell >= clipRight)
+                return;
+            const auto shade = shadeAt (level);
+            if (shade.getNativeARGB() != 0)
+                reinterpret_cast<PixelType*> (pixels + (std::ptrdiff_t) cell * pixelStride)->blend (shade);
         };
 
         // Only the cells an edge reached change the running sum: between them it covers whole runs.
@@ -203,10 +230,10 @@ void CoverageRaster::blendRows (juce::Image::BitmapData& target, const juce::Pix
             for (auto bits = marks[word]; bits != 0; bits &= bits - 1)
             {
                 const int cell = word * 64 + countTrailingZeros (bits);
-                if (sum != 0)
+                if (sum != 0 && next < cell)
                     blendRun (next, cell, sum);
                 sum += line[cell];
-                blendRun (cell, cell + 1, sum);
+                blendCell (cell, sum);
                 next = cell + 1;
             }
         if (sum != 0)
