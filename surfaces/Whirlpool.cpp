@@ -14,6 +14,7 @@
 #include "look/Palette.h"
 
 #include <cmath>
+#include <cstring>
 
 using marivel::chordFromDegree;
 using marivel::chordSettingsFrom;
@@ -43,6 +44,8 @@ constexpr float arrowInset = 13.0f; // arrows run on radius R - this
 constexpr float degreeLabelInset = 27.0f;
 constexpr float discRadiusFactor = 1.2f;
 constexpr int numPlaces = 12;
+// Around what a new chord changes: the edges' smoothing and the window's resampling of the layer.
+constexpr float changeMargin = 3.0f;
 
 // Swirl.
 constexpr int swirlArms = 4;
@@ -74,6 +77,28 @@ float fifthsAngle (int pc)
 juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius)
 {
     return { centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius };
+}
+
+// Where a degree's chord name is written, inside the node at `at`.
+juce::Rectangle<float> degreeLabelArea (juce::Point<float> at)
+{
+    return { at.x - 18.0f, at.y - 6.0f, 36.0f, 12.0f };
+}
+
+// What an arrow from one place to another covers: its curve (inside the triangle of its ends and its control
+// point), its stroke and the dot at its end.
+juce::Rectangle<float> arrowArea (juce::Point<float> centre, float radius, int fromPc, int toPc)
+{
+    const auto from = pointAt (centre, fifthsAngle (fromPc), radius);
+    const auto to = pointAt (centre, fifthsAngle (toPc), radius);
+    const juce::Point<float> corners[] { from, to, centre + ((from + to) * 0.5f - centre) * 0.15f };
+    return juce::Rectangle<float>::findAreaContainingPoints (corners, 3).expanded (3.5f);
+}
+
+// Whether a piece covering `area` is drawn: always, or where it meets the areas being mended.
+bool meets (const juce::RectangleList<int>* only, juce::Rectangle<float> area)
+{
+    return only == nullptr || only->intersectsRectangle (area.getSmallestIntegerContainer().expanded (1));
 }
 
 // Which suggestion names this degree (a later match wins), or -1.
@@ -153,11 +178,90 @@ Whirlpool::CircleInputs Whirlpool::circleInputs() const
 
 void Whirlpool::repaintChanges()
 {
-    // The circle changes only with what its layer shows; otherwise only the swirl turns.
+    // The swirl turns on every tick; the circle changes only with what its layer shows, and a new chord in
+    // the same key only where its nodes, names and arrows differ.
+    repaintAreas.clear();
+    repaintAreas.add (swirlArea());
     if (dirty && ! (circleImage.isValid() && circleInputs() == inImage))
-        repaint();
-    else
-        repaint (swirlArea());
+    {
+        // Unframed, the framework resamples the layer from where each repainted span starts: only a whole
+        // repaint leaves the same pixels as one.
+        if (! paintedFramed || ! canMendCircle (imageScale))
+        {
+            repaint();
+            return;
+        }
+        findChordChanges (changedAreas);
+        for (const auto& area : changedAreas)
+            repaintAreas.add (area);
+    }
+    for (const auto& area : repaintAreas)
+        repaint (area);
+}
+
+bool Whirlpool::canMendCircle (float c) const
+{
+    return circleImage.isValid() && ringImage.getBounds() == circleImage.getBounds()
+        && std::abs (c - imageScale) <= 0.01f && inImage.keyRoot == keyRoot && inImage.keyScale == keyScale
+        && spritesKey == SpritesKey { keyRoot, keyScale, c, circleRadius() };
+}
+
+int Whirlpool::currentPcOf (const CircleInputs& inputs) const
+{
+    return inputs.currentDegree >= 0 ? pitchClass (keyRoot + degreeToSemitone (keyScale, inputs.currentDegree)) : -1;
+}
+
+void Whirlpool::findChordChanges (juce::RectangleList<int>& areas)
+{
+    areas.clear();
+    const float radius = circleRadius();
+    if (radius <= 0.0f)
+        return;
+    const auto from = inImage, to = circleInputs();
+    const auto addArea = [&areas] (juce::Rectangle<float> area) {
+        areas.add (area.expanded (changeMargin).getSmallestIntegerContainer());
+    };
+
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const NodeContext before { centre, radius, currentPcOf (from), scaleMask (keyScale, keyRoot), false };
+    auto after = before;
+    after.currentPc = currentPcOf (to);
+    for (int place = 0; place < numPlaces; ++place)
+    {
+        const auto old = nodeLook (before, place, from.suggestions), now = nodeLook (after, place, to.suggestions);
+        if (old.pick != now.pick || old.isCurrent != now.isCurrent)
+            addArea (nodeBounds (old).getUnion (nodeBounds (now)));
+
+        const bool labelBefore = (old.pick >= 0 || old.isCurrent) && old.degree >= 0;
+        const bool labelAfter = (now.pick >= 0 || now.isCurrent) && now.degree >= 0;
+        if (labelBefore != labelAfter
+            || (labelAfter && (old.isCurrent != now.isCurrent || from.seventhLabels != to.seventhLabels)))
+            addArea (degreeLabelArea (pointAt (centre, now.angle, radius - degreeLabelInset)));
+    }
+    addArrowChanges (areas, from, to);
+}
+
+void Whirlpool::addArrowChanges (juce::RectangleList<int>& areas, const CircleInputs& from,
+                                 const CircleInputs& to) const
+{
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const float radius = circleRadius() - arrowInset;
+    const int fromPcs[] { currentPcOf (from), currentPcOf (to) };
+    const CircleInputs* inputs[] { &from, &to };
+    for (int rank = 0; rank < 3; ++rank)
+    {
+        int toPcs[2] { -1, -1 };
+        for (int side = 0; side < 2; ++side)
+            if (fromPcs[side] >= 0 && inputs[side]->suggestions[rank] >= 0)
+                toPcs[side] = pitchClass (keyRoot + degreeToSemitone (keyScale, inputs[side]->suggestions[rank]));
+        if (toPcs[0] == toPcs[1] && (toPcs[0] < 0 || fromPcs[0] == fromPcs[1]))
+            continue;
+        for (int side = 0; side < 2; ++side)
+            if (toPcs[side] >= 0)
+                areas.add (arrowArea (centre, radius, fromPcs[side], toPcs[side])
+                               .expanded (changeMargin)
+                               .getSmallestIntegerContainer());
+    }
 }
 
 juce::Rectangle<int> Whirlpool::swirlArea() const
@@ -184,14 +288,17 @@ void Whirlpool::paint (juce::Graphics& g)
     // A new chord whose place and suggestions are those already drawn leaves the layer as it is.
     if (dirty && circleImage.isValid() && std::abs (c - imageScale) <= 0.01f && circleInputs() == inImage)
         dirty = false;
-    if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
+    if (dirty && canMendCircle (c))
+        mendCircle (c);
+    else if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
         renderCircle (c);
 
     const auto centre = getLocalBounds().toFloat().getCentre();
     const float time = (float) std::fmod (tickSources->nowSeconds(), 100000.0);
 
     // Over the window's backdrop, the shaded disc is kept blended in: only the swirl and the circle go on.
-    if (frame.begin (g, *this, underlay, &discImage, discVersion))
+    paintedFramed = frame.begin (g, *this, underlay, &discImage, discVersion);
+    if (paintedFramed)
     {
         const auto toScreen = juce::AffineTransform::scale (frame.getScale()).translated (frame.getCorner().toFloat());
         const auto everywhere = frame.getRegionBounds() + frame.getCorner();
@@ -273,23 +380,6 @@ void Whirlpool::renderCircle (float c)
     const float radius = circleRadius();
     if (radius <= 0.0f)
         return;
-    juce::Graphics g (circleImage);
-    g.addTransform (juce::AffineTransform::scale (c));
-
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    const int currentPc = currentDegree >= 0 ? pitchClass (keyRoot + degreeToSemitone (keyScale, currentDegree)) : -1;
-
-    g.setColour (Palette::accent.withAlpha ((juce::uint8) 31));
-    g.drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre), 1.0f);
-
-    if (currentPc >= 0)
-        for (int i = 2; i >= 0; --i)
-            if (suggestions[i] >= 0)
-                drawArrow (g, centre, radius - arrowInset, currentPc,
-                           pitchClass (keyRoot + degreeToSemitone (keyScale, suggestions[i])), i);
-
-    const uint16_t mask = scaleMask (keyScale, keyRoot);
-    const bool flats = prefersFlats (keyScale, keyRoot);
     if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
     {
         spritesKey = { keyRoot, keyScale, c, radius };
@@ -297,8 +387,74 @@ void Whirlpool::renderCircle (float c)
             for (auto& sprite : looks)
                 sprite.image = {};
     }
+    // The ring alone, kept: mending the layer copies it back rather than stroking the whole ring again.
+    prepareLayerImage (ringImage, getLocalBounds(), c);
+    {
+        juce::Graphics ring (ringImage);
+        ring.addTransform (juce::AffineTransform::scale (c));
+        ring.setColour (Palette::accent.withAlpha ((juce::uint8) 31));
+        ring.drawEllipse (
+            juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (getLocalBounds().toFloat().getCentre()),
+            1.0f);
+    }
+    mendPixels.clear();
+    mendPixels.add (circleImage.getBounds());
+    copyRing (mendPixels);
+    juce::Graphics g (circleImage);
+    drawCircle (g, c, nullptr);
+}
+
+void Whirlpool::mendCircle (float c)
+{
+    // The layer's pixels under what changed go back to the ring alone; every piece they meet is drawn again.
+    findChordChanges (changedAreas);
+    dirty = false;
+    inImage = circleInputs();
+    mendPixels.clear();
+    for (const auto& area : changedAreas)
+        mendPixels.add (area.toFloat()
+                            .transformedBy (juce::AffineTransform::scale (c))
+                            .getSmallestIntegerContainer()
+                            .getIntersection (circleImage.getBounds()));
+    if (mendPixels.isEmpty())
+        return;
+    copyRing (mendPixels);
+    juce::Graphics g (circleImage);
+    g.reduceClipRegion (mendPixels);
+    drawCircle (g, c, &changedAreas);
+}
+
+void Whirlpool::copyRing (const juce::RectangleList<int>& pixels)
+{
+    const juce::Image::BitmapData from (ringImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (circleImage, juce::Image::BitmapData::writeOnly);
+    for (const auto& area : pixels)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y),
+                         (size_t) (area.getWidth() * from.pixelStride));
+}
+
+void Whirlpool::drawCircle (juce::Graphics& g, float c, const juce::RectangleList<int>* only)
+{
+    const float radius = circleRadius();
+    g.addTransform (juce::AffineTransform::scale (c));
+
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const int currentPc = currentPcOf (circleInputs());
+
+    if (currentPc >= 0)
+        for (int i = 2; i >= 0; --i)
+            if (suggestions[i] >= 0)
+            {
+                const int toPc = pitchClass (keyRoot + degreeToSemitone (keyScale, suggestions[i]));
+                if (meets (only, arrowArea (centre, radius - arrowInset, currentPc, toPc)))
+                    drawArrow (g, centre, radius - arrowInset, currentPc, toPc, i);
+            }
+
+    const NodeContext context { centre, radius, currentPc, scaleMask (keyScale, keyRoot),
+                                prefersFlats (keyScale, keyRoot) };
     for (int place = 0; place < numPlaces; ++place)
-        drawNode (g, { centre, radius, currentPc, mask, flats }, place);
+        drawNode (g, context, nodeLook (context, place, suggestions), only);
 }
 
 bool Whirlpool::SpritesKey::operator== (const SpritesKey& other) const
@@ -371,7 +527,7 @@ void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float r
     g.fillEllipse (dot);
 }
 
-Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place) const
+Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const
 {
     NodeLook look;
     look.pc = pitchClass (7 * place);
@@ -379,7 +535,7 @@ Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place) 
     look.point = pointAt (context.centre, look.angle, context.radius);
     look.inScale = hasPitchClass (context.mask, look.pc);
     look.degree = degreeOfNote (keyScale, keyRoot, look.pc);
-    look.pick = pickOf (suggestions, look.degree);
+    look.pick = pickOf (picks, look.degree);
     look.isCurrent = look.pc == context.currentPc;
     look.size = look.isCurrent ? 24.0f : (look.inScale ? 21.0f : 15.0f);
     return look;
@@ -394,18 +550,23 @@ juce::Rectangle<float> Whirlpool::nodeBounds (const NodeLook& look)
     return (look.pick >= 0 ? halo.getUnion (disc) : disc).getUnion (name);
 }
 
-void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, int place)
+void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, const NodeLook& look,
+                          const juce::RectangleList<int>* only)
 {
     // A place looks the same in each of its looks until the key changes.
-    const auto look = nodeLook (context, place);
-    const auto& sprite = nodeSprite (context, place, look);
-    g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
-    g.drawImageTransformed (
-        sprite.image, juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
+    if (meets (only, nodeBounds (look)))
+    {
+        const int place = pitchClass (7 * look.pc);
+        const auto& sprite = nodeSprite (context, place, look);
+        g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
+        g.drawImageTransformed (
+            sprite.image,
+            juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
+    }
 
-    if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0)
-        drawDegreeLabel (g, pointAt (context.centre, look.angle, context.radius - degreeLabelInset), look.degree,
-                         look.isCurrent);
+    const auto labelAt = pointAt (context.centre, look.angle, context.radius - degreeLabelInset);
+    if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0 && meets (only, degreeLabelArea (labelAt)))
+        drawDegreeLabel (g, labelAt, look.degree, look.isCurrent);
 }
 
 void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const
@@ -450,6 +611,5 @@ void Whirlpool::drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int d
 
     g.setColour (isCurrent ? Palette::warm : Palette::accent);
     g.setFont (getCachedFont (9.0f, juce::Font::bold, 0.0f));
-    g.drawText (juce::String::fromUTF8 (text), juce::Rectangle<float> (at.x - 18.0f, at.y - 6.0f, 36.0f, 12.0f),
-                juce::Justification::centred, true);
+    g.drawText (juce::String::fromUTF8 (text), degreeLabelArea (at), juce::Justification::centred, true);
 }

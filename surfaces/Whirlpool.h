@@ -34,8 +34,8 @@ public:
         return ViewFrame::canFrame (underlay, getBounds(), physicalScale);
     }
 
-    // Repaints what differs from the last frame: the whole view when the circle shows something new,
-    // otherwise the area the turning swirl covers.
+    // Repaints what differs from the last frame: the area the turning swirl covers, and where a new chord
+    // changes the circle (the whole view when the key changes).
     void repaintChanges();
 
     void paint (juce::Graphics& g) override;
@@ -43,6 +43,9 @@ public:
 
     // Makes the cached circle layer at pixel scale c.
     void renderCircle (float c);
+    // Where the circle shown for one chord differs from the circle shown for another in the same key, in
+    // the view's units, a margin included; filled into `areas`.
+    void findChordChanges (juce::RectangleList<int>& areas);
 
     int getCurrentDegree() const { return currentDegree; }
     int getSuggestion (int index) const { return juce::isPositiveAndBelow (index, 3) ? suggestions[index] : -1; }
@@ -98,9 +101,19 @@ private:
         bool operator== (const SpritesKey& other) const;
     };
 
-    NodeLook nodeLook (const NodeContext& context, int place) const;
+    NodeLook nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const;
     static juce::Rectangle<float> nodeBounds (const NodeLook& look);
-    void drawNode (juce::Graphics& g, const NodeContext& context, int place);
+    // What one chord's circle draws over the ring, each piece only where it meets `only` when given (view units).
+    void drawCircle (juce::Graphics& g, float c, const juce::RectangleList<int>* only);
+    // Whether the layer can be mended for the chord now shown rather than drawn again.
+    bool canMendCircle (float c) const;
+    void mendCircle (float c);
+    // The ring's pixels put back over these of the layer's.
+    void copyRing (const juce::RectangleList<int>& pixels);
+    int currentPcOf (const CircleInputs& inputs) const;
+    void addArrowChanges (juce::RectangleList<int>& areas, const CircleInputs& from, const CircleInputs& to) const;
+    void drawNode (juce::Graphics& g, const NodeContext& context, const NodeLook& look,
+                   const juce::RectangleList<int>* only);
     void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
     const NodeSprite& nodeSprite (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
@@ -108,7 +121,8 @@ private:
     ViewModel& processor;
     TickSources* tickSources;
     juce::Image circleImage;
-    CircleInputs inImage; // what circleImage shows
+    juce::Image ringImage; // the circle layer's ring alone, under all the rest
+    CircleInputs inImage;  // what circleImage shows
     // Each place kept as an image in each of its looks (plain, suggested first to third, current, or
     // both): a new chord lays them down again rather than drawing them.
     static constexpr int numLooks = 8;
@@ -124,8 +138,10 @@ private:
     std::vector<juce::Point<float>> armPoints, armPixels;
     juce::Rectangle<int> discBounds;
     juce::Path arrowCurve, arrowDashes; // refilled for each arrow, so drawing one allocates nothing new
+    juce::RectangleList<int> changedAreas, repaintAreas, mendPixels; // kept, so a new chord allocates nothing new
     float imageScale = 0.0f;
     bool dirty = true;
+    bool paintedFramed = false; // how the last paint went: a new chord repaints only what changed when framed
     int32_t keyRoot = -1;
     int32_t keyScale = -1;
     int32_t style = -1;

@@ -142,3 +142,41 @@ TEST (PartialRepaints, ASteadyChordLeavesItsNameAndTheCircleUnpainted)
     EXPECT_FALSE (areas.containsPoint (whirlpool.getBounds().getPosition() + juce::Point<int> (2, 2)));
     EXPECT_TRUE (areas.containsPoint (whirlpool.getBounds().getCentre()));
 }
+
+// A new chord repaints the circle only where its nodes, names and arrows change, over a layer mended
+// there: each such tick leaves the whirlpool as a whole fresh repaint would, pixel for pixel. (Where it is
+// not framed over the backdrop, at the smallest size, a new chord still repaints it whole.)
+TEST (PartialRepaints, ANewChordRepaintsTheCircleOnlyWhereItChanged)
+{
+    for (const int width : { 700, 1000, 2000 })
+    {
+        SCOPED_TRACE (width);
+        ShownWindow shown (width);
+        auto& whirlpool = shown.content().getWhirlpool();
+        const auto onScreen = shown.onScreen (whirlpool.getBounds());
+        shown.tick (3);
+        shown.screen = shown.paintAfresh();
+        const bool framed = whirlpool.coversItsAreaAt (shown.scale);
+        EXPECT_EQ (framed, width != 700);
+
+        int newChords = 0;
+        for (int i = 0; i < 24; ++i)
+        {
+            const int degree = whirlpool.getCurrentDegree(), next = whirlpool.getSuggestion (0);
+            const int fullRepaints = shown.content().getFullRepaintCount();
+            const auto areas = shown.tick (i % 4 == 3 ? 0 : 1 + i % 3);
+            if (shown.content().getFullRepaintCount() != fullRepaints
+                || (whirlpool.getCurrentDegree() == degree && whirlpool.getSuggestion (0) == next))
+                continue;
+            ++newChords;
+            // The whirlpool's corners hold no node: a new chord leaves them unpainted.
+            EXPECT_EQ (areas.containsPoint (onScreen.getPosition() + juce::Point<int> (2, 2)), ! framed)
+                << "tick " << i;
+            const auto fresh = shown.paintAfresh();
+            // Unframed, the view is resampled into the window, as the whole window's check allows for.
+            EXPECT_LE (largestDifference (shown.screen, fresh, onScreen, {}), framed ? 0 : 1) << "tick " << i;
+            shown.screen = fresh;
+        }
+        EXPECT_GE (newChords, 8);
+    }
+}
