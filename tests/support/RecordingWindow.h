@@ -5,12 +5,12 @@
 // those areas, into a transparent ARGB image cleared under them). Tests see which areas a tick repaints;
 // benchmarks time what the real window pays for them.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "DisplaylessPeer.h"
 
-class RecordingPeer final : public juce::ComponentPeer
+class RecordingPeer final : public DisplaylessPeer
 {
 public:
-    RecordingPeer (juce::Component& owner, int flags) : juce::ComponentPeer (owner, flags) {}
+    RecordingPeer (juce::Component& owner, int flags) : DisplaylessPeer (owner, flags, false) {}
 
     // The areas repainted since the last paint, in the window's pixels (overlaps merged).
     const juce::RectangleList<int>& getPendingAreas() const noexcept { return pending; }
@@ -52,33 +52,6 @@ public:
     {
         pending.add (area.getIntersection (bounds.withZeroOrigin()));
     }
-    void performAnyPendingRepaintsNow() override {}
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::globalToLocal;
-    using juce::ComponentPeer::localToGlobal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
 
 private:
     void paintAreas (juce::Image& image, const juce::RectangleList<int>& areas, juce::Point<int> imageOrigin)
@@ -92,7 +65,6 @@ private:
         handlePaint (context);
     }
 
-    juce::Rectangle<int> bounds;
     juce::RectangleList<int> pending;
 };
 
