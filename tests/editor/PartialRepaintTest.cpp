@@ -2,6 +2,7 @@
 // layers mended piece by piece. What the screen holds after those partial repaints must be what one
 // whole repaint with every layer drawn afresh makes, at every window size.
 
+#include "ImageDifference.h"
 #include "ContentLayout.h"
 #include "ManualTickSources.h"
 #include "PluginEditor.h"
@@ -83,21 +84,6 @@ struct ShownWindow
     int played = 0;
 };
 
-// The largest difference of any channel between two images over an area, outside `skip`.
-int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, juce::Rectangle<int> skip)
-{
-    int largest = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            if (skip.contains (x, y))
-                continue;
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return largest;
-}
 } // namespace
 
 TEST (PartialRepaints, LeaveTheScreenAsAWholeFreshRepaintWouldAtEverySize)

@@ -1,3 +1,4 @@
+#include "ImageDifference.h"
 #include "SeaTestSupport.h"
 #include "SeaView.h"
 
@@ -340,16 +341,7 @@ TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
         const auto mended = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
         view->resized(); // everything drawn again whole at the next paint
         const auto whole = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
-        int largest = 0;
-        for (int y = 0; y < whole.getHeight(); ++y)
-            for (int x = 0; x < whole.getWidth(); ++x)
-            {
-                const auto p = mended.getPixelAt (x, y), q = whole.getPixelAt (x, y);
-                largest =
-                    std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            }
-        EXPECT_LE (largest, 1);
+        EXPECT_LE (largestDifference (mended, whole), 1);
     }
 }
 

@@ -2,6 +2,7 @@
 // allow it, blending their layers and filling their lines straight into pixels. The window must look as
 // it does with both painting over the backdrop the framework's way.
 
+#include "ImageDifference.h"
 #include "ContentLayout.h"
 #include "ManualTickSources.h"
 #include "PluginEditor.h"
@@ -18,20 +19,6 @@
 
 namespace
 {
-int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> skip = {})
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            if (skip.contains (x, y))
-                continue;
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return largest;
-}
 
 // The editor in a window at a width, a chord held and others played through it, ticked by hand.
 struct PlayingWindow
@@ -106,7 +93,7 @@ TEST (ViewFrame, FramedViewsLookAsPaintedOverTheBackdropAtEverySize)
                                    .transformedBy (juce::AffineTransform::scale (scale))
                                    .getSmallestIntegerContainer()
                                    .expanded (2);
-        EXPECT_LE (largestDifference (framed, direct, titleWave), c.framed ? 4 : 0);
+        EXPECT_LE (largestDifference (framed, direct, {}, titleWave), c.framed ? 4 : 0);
     }
 }
 

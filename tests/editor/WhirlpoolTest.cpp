@@ -1,3 +1,4 @@
+#include "ImageDifference.h"
 #include "ManualTickSources.h"
 #include "SeaTestSupport.h"
 #include "Whirlpool.h"
@@ -202,15 +203,6 @@ TEST_F (WhirlpoolFixture, TheCircleKeptAcrossChordsLooksAsOneDrawnAfresh)
         const auto kept = view.createComponentSnapshot (view.getLocalBounds(), true, scale);
         view.resized(); // everything drawn again at the next paint
         const auto afresh = view.createComponentSnapshot (view.getLocalBounds(), true, scale);
-        int largest = 0;
-        for (int y = 0; y < afresh.getHeight(); ++y)
-            for (int x = 0; x < afresh.getWidth(); ++x)
-            {
-                const auto p = kept.getPixelAt (x, y), q = afresh.getPixelAt (x, y);
-                largest =
-                    std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            }
-        EXPECT_LE (largest, 1);
+        EXPECT_LE (largestDifference (kept, afresh), 1);
     }
 }
