@@ -14,6 +14,7 @@
 #include "PluginProcessor.h"
 #include "RecordingWindow.h"
 #include "SeaView.h"
+#include "ThreadRandom.h"
 #include "Whirlpool.h"
 #include "controls/Knob.h"
 #include "look/DrawingHelpers.h"
@@ -301,15 +302,39 @@ struct NoteStream
     juce::int64 blocks = 0;
 };
 
+double paintPending (RecordingPeer& peer, juce::Image& frame)
+{
+    double pixels = 0.0;
+    for (const auto& area : peer.paintPendingAreas (frame))
+        pixels += (double) area.getWidth() * area.getHeight();
+    return pixels;
+}
+
+// The painting of a tick that repaints the whole window, and of one between those; apart, so that an
+// instruction-counting profiler can count each kind alone. The counters keep them from being folded into
+// one function.
+int fullPaints = 0, partialPaints = 0;
+
+[[gnu::noinline]] double paintWholeWindow (RecordingPeer& peer, juce::Image& frame)
+{
+    ++fullPaints;
+    return paintPending (peer, frame);
+}
+
+[[gnu::noinline]] double paintAnimatedAreas (RecordingPeer& peer, juce::Image& frame)
+{
+    ++partialPaints;
+    return paintPending (peer, frame);
+}
+
 // One tick of the window and its painting; returns the pixels painted. Kept out of line so that an
 // instruction-counting profiler can count it alone (valgrind --tool=callgrind --toggle-collect=...).
 [[gnu::noinline]] double tickAndPaintWindow (MarivelContent& content, RecordingPeer& peer, juce::Image& frame)
 {
     content.update();
-    double pixels = 0.0;
-    for (const auto& area : peer.paintPendingAreas (frame))
-        pixels += (double) area.getWidth() * area.getHeight();
-    return pixels;
+    if (peer.getPendingAreas().getBounds() == peer.getComponent().getLocalBounds())
+        return paintWholeWindow (peer, frame);
+    return paintAnimatedAreas (peer, frame);
 }
 
 // The plug-in's window open while a stream plays, as a host shows it: the editor at a width in a window
@@ -320,6 +345,10 @@ struct NoteStream
 void BM_BusyTickPlaying (benchmark::State& state)
 {
     const auto width = (int) state.range (0);
+    // The same stream, bubbles and strums on every run when asked (a third argument of 1): what an
+    // instruction count needs to compare two builds.
+    if (state.range (2) != 0)
+        threadRandom().setSeed (4242);
     MarivelAudioProcessor processor;
     NoteStream stream (processor, (int) state.range (1));
     MarivelAudioProcessorEditor editor (processor);
@@ -392,10 +421,18 @@ BENCHMARK (BM_BackdropRecompose)->Arg (1000)->Arg (2000)->Unit (benchmark::kMicr
 BENCHMARK (BM_IdleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_BusyTick)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BusyTickPadPlaying)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
-// Window width, new notes per block (16: the dense stream, 1: the light one).
+// Window width, new notes per block (16: the dense stream, 1: the light one), repeatable (1) or not.
 BENCHMARK (BM_BusyTickPlaying)
-    ->Args ({ 1000, 16 })
-    ->Args ({ 2000, 16 })
-    ->Args ({ 1000, 1 })
+    ->Args ({ 1000, 16, 0 })
+    ->Args ({ 2000, 16, 0 })
+    ->Args ({ 1000, 1, 0 })
+    ->Unit (benchmark::kMillisecond);
+// The same, repeatable and over a fixed 24 ticks (three of them full repaints), for counting
+// instructions: valgrind --tool=callgrind --toggle-collect='*tickAndPaintWindow*' ...
+BENCHMARK (BM_BusyTickPlaying)
+    ->Args ({ 1000, 16, 1 })
+    ->Args ({ 2000, 16, 1 })
+    ->Args ({ 1000, 1, 1 })
+    ->Iterations (24)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CacheMemory)->Arg (1000)->Arg (2000)->Iterations (1);
