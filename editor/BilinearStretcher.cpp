@@ -2,10 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
 constexpr int channelsPerPixel = 3;
+
+// Four times wider, destination pixel 4j + 2 + k lies between source pixels j and j + 1 with the second
+// weighted 32 (2k + 1): the first two and last two pixels copy the end pixels.
+constexpr int fourfoldLead = 2;
+constexpr int fourfoldWeights[4] = { 32, 96, 160, 224 };
 
 // Weights are out of 256 and sum to 256, so channel x weight sums stay within 255 x 256 + 128: every
 // step fits 16 bits, which is what lets the loops run on eight channels at once.
@@ -61,6 +67,37 @@ void BilinearStretcher::prepare (int newSourceWidth, int newSourceHeight, int de
 
     for (auto& row : kept)
         row.channels.assign ((size_t) destinationWidth * channelsPerPixel, 0);
+
+    fourfold = hasFourfoldColumns();
+    for (auto& phase : phases)
+        phase.assign (fourfold ? (size_t) (sourceWidth - 1) * channelsPerPixel + 1 : 0, 0);
+}
+
+bool BilinearStretcher::hasFourfoldColumns() const noexcept
+{
+    const auto width = (int) columns.size();
+    if (sourceWidth < 2 || width != 4 * sourceWidth)
+        return false;
+
+    for (int i = 0; i < width; ++i)
+    {
+        const auto& tap = columns[(size_t) i];
+
+        if (i < fourfoldLead || i >= width - fourfoldLead)
+        {
+            // A copy of the end pixel, however the clamped tap names it.
+            const auto end = i < fourfoldLead ? 0 : sourceWidth - 1;
+            if (tap.first != end || (tap.second != end && tap.weight != 0))
+                return false;
+            continue;
+        }
+
+        const auto pair = (i - fourfoldLead) / 4;
+        if (tap.first != pair || tap.second != pair + 1 || tap.weight != fourfoldWeights[(i - fourfoldLead) % 4])
+            return false;
+    }
+
+    return true;
 }
 
 void BilinearStretcher::makeTaps (std::vector<Tap>& taps, int sourceSize, int destinationSize)
@@ -93,8 +130,11 @@ const BilinearStretcher::StretchedRow& BilinearStretcher::stretchedRow (const ju
     return slot;
 }
 
-void BilinearStretcher::stretchAcross (const juce::uint8* sourceLine, juce::uint8* out) const
+void BilinearStretcher::stretchAcross (const juce::uint8* sourceLine, juce::uint8* out)
 {
+    if (fourfold)
+        return stretchAcrossFourfold (sourceLine, out);
+
     for (const auto& tap : columns)
     {
         const auto* a = sourceLine + tap.first * channelsPerPixel;
@@ -104,6 +144,36 @@ void BilinearStretcher::stretchAcross (const juce::uint8* sourceLine, juce::uint
         for (int c = 0; c < channelsPerPixel; ++c)
             *out++ = weighted (a[c], firstWeight, b[c], secondWeight);
     }
+}
+
+void BilinearStretcher::stretchAcrossFourfold (const juce::uint8* sourceLine, juce::uint8* out)
+{
+    // Each channel with the same channel of the next pixel, at the four weights: plain byte loops.
+    const auto count = (size_t) (sourceWidth - 1) * channelsPerPixel;
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto secondWeight = (unsigned) fourfoldWeights[k], firstWeight = 256u - secondWeight;
+        auto* phase = phases[k].data();
+        for (size_t i = 0; i < count; ++i)
+            phase[i] = weighted (sourceLine[i], firstWeight, sourceLine[i + channelsPerPixel], secondWeight);
+    }
+
+    const auto copyPixel = [] (juce::uint8* to, const juce::uint8* from) { std::memcpy (to, from, channelsPerPixel); };
+    const auto* last = sourceLine + count;
+    const auto lastPixel = 4 * sourceWidth - 1;
+    copyPixel (out, sourceLine);
+    copyPixel (out + channelsPerPixel, sourceLine);
+
+    // Four bytes copied for each pixel's three: the extra byte is overwritten by the next pixel, and the
+    // last one's lands on the pixel after the last pair, copied below.
+    const juce::uint8* phase[4] { phases[0].data(), phases[1].data(), phases[2].data(), phases[3].data() };
+    auto* pair = out + fourfoldLead * channelsPerPixel;
+    for (size_t i = 0; i < count; i += channelsPerPixel, pair += 4 * channelsPerPixel)
+        for (int k = 0; k < 4; ++k)
+            std::memcpy (pair + k * channelsPerPixel, phase[k] + i, 4);
+
+    copyPixel (out + (lastPixel - 1) * channelsPerPixel, last);
+    copyPixel (out + lastPixel * channelsPerPixel, last);
 }
 
 void BilinearStretcher::blendDown (const juce::uint8* upper, const juce::uint8* lower, int lowerWeight,

@@ -13,6 +13,10 @@
 // vectorises eight channels at a time. Each pass rounds to whole channel values, which puts a pixel at
 // most one level from an exact bilinear blend. The lookup tables and row buffers are kept: a stretch
 // between same-sized images allocates nothing.
+//
+// Four times wider (the backdrop's usual case) the weights repeat every four pixels: each source row is
+// then blended at the four weights in four byte loops that vectorise, and the four results are
+// interleaved, the same bytes as the general across-stretch at a fraction of its cost.
 class BilinearStretcher
 {
 public:
@@ -36,11 +40,17 @@ private:
     void prepare (int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight);
     static void makeTaps (std::vector<Tap>& taps, int sourceSize, int destinationSize);
     const StretchedRow& stretchedRow (const juce::Image::BitmapData& source, int row);
-    void stretchAcross (const juce::uint8* sourceLine, juce::uint8* out) const;
+    bool hasFourfoldColumns() const noexcept;
+    void stretchAcross (const juce::uint8* sourceLine, juce::uint8* out);
+    void stretchAcrossFourfold (const juce::uint8* sourceLine, juce::uint8* out);
     static void blendDown (const juce::uint8* upper, const juce::uint8* lower, int lowerWeight, juce::uint8* out,
                            int count) noexcept;
 
     std::vector<Tap> columns, rows;
     StretchedRow kept[2]; // the two source rows the current destination row lies between
+    // For a fourfold stretch across: a source row blended with its right-hand neighbour at each of
+    // the four weights, one byte more than needed for the interleaving's 4-byte copies.
+    std::vector<juce::uint8> phases[4];
+    bool fourfold = false;
     int sourceWidth = 0, sourceHeight = 0;
 };

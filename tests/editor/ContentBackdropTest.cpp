@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 namespace
 {
 class ContentBackdrop : public ::testing::Test
@@ -230,6 +233,59 @@ TEST (BilinearStretcher, MatchesTheFrameworksMediumQualityStretch)
                                     std::abs (a.getBlue() - b.getBlue()) });
             }
         EXPECT_LE (worst, 3) << size.x << " x " << size.y;
+    }
+}
+
+// Four times wider, the stretch takes its own path across: the same bytes as a plain two-pass stretch
+// with the same weights and rounding (across each source row, then down between two such rows).
+TEST (BilinearStretcher, FourTimesWiderGivesThePlainTwoPassBytes)
+{
+    const auto taps = [] (int sourceSize, int destinationSize, int i) {
+        const auto position =
+            juce::jlimit (0.0, (double) (sourceSize - 1), ((double) i + 0.5) * sourceSize / destinationSize - 0.5);
+        const auto first = (int) std::floor (position);
+        return std::make_tuple (first, juce::jmin (first + 1, sourceSize - 1),
+                                juce::roundToInt ((position - first) * 256.0));
+    };
+    const auto blend = [] (int a, int b, int weight) { return (a * (256 - weight) + b * weight + 128) >> 8; };
+
+    for (const auto size : { juce::Point<int> (50, 24), { 2, 3 }, { 7, 5 } })
+    {
+        juce::Image source (juce::Image::RGB, size.x, size.y, false);
+        juce::Random random (size.x);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                source.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) 255));
+
+        for (const auto height : { 4 * size.y, 4 * size.y - 2, 3 * size.y + 1 })
+        {
+            const auto width = 4 * size.x;
+            juce::Image ours (juce::Image::RGB, width, height, true);
+            BilinearStretcher stretcher;
+            ASSERT_TRUE (stretcher.stretch (source, ours));
+
+            const auto across = [&] (int x, int row, int channel) {
+                const auto [first, second, weight] = taps (size.x, width, x);
+                const auto a = source.getPixelAt (first, row), b = source.getPixelAt (second, row);
+                const auto pick = [channel] (juce::Colour c) {
+                    return channel == 0 ? c.getRed() : channel == 1 ? c.getGreen() : c.getBlue();
+                };
+                return blend (pick (a), pick (b), weight);
+            };
+
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto [upper, lower, weight] = taps (size.y, height, y);
+                    const auto pixel = ours.getPixelAt (x, y);
+                    const int shown[] = { pixel.getRed(), pixel.getGreen(), pixel.getBlue() };
+                    for (int channel = 0; channel < 3; ++channel)
+                        ASSERT_EQ (shown[channel],
+                                   blend (across (x, upper, channel), across (x, lower, channel), weight))
+                            << size.x << " x " << size.y << " to " << width << " x " << height << " at " << x << ", "
+                            << y;
+                }
+        }
     }
 }
 
