@@ -6,11 +6,25 @@
 namespace
 {
 constexpr int channelsPerPixel = 3;
-constexpr juce::uint8 zeroColour[channelsPerPixel] {};
+// A run this long or longer is blended a chunk of pixels at a time, its colour laid out over a chunk.
+constexpr size_t chunkPixels = 16;
+constexpr size_t chunkBytes = chunkPixels * channelsPerPixel;
 
 const juce::PixelARGB& pixelAt (const juce::Image::BitmapData& source, int x, int y)
 {
     return *reinterpret_cast<const juce::PixelARGB*> (source.getPixelPointer (x, y));
+}
+
+// Each byte becomes colour + byte x keep / 256, at most 255 (keep is 256 - alpha, at most 255 here: the
+// product fits 16 bits, and the byte sum saturates where it wraps).
+inline void blendBytes (juce::uint8* bytes, const juce::uint8* colour, std::uint16_t keep, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto kept = (juce::uint8) ((std::uint16_t) (bytes[i] * keep) >> 8);
+        const auto sum = (juce::uint8) (colour[i] + kept);
+        bytes[i] = sum < kept ? (juce::uint8) 255 : sum;
+    }
 }
 } // namespace
 
@@ -23,8 +37,7 @@ void PremultipliedOverlay::clear() noexcept
 
 size_t PremultipliedOverlay::bytes() const noexcept
 {
-    return runs.capacity() * sizeof (Run) + rowFirstRun.capacity() * sizeof (size_t) + colourRow.capacity()
-         + keepRow.capacity() * sizeof (std::uint16_t);
+    return runs.capacity() * sizeof (Run) + rowFirstRun.capacity() * sizeof (size_t);
 }
 
 void PremultipliedOverlay::capture (const juce::Image& layer)
@@ -36,8 +49,6 @@ void PremultipliedOverlay::capture (const juce::Image& layer)
 
     width = layer.getWidth();
     height = layer.getHeight();
-    colourRow.resize ((size_t) width * channelsPerPixel);
-    keepRow.resize ((size_t) width * channelsPerPixel);
     rowFirstRun.reserve ((size_t) height + 1);
 
     const juce::Image::BitmapData source (layer, juce::Image::BitmapData::readOnly);
@@ -94,54 +105,36 @@ bool PremultipliedOverlay::blendOver (juce::Image& destination)
     return true;
 }
 
-void PremultipliedOverlay::blendRow (int y, juce::uint8* line)
+void PremultipliedOverlay::blendRow (int y, juce::uint8* line) const noexcept
 {
     const auto first = runs.begin() + (std::ptrdiff_t) rowFirstRun[(size_t) y];
     const auto last = runs.begin() + (std::ptrdiff_t) rowFirstRun[(size_t) y + 1];
 
-    if (first == last)
-        return;
-
-    // The runs are spread out into one row of colours and factors, transparent gaps between them as
-    // colour 0 and factor 256 (which keep their pixels whole), then the row is blended in one pass.
-    const auto begin = (size_t) first->start * channelsPerPixel;
-    auto cursor = begin;
-
     for (auto run = first; run != last; ++run)
-    {
-        const auto from = (size_t) run->start * channelsPerPixel;
-        const auto to = from + (size_t) run->length * channelsPerPixel;
-        spread (cursor, from, zeroColour, 256);
-        spread (from, to, run->colour, (std::uint16_t) (256 - run->alpha));
-        cursor = to;
-    }
-
-    const auto* colour = colourRow.data();
-    const auto* keep = keepRow.data();
-
-    // At most 255 x 256 before the shift: 16 bits hold every product.
-    for (auto i = begin; i < cursor; ++i)
-    {
-        const auto blended = (std::uint16_t) (colour[i] + ((std::uint16_t) (line[i] * keep[i]) >> 8));
-        line[i] = (juce::uint8) std::min<std::uint16_t> (blended, 255);
-    }
+        blendRun (*run, line + (size_t) run->start * channelsPerPixel);
 }
 
-void PremultipliedOverlay::spread (size_t from, size_t to, const juce::uint8* colour, std::uint16_t keep)
+void PremultipliedOverlay::blendRun (const Run& run, juce::uint8* pixels) noexcept
 {
-    std::fill (keepRow.begin() + (std::ptrdiff_t) from, keepRow.begin() + (std::ptrdiff_t) to, keep);
+    const auto keep = (std::uint16_t) (256 - run.alpha);
+    const auto length = (size_t) run.length;
 
-    if (from >= to)
-        return;
-
-    // One pixel, then copies of what is filled so far, doubling each time.
-    auto* row = colourRow.data() + from;
-    std::memcpy (row, colour, channelsPerPixel);
-
-    for (size_t filled = channelsPerPixel, total = to - from; filled < total;)
+    if (length < chunkPixels)
     {
-        const auto count = std::min (filled, total - filled);
-        std::memcpy (row + filled, row, count);
-        filled += count;
+        for (size_t pixel = 0; pixel < length; ++pixel)
+            blendBytes (pixels + pixel * channelsPerPixel, run.colour, keep, channelsPerPixel);
+        return;
     }
+
+    // The colour over a chunk: one pixel, then copies of what is filled so far, doubling each time.
+    juce::uint8 colour[chunkBytes];
+    std::memcpy (colour, run.colour, channelsPerPixel);
+    for (size_t filled = channelsPerPixel; filled < chunkBytes; filled *= 2)
+        std::memcpy (colour + filled, colour, std::min (filled, chunkBytes - filled));
+
+    const auto count = length * channelsPerPixel;
+    size_t done = 0;
+    for (; done + chunkBytes <= count; done += chunkBytes)
+        blendBytes (pixels + done, colour, keep, chunkBytes);
+    blendBytes (pixels + done, colour, keep, count - done);
 }

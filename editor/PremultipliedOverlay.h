@@ -11,8 +11,9 @@
 // min (255, layer + (channel x (256 - alpha)) / 256) with the layer's premultiplied colour.
 //
 // The layers it is made for (panels with vertical shading, captions) hold a dozen or so runs a row,
-// so the runs take a small fraction of the layer's memory, and only a row's worth of bytes, kept hot,
-// is read back while blending.
+// so the runs take a small fraction of the layer's memory. Each run is blended where it lies, the
+// transparent gaps between runs left alone: a long run 16 pixels at a time (its colour laid out once
+// over 48 bytes, which loops vectorise whole), a short one pixel by pixel.
 class PremultipliedOverlay
 {
 public:
@@ -37,12 +38,10 @@ private:
     };
 
     void captureRow (const juce::Image::BitmapData& source, int y);
-    void blendRow (int y, juce::uint8* line);
-    void spread (size_t from, size_t to, const juce::uint8* colour, std::uint16_t keep);
+    void blendRow (int y, juce::uint8* line) const noexcept;
+    static void blendRun (const Run& run, juce::uint8* pixels) noexcept;
 
     std::vector<Run> runs;           // the rows' runs one after another, fully transparent ones left out
     std::vector<size_t> rowFirstRun; // where each row's runs begin in `runs`; one more entry at the end
-    std::vector<juce::uint8> colourRow;
-    std::vector<std::uint16_t> keepRow; // 256 - alpha, for each channel
     int width = 0, height = 0;
 };

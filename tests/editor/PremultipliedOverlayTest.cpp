@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 juce::Image randomLayer (int width, int height, int seed)
@@ -50,6 +52,40 @@ TEST (PremultipliedOverlay, BlendsExactlyAsTheFrameworkDrawsTheLayer)
 
     for (int y = 0; y < ours.getHeight(); ++y)
         for (int x = 0; x < ours.getWidth(); ++x)
+            ASSERT_EQ (ours.getPixelAt (x, y).getARGB(), theirs.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
+
+// Runs short and long (blended a chunk of pixels at a time), ending at the row's end or not, with
+// transparent gaps between them.
+TEST (PremultipliedOverlay, BlendsRunsOfEveryLengthAsTheFrameworkDrawsTheLayer)
+{
+    const int lengths[] = { 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 100, 250 };
+    constexpr int width = 700, height = 13;
+    juce::Image layer (juce::Image::ARGB, width, height, true);
+    juce::Random random (11);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = random.nextInt (3), run = y; x < width; ++run)
+        {
+            const auto length = lengths[(size_t) run % std::size (lengths)];
+            const auto colour =
+                juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) (1 + random.nextInt (255)));
+            layer.clear ({ x, y, length, 1 }, colour);
+            x += length + random.nextInt (2); // a transparent gap, or none
+        }
+
+    auto ours = randomOpaque (width, height, 4);
+    auto theirs = ours.createCopy();
+    PremultipliedOverlay overlay;
+    overlay.capture (layer);
+    ASSERT_TRUE (overlay.blendOver (ours));
+    {
+        juce::Graphics g (theirs);
+        g.drawImageAt (layer, 0, 0);
+    }
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             ASSERT_EQ (ours.getPixelAt (x, y).getARGB(), theirs.getPixelAt (x, y).getARGB()) << x << ", " << y;
 }
 
