@@ -1,30 +1,14 @@
 #include "PremultipliedOverlay.h"
 
-#include <algorithm>
-#include <cstring>
+#include "look/RgbSpanBlend.h"
 
 namespace
 {
 constexpr int channelsPerPixel = 3;
-// A run this long or longer is blended a chunk of pixels at a time, its colour laid out over a chunk.
-constexpr size_t chunkPixels = 16;
-constexpr size_t chunkBytes = chunkPixels * channelsPerPixel;
 
 const juce::PixelARGB& pixelAt (const juce::Image::BitmapData& source, int x, int y)
 {
     return *reinterpret_cast<const juce::PixelARGB*> (source.getPixelPointer (x, y));
-}
-
-// Each byte becomes colour + byte x keep / 256, at most 255 (keep is 256 - alpha, at most 255 here: the
-// product fits 16 bits, and the byte sum saturates where it wraps).
-inline void blendBytes (juce::uint8* bytes, const juce::uint8* colour, std::uint16_t keep, size_t count) noexcept
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto kept = (juce::uint8) ((std::uint16_t) (bytes[i] * keep) >> 8);
-        const auto sum = (juce::uint8) (colour[i] + kept);
-        bytes[i] = sum < kept ? (juce::uint8) 255 : sum;
-    }
 }
 } // namespace
 
@@ -111,30 +95,5 @@ void PremultipliedOverlay::blendRow (int y, juce::uint8* line) const noexcept
     const auto last = runs.begin() + (std::ptrdiff_t) rowFirstRun[(size_t) y + 1];
 
     for (auto run = first; run != last; ++run)
-        blendRun (*run, line + (size_t) run->start * channelsPerPixel);
-}
-
-void PremultipliedOverlay::blendRun (const Run& run, juce::uint8* pixels) noexcept
-{
-    const auto keep = (std::uint16_t) (256 - run.alpha);
-    const auto length = (size_t) run.length;
-
-    if (length < chunkPixels)
-    {
-        for (size_t pixel = 0; pixel < length; ++pixel)
-            blendBytes (pixels + pixel * channelsPerPixel, run.colour, keep, channelsPerPixel);
-        return;
-    }
-
-    // The colour over a chunk: one pixel, then copies of what is filled so far, doubling each time.
-    juce::uint8 colour[chunkBytes];
-    std::memcpy (colour, run.colour, channelsPerPixel);
-    for (size_t filled = channelsPerPixel; filled < chunkBytes; filled *= 2)
-        std::memcpy (colour + filled, colour, std::min (filled, chunkBytes - filled));
-
-    const auto count = length * channelsPerPixel;
-    size_t done = 0;
-    for (; done + chunkBytes <= count; done += chunkBytes)
-        blendBytes (pixels + done, colour, keep, chunkBytes);
-    blendBytes (pixels + done, colour, keep, count - done);
+        rgbSpan::blend (line + (size_t) run->start * channelsPerPixel, (size_t) run->length, run->colour, run->alpha);
 }

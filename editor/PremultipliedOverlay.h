@@ -11,9 +11,8 @@
 // min (255, layer + (channel x (256 - alpha)) / 256) with the layer's premultiplied colour.
 //
 // The layers it is made for (panels with vertical shading, captions) hold a dozen or so runs a row,
-// so the runs take a small fraction of the layer's memory. Each run is blended where it lies, the
-// transparent gaps between runs left alone: a long run 16 pixels at a time (its colour laid out once
-// over 48 bytes, which loops vectorise whole), a short one pixel by pixel.
+// so the runs take a small fraction of the layer's memory. Each run is blended where it lies as a span
+// of one colour, the transparent gaps between runs left alone.
 class PremultipliedOverlay
 {
 public:
@@ -39,7 +38,6 @@ private:
 
     void captureRow (const juce::Image::BitmapData& source, int y);
     void blendRow (int y, juce::uint8* line) const noexcept;
-    static void blendRun (const Run& run, juce::uint8* pixels) noexcept;
 
     std::vector<Run> runs;           // the rows' runs one after another, fully transparent ones left out
     std::vector<size_t> rowFirstRun; // where each row's runs begin in `runs`; one more entry at the end
