@@ -1,6 +1,7 @@
 #include "look/WaveLayer.h"
 
 #include "look/DrawingHelpers.h"
+#include "look/RgbSpanBlend.h"
 
 #include <cmath>
 
@@ -13,6 +14,23 @@ juce::AffineTransform designToPixels (const juce::Image& image)
 {
     return juce::AffineTransform::scale ((float) image.getWidth() / (float) designWidth,
                                          (float) image.getHeight() / (float) designHeight);
+}
+
+// The first row a band's outline covers whole, from its left edge to its right, down to the image's
+// bottom (the outline: the bottom left corner, the top edge left to right, the bottom right corner):
+// the row under the top edge's lowest point. The image's height when there is none.
+int firstWholeRow (const std::vector<juce::Point<float>>& outline, int width, int height)
+{
+    // A bottom this close to the image's covers its last row at the full level all the same.
+    constexpr float bottomTolerance = 1.0f / 1024.0f;
+    if (outline.size() < 3 || outline.front().x > 0.0f || outline.back().x < (float) width
+        || outline.front().y < (float) height - bottomTolerance || outline.back().y < (float) height - bottomTolerance)
+        return height;
+
+    float lowest = 0.0f;
+    for (size_t i = 1; i + 1 < outline.size(); ++i)
+        lowest = std::max (lowest, outline[i].y);
+    return juce::jlimit (0, height, (int) std::ceil (lowest));
 }
 
 // As the framework's fills map a gradient: the pixels' centres, so half a pixel back.
@@ -128,8 +146,27 @@ void WaveLayer::drawBand (juce::Image::BitmapData& pixels, const juce::AffineTra
 
     gradientRows (wavesLook::bandTop, band.gradientTop(), wavesLook::bandBottom, bottom, toPixels, pixels.height,
                   rowColours);
-    const juce::Rectangle<int> all (pixels.width, pixels.height);
-    raster.begin (all);
-    raster.addPolygon (outline.data(), (int) outline.size());
-    raster.blendInto (pixels, rowColours.data(), all);
+
+    // Only the rows the top edge crosses need coverage; below them each row takes its colour whole.
+    const auto wholeFrom = pixels.pixelStride == (int) rgbSpan::channels
+                             ? firstWholeRow (outline, pixels.width, pixels.height)
+                             : pixels.height;
+    const auto crossed = juce::Rectangle<int> (pixels.width, wholeFrom);
+    if (! crossed.isEmpty())
+    {
+        raster.begin (crossed);
+        raster.addPolygon (outline.data(), (int) outline.size());
+        raster.blendInto (pixels, rowColours.data(), crossed);
+    }
+
+    for (int y = wholeFrom; y < pixels.height; ++y)
+    {
+        const auto colour = rowColours[(size_t) y];
+        if (colour.getNativeARGB() == 0)
+            continue; // nothing to add, every channel kept whole
+        juce::PixelRGB bytes;
+        bytes.set (colour);
+        rgbSpan::blend (pixels.getLinePointer (y), (size_t) pixels.width, reinterpret_cast<const juce::uint8*> (&bytes),
+                        colour.getAlpha());
+    }
 }
