@@ -148,14 +148,18 @@ void BilinearStretcher::stretchAcross (const juce::uint8* sourceLine, juce::uint
 
 void BilinearStretcher::stretchAcrossFourfold (const juce::uint8* sourceLine, juce::uint8* out)
 {
-    // Each channel with the same channel of the next pixel, at the four weights: plain byte loops.
+    // Each channel with the same channel of the next pixel, at the four weights, in one byte loop. With
+    // weight 32 m the blend (256 a + 32 m (b - a) + 128) / 256 is a + (m (b - a) + 4) / 8 rounded down:
+    // small enough for 16-bit lanes.
     const auto count = (size_t) (sourceWidth - 1) * channelsPerPixel;
-    for (int k = 0; k < 4; ++k)
+    auto *first = phases[0].data(), *second = phases[1].data(), *third = phases[2].data(), *fourth = phases[3].data();
+    for (size_t i = 0; i < count; ++i)
     {
-        const auto secondWeight = (unsigned) fourfoldWeights[k], firstWeight = 256u - secondWeight;
-        auto* phase = phases[k].data();
-        for (size_t i = 0; i < count; ++i)
-            phase[i] = weighted (sourceLine[i], firstWeight, sourceLine[i + channelsPerPixel], secondWeight);
+        const int a = sourceLine[i], difference = sourceLine[i + channelsPerPixel] - a;
+        first[i] = (juce::uint8) (a + ((difference + 4) >> 3));
+        second[i] = (juce::uint8) (a + ((3 * difference + 4) >> 3));
+        third[i] = (juce::uint8) (a + ((5 * difference + 4) >> 3));
+        fourth[i] = (juce::uint8) (a + ((7 * difference + 4) >> 3));
     }
 
     const auto copyPixel = [] (juce::uint8* to, const juce::uint8* from) { std::memcpy (to, from, channelsPerPixel); };
