@@ -28,6 +28,22 @@ bool isPackedRgb (const juce::Image& image)
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     return data.pixelStride == channelsPerPixel;
 }
+// Four destination rows between the same two source rows, each source byte read once for all four: as
+// blendDown takes it, (256 u + (l - u) w + 128) / 256, a sum within 0..65408 whose low 16 bits, all
+// that 16-bit lanes keep, are the whole of it. The rows never overlap (restrict lets the loop vectorise).
+void blendDownFourRows (const juce::uint8* upper, const juce::uint8* lower, int first, int second, int third,
+                        int fourth, juce::uint8* __restrict firstOut, juce::uint8* __restrict secondOut,
+                        juce::uint8* __restrict thirdOut, juce::uint8* __restrict fourthOut, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const int base = (upper[i] << 8) + 128, difference = lower[i] - upper[i];
+        firstOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * first) >> 8);
+        secondOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * second) >> 8);
+        thirdOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * third) >> 8);
+        fourthOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * fourth) >> 8);
+    }
+}
 } // namespace
 
 bool BilinearStretcher::stretch (const juce::Image& source, juce::Image& destination)
@@ -40,12 +56,30 @@ bool BilinearStretcher::stretch (const juce::Image& source, juce::Image& destina
     juce::Image::BitmapData to (destination, juce::Image::BitmapData::writeOnly);
     const auto rowBytes = to.width * channelsPerPixel;
 
-    for (int y = 0; y < to.height; ++y)
+    for (int y = 0; y < to.height;)
     {
+        // The destination rows between the same two source rows follow one another: four of them are
+        // blended down together.
         const auto& tap = rows[(size_t) y];
+        int end = y + 1;
+        while (end < to.height && end - y < 4 && rows[(size_t) end].first == tap.first
+               && rows[(size_t) end].second == tap.second)
+            ++end;
+
         const auto& upper = stretchedRow (from, tap.first);
         const auto& lower = stretchedRow (from, tap.second);
-        blendDown (upper.channels.data(), lower.channels.data(), tap.weight, to.getLinePointer (y), rowBytes);
+
+        if (end - y == 4)
+            blendDownFourRows (upper.channels.data(), lower.channels.data(), rows[(size_t) y].weight,
+                               rows[(size_t) y + 1].weight, rows[(size_t) y + 2].weight, rows[(size_t) y + 3].weight,
+                               to.getLinePointer (y), to.getLinePointer (y + 1), to.getLinePointer (y + 2),
+                               to.getLinePointer (y + 3), rowBytes);
+        else
+            for (int row = y; row < end; ++row)
+                blendDown (upper.channels.data(), lower.channels.data(), rows[(size_t) row].weight,
+                           to.getLinePointer (row), rowBytes);
+
+        y = end;
     }
 
     return true;

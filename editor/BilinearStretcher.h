@@ -10,7 +10,8 @@
 //
 // The filter is separable: each source row is stretched across once, then every destination row is a
 // vertical blend of two stretched rows, a plain loop over bytes in 16-bit arithmetic that the compiler
-// vectorises eight channels at a time. Each pass rounds to whole channel values, which puts a pixel at
+// vectorises eight channels at a time (four destination rows between the same two source rows in one
+// loop). Each pass rounds to whole channel values, which puts a pixel at
 // most one level from an exact bilinear blend. The lookup tables and row buffers are kept: a stretch
 // between same-sized images allocates nothing.
 //

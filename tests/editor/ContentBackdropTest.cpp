@@ -236,9 +236,10 @@ TEST (BilinearStretcher, MatchesTheFrameworksMediumQualityStretch)
     }
 }
 
-// Four times wider, the stretch takes its own path across: the same bytes as a plain two-pass stretch
+// Four times wider, the stretch takes its own path across, and rows between the same two source rows
+// are blended down four at a time: the same bytes as a plain two-pass stretch
 // with the same weights and rounding (across each source row, then down between two such rows).
-TEST (BilinearStretcher, FourTimesWiderGivesThePlainTwoPassBytes)
+TEST (BilinearStretcher, FourTimesWiderAndTallerGivesThePlainTwoPassBytes)
 {
     const auto taps = [] (int sourceSize, int destinationSize, int i) {
         const auto position =
