@@ -56,7 +56,7 @@ TEST (PremultipliedOverlay, BlendsExactlyAsTheFrameworkDrawsTheLayer)
 }
 
 // Runs short and long (blended a chunk of pixels at a time), ending at the row's end or not, with
-// transparent gaps between them.
+// transparent gaps between them, in premultiplied colours and in colours brighter than their alpha.
 TEST (PremultipliedOverlay, BlendsRunsOfEveryLengthAsTheFrameworkDrawsTheLayer)
 {
     const int lengths[] = { 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 100, 250 };
@@ -71,6 +71,14 @@ TEST (PremultipliedOverlay, BlendsRunsOfEveryLengthAsTheFrameworkDrawsTheLayer)
             const auto colour =
                 juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) (1 + random.nextInt (255)));
             layer.clear ({ x, y, length, 1 }, colour);
+            if (run % 3 == 0) // channels above the alpha, as no premultiplied colour has: they saturate
+            {
+                const juce::Image::BitmapData data (layer, juce::Image::BitmapData::readWrite);
+                const auto alpha = (juce::uint8) random.nextInt (64);
+                for (int i = 0; i < length && x + i < width; ++i)
+                    reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x + i, y))
+                        ->setARGB ((juce::uint8) (alpha + 1), 250, (juce::uint8) (alpha + 2), 7);
+            }
             x += length + random.nextInt (2); // a transparent gap, or none
         }
 

@@ -16,25 +16,27 @@ inline constexpr size_t channels = 3;
 inline constexpr size_t chunkPixels = 16;
 inline constexpr size_t chunkBytes = chunkPixels * channels;
 
-// channel x keep fits 16 bits (keep is at most 256), and the byte sum saturates where it wraps.
-inline void blendBytes (juce::uint8* bytes, const juce::uint8* colour, std::uint16_t keep, size_t count) noexcept
+// channel x keep fits 16 bits (keep is at most 256). A premultiplied colour (no channel above its
+// alpha) never takes a channel past 255: colour + channel x (256 - alpha) / 256 <= alpha + 255 - alpha.
+// Any other colour saturates where the byte sum wraps.
+template <bool saturate>
+void blendBytes (juce::uint8* bytes, const juce::uint8* colour, std::uint16_t keep, size_t count) noexcept
 {
     for (size_t i = 0; i < count; ++i)
     {
         const auto kept = (juce::uint8) ((std::uint16_t) (bytes[i] * keep) >> 8);
         const auto sum = (juce::uint8) (colour[i] + kept);
-        bytes[i] = sum < kept ? (juce::uint8) 255 : sum;
+        bytes[i] = saturate && sum < kept ? (juce::uint8) 255 : sum;
     }
 }
 
-inline void blend (juce::uint8* pixels, size_t count, const juce::uint8* colour, juce::uint8 alpha) noexcept
+template <bool saturate>
+void blendSpan (juce::uint8* pixels, size_t count, const juce::uint8* colour, std::uint16_t keep) noexcept
 {
-    const auto keep = (std::uint16_t) (256 - alpha);
-
     if (count < chunkPixels)
     {
         for (size_t pixel = 0; pixel < count; ++pixel)
-            blendBytes (pixels + pixel * channels, colour, keep, channels);
+            blendBytes<saturate> (pixels + pixel * channels, colour, keep, channels);
         return;
     }
 
@@ -47,7 +49,17 @@ inline void blend (juce::uint8* pixels, size_t count, const juce::uint8* colour,
     const auto bytes = count * channels;
     size_t done = 0;
     for (; done + chunkBytes <= bytes; done += chunkBytes)
-        blendBytes (pixels + done, chunk, keep, chunkBytes);
-    blendBytes (pixels + done, chunk, keep, bytes - done);
+        blendBytes<saturate> (pixels + done, chunk, keep, chunkBytes);
+    blendBytes<saturate> (pixels + done, chunk, keep, bytes - done);
+}
+
+inline void blend (juce::uint8* pixels, size_t count, const juce::uint8* colour, juce::uint8 alpha) noexcept
+{
+    const auto keep = (std::uint16_t) (256 - alpha);
+
+    if (colour[0] <= alpha && colour[1] <= alpha && colour[2] <= alpha)
+        blendSpan<false> (pixels, count, colour, keep);
+    else
+        blendSpan<true> (pixels, count, colour, keep);
 }
 } // namespace rgbSpan
