@@ -49,17 +49,6 @@ public:
     juce::Rectangle<int> getArea() const noexcept { return area; }
 
 private:
-    static int countTrailingZeros (uint64_t bits) noexcept
-    {
-#if defined(__GNUC__) || defined(__clang__)
-        return __builtin_ctzll (bits);
-#else
-        int n = 0;
-        for (; (bits & 1u) == 0; bits >>= 1)
-            ++n;
-        return n;
-#endif
-    }
     // A premultiplied colour at a coverage level (256ths), as the framework's blend at that level takes it.
     static juce::PixelARGB atLevel (juce::PixelARGB colour, int level) noexcept;
     // The colour at every level, kept while shapes are blended in the same colour.
