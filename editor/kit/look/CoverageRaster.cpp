@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -298,11 +299,52 @@ const juce::PixelARGB* CoverageRaster::shadesOf (juce::PixelARGB colour) const n
 
 namespace
 {
+// Whether no channel of a colour exceeds its alpha, as in every colour the framework premultiplies (and
+// in every shade of one).
+bool isPremultiplied (juce::PixelARGB colour) noexcept
+{
+    const auto alpha = colour.getAlpha();
+    return colour.getRed() <= alpha && colour.getGreen() <= alpha && colour.getBlue() <= alpha;
+}
+
+// The framework's blend of a colour, for any colour.
+struct FrameworkBlend
+{
+    template <typename PixelType>
+    void operator() (PixelType& pixel, juce::PixelARGB shade) const noexcept
+    {
+        pixel.blend (shade);
+    }
+};
+
+// The same arithmetic for a premultiplied colour, without the clamps: a channel c over d gives
+// c + d * (256 - alpha) / 256, at most 255 when c is at most alpha, so they never act.
+struct PremultipliedBlend
+{
+    void operator() (juce::PixelARGB& pixel, juce::PixelARGB shade) const noexcept
+    {
+        const auto alpha = 0x100u - shade.getAlpha();
+        const auto rb = shade.getEvenBytes() + (((pixel.getEvenBytes() * alpha) >> 8) & 0x00ff00ffu);
+        const auto ag = shade.getOddBytes() + (((pixel.getOddBytes() * alpha) >> 8) & 0x00ff00ffu);
+        const auto blended = rb | (ag << 8);
+        std::memcpy (static_cast<void*> (&pixel), &blended, sizeof (pixel));
+    }
+
+    void operator() (juce::PixelRGB& pixel, juce::PixelARGB shade) const noexcept
+    {
+        const auto alpha = 0x100u - shade.getAlpha();
+        const auto rb = shade.getEvenBytes() + (((pixel.getEvenBytes() * alpha) >> 8) & 0x00ff00ffu);
+        const auto green = shade.getGreen() + ((pixel.getGreen() * alpha) >> 8);
+        pixel.setARGB (0xff, (juce::uint8) (rb >> 16), (juce::uint8) green, (juce::uint8) rb);
+    }
+};
+static_assert (sizeof (juce::PixelARGB) == sizeof (juce::uint32));
+
 // Blends one row: a running sum along the cells gives each pixel's coverage; only the marked cells change
 // it, so between their runs whole stretches take one shade. Pixels outside [clipLeft, clipRight) are left.
-template <typename PixelType, typename ShadeAt>
+template <typename PixelType, typename ShadeAt, typename Blend>
 void blendRow (juce::uint8* pixels, std::ptrdiff_t pixelStride, const int* line, const uint64_t* marks, int words,
-               int width, int clipLeft, int clipRight, ShadeAt&& shadeAt)
+               int width, int clipLeft, int clipRight, ShadeAt&& shadeAt, Blend blend)
 {
     // Levels as the framework's edge tables count them: 256ths of a pixel, full from 255 on. A shade of
     // nothing leaves a pixel as it is, so level 0 needs no test.
@@ -316,7 +358,7 @@ void blendRow (juce::uint8* pixels, std::ptrdiff_t pixelStride, const int* line,
         const auto shade = shadeAt (level);
         auto* pixel = pixels + (std::ptrdiff_t) from * pixelStride;
         for (int x = from; x < to; ++x, pixel += pixelStride)
-            reinterpret_cast<PixelType*> (pixel)->blend (shade);
+            blend (*reinterpret_cast<PixelType*> (pixel), shade);
     };
 
     int sum = 0, next = 0;
@@ -334,7 +376,7 @@ void blendRow (juce::uint8* pixels, std::ptrdiff_t pixelStride, const int* line,
         {
             sum += line[cell];
             if (const int level = levelOf (sum); level > 0)
-                reinterpret_cast<PixelType*> (pixel)->blend (shadeAt (level));
+                blend (*reinterpret_cast<PixelType*> (pixel), shadeAt (level));
         }
         next = to;
         return ! (pastClip = to >= clipRight);
@@ -352,6 +394,7 @@ void CoverageRaster::blendRows (juce::Image::BitmapData& target, const juce::Pix
     const int clipLeft = clip.getX() - area.getX(), clipRight = clip.getRight() - area.getX();
     const auto pixelStride = (std::ptrdiff_t) target.pixelStride;
     const auto* sameShades = colourStep == 0 ? shadesOf (colours[0]) : nullptr;
+    const bool sameIsPremultiplied = isPremultiplied (colours[0]);
 
     for (int y = clip.getY(); y < clip.getBottom(); ++y)
     {
@@ -364,16 +407,23 @@ void CoverageRaster::blendRows (juce::Image::BitmapData& target, const juce::Pix
 
         // One colour for the whole shape (its shades kept by level), or one a row, taken at a level as the
         // framework's blend takes it.
+        const auto blendWith = [&] (auto&& shadeAt, bool premultiplied) {
+            if (premultiplied)
+                blendRow<PixelType> (pixels, pixelStride, line, marks, wordsPerRow, width, clipLeft, clipRight, shadeAt,
+                                     PremultipliedBlend());
+            else
+                blendRow<PixelType> (pixels, pixelStride, line, marks, wordsPerRow, width, clipLeft, clipRight, shadeAt,
+                                     FrameworkBlend());
+        };
         if (sameShades != nullptr)
         {
-            blendRow<PixelType> (pixels, pixelStride, line, marks, wordsPerRow, width, clipLeft, clipRight,
-                                 [sameShades] (int level) { return sameShades[level]; });
+            blendWith ([sameShades] (int level) { return sameShades[level]; }, sameIsPremultiplied);
         }
         else
         {
             const auto colour = colours[(y - area.getY()) * colourStep];
-            blendRow<PixelType> (pixels, pixelStride, line, marks, wordsPerRow, width, clipLeft, clipRight,
-                                 [colour] (int level) { return level >= 255 ? colour : atLevel (colour, level); });
+            blendWith ([colour] (int level) { return level >= 255 ? colour : atLevel (colour, level); },
+                       isPremultiplied (colour));
         }
     }
 }
