@@ -115,22 +115,16 @@ void stepDown (const EdgeSteps& edge, int y1, int y2)
 
 void CoverageRaster::begin (juce::Rectangle<int> newArea)
 {
-    // The cells are left zeroed where the last shape reached them, so a new shape clears only the rows'
-    // marked stretches.
+    // The cells are left zeroed where the last shape reached them, so a new shape clears only those: a
+    // word's cells at once, as many as it takes to find the runs in it.
     const int rows = wordsPerRow > 0 ? (int) touched.size() / wordsPerRow : 0;
     for (int row = 0; row < rows; ++row)
     {
+        auto* line = cells.data() + (size_t) row * (size_t) stride;
         const auto* marks = touched.data() + (size_t) row * (size_t) wordsPerRow;
-        int first = 0, last = wordsPerRow - 1;
-        while (first <= last && marks[first] == 0)
-            ++first;
-        while (last > first && marks[last] == 0)
-            --last;
-        if (first <= last)
-        {
-            auto* line = cells.data() + (size_t) row * (size_t) stride;
-            std::fill (line + first * 64, line + std::min (stride, (last + 1) * 64), 0);
-        }
+        for (int word = 0; word < wordsPerRow; ++word)
+            if (marks[word] != 0)
+                std::fill (line + word * 64, line + std::min (stride, word * 64 + 64), 0);
     }
 
     area = newArea.isEmpty() ? juce::Rectangle<int>() : newArea;
