@@ -57,18 +57,16 @@ void markCells (uint64_t* marks, int first, int last) noexcept
 // down it, adding what it covers to its right to the two cells it touches.
 struct EdgeSteps
 {
-    int* lines;      // the area's first row of cells
-    uint64_t* marks; // the area's first row of marks
-    size_t cellsPerRow, wordsPerRow;
-    int left, right; // the area's sides in 256ths of a pixel
-    double startX;   // the edge's x at startY, in 256ths
-    double perRow;   // its change in x for a 256th of a row down
+    const CoverageRaster::EdgeGrid& grid;
+    double startX; // the edge's x at startY, in 256ths
+    double perRow; // its change in x for a 256th of a row down
     int startY, stepSize, winding;
 };
 
 template <bool insideArea, bool stepsAddUp>
-void stepDown (const EdgeSteps& edge, int y1, int y2)
+forcedinline void stepDown (const EdgeSteps& edge, int y1, int y2)
 {
+    const auto& grid = edge.grid;
     const int halfStep = edge.stepSize >> 1, fullWeight = edge.winding * edge.stepSize;
     const double fullStep = edge.perRow * (double) edge.stepSize;
     const auto offsetAt = [&edge] (int y) { return edge.perRow * (double) (y - edge.startY); };
@@ -76,17 +74,17 @@ void stepDown (const EdgeSteps& edge, int y1, int y2)
     {
         const int row = y1 >> 8;
         const int rowEnd = std::min (y2, (row + 1) * 256);
-        int* const line = edge.lines + (size_t) row * edge.cellsPerRow;
+        int* const line = grid.lines + (size_t) row * grid.cellsPerRow;
         int first = -1, last = -1;
         const auto place = [&] (int x, int weight) {
             if constexpr (! insideArea)
             {
                 // Left of the area an edge still decides how much of its row lies inside; right of it, nothing.
-                x = std::max (edge.left, x);
-                if (x >= edge.right)
+                x = std::max (grid.left, x);
+                if (x >= grid.right)
                     return;
             }
-            const int local = x - edge.left, cell = local >> 8, toTheNext = weight * (local & 255);
+            const int local = x - grid.left, cell = local >> 8, toTheNext = weight * (local & 255);
             line[cell] += weight * 256 - toTheNext;
             line[cell + 1] += toTheNext;
             first = first < 0 ? cell : first;
@@ -107,9 +105,65 @@ void stepDown (const EdgeSteps& edge, int y1, int y2)
         }
         // x moves one way along an edge: the cells reached in a row lie between the first and the last.
         if (last >= 0)
-            markCells (edge.marks + (size_t) row * edge.wordsPerRow, std::min (first, last),
+            markCells (grid.marks + (size_t) row * grid.wordsPerRow, std::min (first, last),
                        std::max (first, last) + 1);
     } while (y1 < y2);
+}
+
+template <bool insideArea, bool stepsAddUp>
+void stepDownApart (const EdgeSteps& edge, int y1, int y2)
+{
+    stepDown<insideArea, stepsAddUp> (edge, y1, y2);
+}
+
+// Steps an edge shrink as it flattens: 256 / (1 + its whole pixels across a row), at least 1.
+constexpr auto stepSizes = [] {
+    std::array<int, 256> sizes {};
+    for (int across = 0; across < 256; ++across)
+        sizes[(size_t) across] = std::max (1, 256 / (1 + across));
+    return sizes;
+}();
+
+// Placed as the framework's edge tables place an edge, so coverage comes out as its fills make it.
+forcedinline void placeEdge (const CoverageRaster::EdgeGrid& grid, juce::Point<float> from, juce::Point<float> to)
+{
+    if (! std::isfinite (from.x + from.y + to.x + to.y))
+        return;
+    int y1 = juce::roundToInt (from.y * 256.0f) - grid.top;
+    int y2 = juce::roundToInt (to.y * 256.0f) - grid.top;
+    if (y1 == y2)
+        return;
+
+    const int startY = y1, endY = y2;
+    int winding = -1;
+    if (y1 > y2)
+    {
+        std::swap (y1, y2);
+        winding = 1;
+    }
+    y1 = std::max (y1, 0);
+    y2 = std::min (y2, grid.height);
+    if (y1 >= y2)
+        return;
+
+    const double perRow = (to.x - from.x) / (to.y - from.y), across = std::abs (perRow);
+    // (Written so that a slope beyond an int, or none at all, takes the smallest step.)
+    const int stepSize = across < 255.0 ? stepSizes[(size_t) across] : 1;
+    const EdgeSteps edge { grid, 256.0f * from.x, perRow, startY, stepSize, winding };
+
+    // A float's 24 bits times a whole number under 2^29 fit a double's 53: every step's offset along the
+    // edge is then exact, and adding a step's worth gives the same offset as multiplying afresh.
+    const auto span = (int64_t) endY - startY;
+    if (std::abs (span) >= (int64_t (1) << 29) || ! std::isfinite (perRow))
+        return stepDownApart<false, false> (edge, y1, y2);
+    // Each step's x lies between the edge's ends (rounded), so an edge well inside the area needs no limits
+    // and one right of it changes nothing.
+    const double endX = edge.startX + perRow * (double) span;
+    const double leftmost = std::min (edge.startX, endX) - 2.0, rightmost = std::max (edge.startX, endX) + 2.0;
+    if (leftmost >= (double) grid.left && rightmost < (double) grid.right)
+        return stepDown<true, true> (edge, y1, y2);
+    if (leftmost < (double) grid.right)
+        stepDownApart<false, true> (edge, y1, y2);
 }
 } // namespace
 
@@ -136,59 +190,25 @@ void CoverageRaster::begin (juce::Rectangle<int> newArea)
     touched.assign ((size_t) wordsPerRow * (size_t) area.getHeight(), 0);
 }
 
+CoverageRaster::EdgeGrid CoverageRaster::edgeGrid() noexcept
+{
+    return { cells.data(),      touched.data(),        (size_t) stride,   (size_t) wordsPerRow,
+             256 * area.getX(), 256 * area.getRight(), 256 * area.getY(), 256 * area.getHeight() };
+}
+
 void CoverageRaster::addEdge (juce::Point<float> from, juce::Point<float> to)
 {
-    // Placed as the framework's edge tables place an edge, so coverage comes out as its fills make it.
-    if (area.isEmpty() || ! std::isfinite (from.x + from.y + to.x + to.y))
-        return;
-    int y1 = juce::roundToInt (from.y * 256.0f) - 256 * area.getY();
-    int y2 = juce::roundToInt (to.y * 256.0f) - 256 * area.getY();
-    if (y1 == y2)
-        return;
-
-    const int startY = y1, endY = y2;
-    int winding = -1;
-    if (y1 > y2)
-    {
-        std::swap (y1, y2);
-        winding = 1;
-    }
-    y1 = std::max (y1, 0);
-    y2 = std::min (y2, 256 * area.getHeight());
-    if (y1 >= y2)
-        return;
-
-    EdgeSteps edge;
-    edge.lines = cells.data();
-    edge.marks = touched.data();
-    edge.cellsPerRow = (size_t) stride;
-    edge.wordsPerRow = (size_t) wordsPerRow;
-    edge.left = 256 * area.getX();
-    edge.right = 256 * area.getRight();
-    edge.startX = 256.0f * from.x;
-    edge.perRow = (to.x - from.x) / (to.y - from.y);
-    edge.startY = startY;
-    edge.stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (edge.perRow)));
-    edge.winding = winding;
-
-    // A float's 24 bits times a whole number under 2^29 fit a double's 53: every step's offset along the
-    // edge is then exact, and adding a step's worth gives the same offset as multiplying afresh.
-    const auto span = (int64_t) endY - startY;
-    if (std::abs (span) >= (int64_t (1) << 29) || ! std::isfinite (edge.perRow))
-        return stepDown<false, false> (edge, y1, y2);
-    // Each step's x lies between the edge's ends (those of its whole rows), so an edge well inside the area
-    // needs no limits.
-    const double endX = edge.startX + edge.perRow * (double) span;
-    if (std::min (edge.startX, endX) - 2.0 >= (double) edge.left
-        && std::max (edge.startX, endX) + 2.0 < (double) edge.right)
-        return stepDown<true, true> (edge, y1, y2);
-    stepDown<false, true> (edge, y1, y2);
+    if (! area.isEmpty())
+        placeEdge (edgeGrid(), from, to);
 }
 
 void CoverageRaster::addPolygon (const juce::Point<float>* points, int count)
 {
+    if (area.isEmpty())
+        return;
+    const auto grid = edgeGrid();
     for (int i = 0; i < count; ++i)
-        addEdge (points[i], points[(i + 1) % count]);
+        placeEdge (grid, points[i], points[i + 1 < count ? i + 1 : 0]);
 }
 
 void CoverageRaster::addMitredStroke (const juce::Point<float>* points, int count, float thickness, bool roundEnds)
@@ -241,8 +261,11 @@ void CoverageRaster::addMitredStroke (const juce::Point<float>* points, int coun
 
 void CoverageRaster::addPath (const juce::Path& path, const juce::AffineTransform& transform)
 {
+    if (area.isEmpty())
+        return;
+    const auto grid = edgeGrid();
     for (juce::PathFlatteningIterator i (path, transform); i.next();)
-        addEdge ({ i.x1, i.y1 }, { i.x2, i.y2 });
+        placeEdge (grid, { i.x1, i.y1 }, { i.x2, i.y2 });
 }
 
 void CoverageRaster::blendInto (juce::Image::BitmapData& target, juce::PixelARGB colour, juce::Rectangle<int> clip,
