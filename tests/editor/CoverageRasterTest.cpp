@@ -115,3 +115,42 @@ TEST (CoverageRaster, APathLooksAsTheFrameworksFillAndReachesOnlyItsArea)
     raster.blendInto (pixels, colour.getPixelARGB(), drawn.getBounds());
     EXPECT_LE (largestDifference (expected, drawn), 2);
 }
+
+TEST (CoverageRaster, RandomStrokesLookAsTheFrameworksStrokes)
+{
+    // Gently waving strokes of every thickness and slope, reaching past the image's sides, in colours of
+    // every opacity at both pixel formats under random clips.
+    juce::Random random (2718);
+    const auto between = [&random] (float low, float high) { return low + (high - low) * random.nextFloat(); };
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        SCOPED_TRACE (trial);
+        const auto format = trial % 2 == 0 ? juce::Image::RGB : juce::Image::ARGB;
+        const float amplitude = between (0.0f, 12.0f), frequency = between (0.0f, 0.08f), phase = between (0.0f, 6.0f);
+        const float spacing = between (2.0f, 9.0f), y = between (10.0f, 50.0f), thickness = between (0.3f, 6.0f);
+        std::vector<juce::Point<float>> points;
+        for (float x = between (-20.0f, 20.0f); x < 140.0f; x += spacing)
+            points.push_back ({ x, y + amplitude * std::sin (frequency * x + phase) });
+        const auto colour = juce::Colour ((juce::uint32) random.nextInt() | (trial % 4 == 0 ? 0xff000000u : 0u));
+        const juce::Rectangle<int> clip (random.nextInt (60), random.nextInt (30), 20 + random.nextInt (100),
+                                         10 + random.nextInt (50));
+
+        auto expected = filledImage (format);
+        {
+            juce::Graphics g (expected);
+            g.reduceClipRegion (clip);
+            g.setColour (colour);
+            g.strokePath (pathThrough (points),
+                          juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+        auto drawn = filledImage (format);
+        {
+            CoverageRaster raster;
+            raster.begin (drawn.getBounds());
+            raster.addMitredStroke (points.data(), (int) points.size(), thickness);
+            juce::Image::BitmapData pixels (drawn, juce::Image::BitmapData::readWrite);
+            raster.blendInto (pixels, colour.getPixelARGB(), clip);
+        }
+        EXPECT_LE (largestDifference (expected, drawn), 2);
+    }
+}

@@ -48,18 +48,17 @@ public:
 
     juce::Rectangle<int> getArea() const noexcept { return area; }
 
-private:
-    static int countTrailingZeros (uint64_t bits) noexcept
+    // Where edges go: the cells and marks of the area's rows, its sides and rows in 256ths of a pixel.
+    struct EdgeGrid
     {
-#if defined(__GNUC__) || defined(__clang__)
-        return __builtin_ctzll (bits);
-#else
-        int n = 0;
-        for (; (bits & 1u) == 0; bits >>= 1)
-            ++n;
-        return n;
-#endif
-    }
+        int* lines;
+        uint64_t* marks;
+        size_t cellsPerRow, wordsPerRow;
+        int left, right, top, height;
+    };
+
+private:
+    EdgeGrid edgeGrid() noexcept;
     // A premultiplied colour at a coverage level (256ths), as the framework's blend at that level takes it.
     static juce::PixelARGB atLevel (juce::PixelARGB colour, int level) noexcept;
     // The colour at every level, kept while shapes are blended in the same colour.
