@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ChordNaming.h"
+#include "KeptShape.h"
 #include "look/CoverageRaster.h"
 #include "look/ViewFrame.h"
 
@@ -102,6 +103,8 @@ private:
     void mendKeysLayer();
     void addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const;
     void redrawKeys (juce::Rectangle<int> area);
+    void keepKeyShapes();
+    void layKeys (juce::Rectangle<int> area);
     static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
     void drawWhiteKeys (juce::Graphics& g) const;
     void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const;
@@ -120,7 +123,6 @@ private:
                             bool opaqueCopy);
     void paintHeldMarks (juce::Graphics& g) const;
     void copyIntoOpaquePiece (juce::Rectangle<int> area);
-    void keepColumn (int x, int y, int height, bool save);
     // Where the chord's texts go, in the label area's units: the columns they reach, and where the degree starts.
     struct LabelLayout
     {
@@ -173,8 +175,26 @@ private:
     juce::Array<juce::Rectangle<int>> mendAreas; // kept: a mend allocates nothing
     juce::Rectangle<float> keysArea;             // in view units, on whole units
     uint32_t soundingInImage[4] {};
-    std::vector<juce::PixelARGB> keptColumn; // a column of the keys layer set aside while a key is mended
     int32_t bassInImage = -1;
+    // Each key's shapes (a white key's glow and body; a black key's shadow, body and dot) and the keys'
+    // gradients, a colour a row, kept at the layer's pixels: a mend lays the keys down pixel for pixel
+    // as the framework draws them, without drawing them.
+    struct KeyShapes
+    {
+        KeptShape outer, body, dot;
+    };
+    KeyShapes keyShapes[highestKey - lowestKey + 1];
+    enum KeyGradient
+    {
+        soundingWhiteAccent,
+        soundingWhiteWarm,
+        blackInScale,
+        blackOutOfScale,
+        soundingBlackAccent,
+        soundingBlackWarm,
+        numKeyGradients
+    };
+    std::vector<juce::PixelARGB> keyGradients[numKeyGradients];
     // The layer cut in five, sharing its pixels: the edges that are not fully opaque (the bed's rounded
     // corners) stay ARGB; the opaque middle is kept as an RGB copy, which paints as a copy, not a blend.
     static constexpr int numKeyPieces = 5;

@@ -88,9 +88,6 @@ constexpr float notesFontHeight = 9.5f, notesKerning = 0.1f;
 constexpr int soundingWhiteKeys = 1, blackKeys = 2, soundingBlackKeys = 4, allKeyParts = 7;
 constexpr float blackKeyHeight = 0.6f; // of the keyboard's height
 
-// Changes touching more than this share of the keys layer draw it again whole rather than key by key.
-constexpr double mendShareLimit = 0.4;
-
 // Draws view coordinates into a layer image that covers `area` at the pixel scale.
 juce::AffineTransform layerTransform (juce::Rectangle<float> area, float scale)
 {
@@ -143,6 +140,52 @@ bool sameLabel (const ChordLabel& a, const ChordLabel& b)
 juce::Colour soundingColour (int note, int bass)
 {
     return note == bass ? Palette::warm : Palette::accent;
+}
+
+// The keys drawn over the unlit white keys: a sounding white key's glow and body, a black key's shadow,
+// body and dot, and their gradients from the key's top to its bottom.
+struct KeyGradientColours
+{
+    juce::Colour top, bottom;
+};
+constexpr float glowCorner = 4.0f, whiteKeyCorner = 3.0f, blackKeyCorner = 2.5f;
+
+juce::Rectangle<float> glowArea (juce::Rectangle<float> key)
+{
+    return key.expanded (2.0f, 0.0f);
+}
+juce::Rectangle<float> shadowArea (juce::Rectangle<float> key)
+{
+    return key.expanded (1.0f);
+}
+juce::Rectangle<float> blackKeyDot (juce::Rectangle<float> key)
+{
+    return { key.getCentreX() - 1.5f, key.getBottom() - 7.5f, 3.0f, 3.0f };
+}
+juce::Colour glowColour (juce::Colour sounding)
+{
+    return sounding.withAlpha ((juce::uint8) 64);
+}
+const juce::Colour blackKeyDotColour = Palette::accent.withAlpha (0.5f);
+
+KeyGradientColours soundingWhiteGradient (juce::Colour sounding)
+{
+    return { sounding.withAlpha ((juce::uint8) 250), sounding.withAlpha ((juce::uint8) 140) };
+}
+KeyGradientColours blackKeyGradient (bool inScale)
+{
+    const auto body = inScale ? blackKeyInScale : blackKeyOutOfScale;
+    return { body.withAlpha (0.9f), body.withAlpha (0.35f) };
+}
+KeyGradientColours soundingBlackGradient (juce::Colour sounding)
+{
+    return { sounding.withAlpha ((juce::uint8) 250), sounding.withAlpha ((juce::uint8) 128) };
+}
+
+void setKeyGradient (juce::Graphics& g, int slot, KeyGradientColours colours, juce::Rectangle<float> key)
+{
+    setCachedGradientFill (g, slot, colours.top, { 0.0f, key.getY() }, colours.bottom, { 0.0f, key.getBottom() },
+                           false);
 }
 
 juce::Rectangle<float> heldMark (juce::Rectangle<float> key, bool black)
@@ -401,6 +444,7 @@ void SeaView::renderKeysLayer (float scale)
     if (! sameGeometry)
         keysImage = juce::Image (juce::Image::ARGB, whiteKeysImage.getWidth(), whiteKeysImage.getHeight(), false);
     redrawKeys (keysImage.getBounds());
+    keepKeyShapes();
     if (sameGeometry)
         copyIntoOpaquePiece (keysImage.getBounds());
     else
@@ -460,18 +504,9 @@ void SeaView::mendKeysLayer()
 {
     mendAreas.clearQuick();
     addKeyChanges (mendAreas);
-    if (mendAreas.isEmpty())
-        return;
-
-    double pixels = 0.0;
-    for (const auto& area : mendAreas)
-        pixels += (double) area.getWidth() * area.getHeight();
-    if (pixels > mendShareLimit * keysImage.getWidth() * keysImage.getHeight())
-        mendAreas = { keysImage.getBounds() };
-
     for (const auto& area : mendAreas)
     {
-        redrawKeys (area);
+        layKeys (area);
         copyIntoOpaquePiece (area);
     }
 }
@@ -480,26 +515,110 @@ void SeaView::redrawKeys (juce::Rectangle<int> area)
 {
     std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
     bassInImage = bassNote;
+    copyPixels (whiteKeysImage, keysImage, area);
+    const auto toLayer = layerTransform (keysArea, imageScale);
+    juce::Graphics g (keysImage);
+    g.reduceClipRegion (area);
+    g.addTransform (toLayer);
+    drawKeysOverWhite (g, area.toFloat().transformedBy (toLayer.inverted()), allKeyParts);
+}
 
-    // Drawn again clipped to the area, every pixel there comes out as a whole drawing makes it, save in
-    // the clip's last column: the framework moves a shape's edges that lie beyond the clip's right side to
-    // within its last pixel. So the area is drawn one column wider, and that column put back.
-    const auto widened = area.withWidth (area.getWidth() + 1).getIntersection (keysImage.getBounds());
-    const bool spare = widened.getWidth() > area.getWidth();
-    if (spare)
-        keepColumn (area.getRight(), area.getY(), area.getHeight(), true);
-
-    copyPixels (whiteKeysImage, keysImage, widened);
+namespace
+{
+// A gradient's colour on each row of a layer covering `layerArea` at the scale: the framework's own
+// fill of a column, so each row's colour is the one it gives the keys.
+void keepGradient (std::vector<juce::PixelARGB>& rows, KeyGradientColours colours, juce::Rectangle<float> key,
+                   juce::Rectangle<float> layerArea, float scale, int height)
+{
+    juce::Image column (juce::Image::ARGB, 1, height, true);
     {
-        const auto toLayer = layerTransform (keysArea, imageScale);
-        juce::Graphics g (keysImage);
-        g.reduceClipRegion (widened);
-        g.addTransform (toLayer);
-        drawKeysOverWhite (g, widened.toFloat().transformedBy (toLayer.inverted()), allKeyParts);
+        juce::Graphics g (column);
+        g.addTransform (layerTransform (layerArea, scale));
+        setKeyGradient (g, keyGradientSlot, colours, key);
+        g.fillRect (layerArea.withX (layerArea.getX() - 2.0f).withWidth (4.0f).expanded (0.0f, 2.0f));
+    }
+    rows.resize ((size_t) height);
+    const juce::Image::BitmapData pixels (column, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+        rows[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (0, y));
+}
+} // namespace
+
+void SeaView::keepKeyShapes()
+{
+    const auto toLayer = layerTransform (keysArea, imageScale);
+    const auto bounds = keysImage.getBounds();
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    auto& path = scratchPaths()[waterPathIndex];
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        auto& shapes = keyShapes[note - lowestKey];
+        const auto key = keyBounds (note);
+        const bool black = isBlackNote (note);
+        path.clear();
+        path.addRoundedRectangle (black ? shadowArea (key) : glowArea (key), black ? blackKeyCorner : glowCorner);
+        shapes.outer.prepare (path, toLayer, bounds);
+        path.clear();
+        path.addRoundedRectangle (key, black ? blackKeyCorner : whiteKeyCorner);
+        shapes.body.prepare (path, toLayer, bounds);
+        path.clear();
+        if (black && hasPitchClass (mask, pitchClass (note)))
+            path.addEllipse (blackKeyDot (key));
+        shapes.dot.prepare (path, toLayer, bounds);
     }
 
-    if (spare)
-        keepColumn (area.getRight(), area.getY(), area.getHeight(), false);
+    const auto white = keyBounds (lowestKey);
+    const auto black = keyBounds (lowestKey + 1);
+    const auto keep = [&] (KeyGradient which, KeyGradientColours colours, juce::Rectangle<float> key) {
+        keepGradient (keyGradients[which], colours, key, keysArea, imageScale, keysImage.getHeight());
+    };
+    keep (soundingWhiteAccent, soundingWhiteGradient (Palette::accent), white);
+    keep (soundingWhiteWarm, soundingWhiteGradient (Palette::warm), white);
+    keep (blackInScale, blackKeyGradient (true), black);
+    keep (blackOutOfScale, blackKeyGradient (false), black);
+    keep (soundingBlackAccent, soundingBlackGradient (Palette::accent), black);
+    keep (soundingBlackWarm, soundingBlackGradient (Palette::warm), black);
+}
+
+void SeaView::layKeys (juce::Rectangle<int> area)
+{
+    // The same shapes in the same order as drawKeysOverWhite draws them.
+    std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
+    bassInImage = bassNote;
+    copyPixels (whiteKeysImage, keysImage, area);
+    const juce::Image::BitmapData pixels (keysImage, juce::Image::BitmapData::readWrite);
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    const auto reaches = [&] (const KeptShape& shape) { return shape.getBounds().intersects (area); };
+
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const auto& shapes = keyShapes[note - lowestKey];
+        if (isBlackNote (note) || ! isSounding (note) || ! reaches (shapes.outer))
+            continue;
+        const bool bass = note == bassNote;
+        shapes.outer.fill (pixels, area, glowColour (soundingColour (note, bassNote)));
+        shapes.body.fill (pixels, area, keyGradients[bass ? soundingWhiteWarm : soundingWhiteAccent]);
+    }
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const auto& shapes = keyShapes[note - lowestKey];
+        if (! isBlackNote (note) || ! reaches (shapes.outer))
+            continue;
+        const bool inScale = hasPitchClass (mask, pitchClass (note));
+        shapes.outer.fill (pixels, area, keyShadow);
+        shapes.body.fill (pixels, area, keyGradients[inScale ? blackInScale : blackOutOfScale]);
+        if (inScale)
+            shapes.dot.fill (pixels, area, blackKeyDotColour);
+    }
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const auto& shapes = keyShapes[note - lowestKey];
+        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (shapes.outer))
+            continue;
+        const bool bass = note == bassNote;
+        shapes.outer.fill (pixels, area, keyShadow);
+        shapes.body.fill (pixels, area, keyGradients[bass ? soundingBlackWarm : soundingBlackAccent]);
+    }
 }
 
 void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
@@ -510,21 +629,6 @@ void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectan
     for (int y = 0; y < area.getHeight(); ++y)
         std::memcpy (destination.getLinePointer (y), source.getLinePointer (y),
                      (size_t) (area.getWidth() * source.pixelStride));
-}
-
-void SeaView::keepColumn (int x, int y, int height, bool save)
-{
-    if ((int) keptColumn.size() < height)
-        keptColumn.resize ((size_t) keysImage.getHeight());
-    const juce::Image::BitmapData pixels (keysImage, x, y, 1, height, juce::Image::BitmapData::readWrite);
-    for (int row = 0; row < height; ++row)
-    {
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (0, row));
-        if (save)
-            keptColumn[(size_t) row] = *pixel;
-        else
-            *pixel = keptColumn[(size_t) row];
-    }
 }
 
 void SeaView::addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const
@@ -599,48 +703,43 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip,
     for (int note = lowestKey; note <= highestKey && (parts & soundingWhiteKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
-        if (isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (2.0f, 0.0f)))
+        if (isBlackNote (note) || ! isSounding (note) || ! reaches (glowArea (key)))
             continue;
         const auto colour = soundingColour (note, bassNote);
-        g.setColour (colour.withAlpha ((juce::uint8) 64));
-        g.fillRoundedRectangle (key.expanded (2.0f, 0.0f), 4.0f);
-        setCachedGradientFill (g, keyGradientSlot, colour.withAlpha ((juce::uint8) 250), { 0.0f, key.getY() },
-                               colour.withAlpha ((juce::uint8) 140), { 0.0f, key.getBottom() }, false);
-        g.fillRoundedRectangle (key, 3.0f);
+        g.setColour (glowColour (colour));
+        g.fillRoundedRectangle (glowArea (key), glowCorner);
+        setKeyGradient (g, keyGradientSlot, soundingWhiteGradient (colour), key);
+        g.fillRoundedRectangle (key, whiteKeyCorner);
     }
 
     for (int note = lowestKey; note <= highestKey && (parts & blackKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
-        if (! isBlackNote (note) || ! reaches (key.expanded (1.0f)))
+        if (! isBlackNote (note) || ! reaches (shadowArea (key)))
             continue;
         const bool inScale = hasPitchClass (mask, pitchClass (note));
-        const auto body = inScale ? blackKeyInScale : blackKeyOutOfScale;
-        const ScopedShapeClip keyClip (g, key.expanded (1.0f));
+        const ScopedShapeClip keyClip (g, shadowArea (key));
         g.setColour (keyShadow);
-        g.fillRoundedRectangle (key.expanded (1.0f), 2.5f);
-        setCachedGradientFill (g, layerGradientSlot, body.withAlpha (0.9f), { 0.0f, key.getY() },
-                               body.withAlpha (0.35f), { 0.0f, key.getBottom() }, false);
-        g.fillRoundedRectangle (key, 2.5f);
+        g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
+        setKeyGradient (g, layerGradientSlot, blackKeyGradient (inScale), key);
+        g.fillRoundedRectangle (key, blackKeyCorner);
         if (inScale)
         {
-            g.setColour (Palette::accent.withAlpha (0.5f));
-            g.fillEllipse (key.getCentreX() - 1.5f, key.getBottom() - 7.5f, 3.0f, 3.0f);
+            g.setColour (blackKeyDotColour);
+            g.fillEllipse (blackKeyDot (key));
         }
     }
 
     for (int note = lowestKey; note <= highestKey && (parts & soundingBlackKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
-        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (1.0f)))
+        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (shadowArea (key)))
             continue;
-        const auto colour = soundingColour (note, bassNote);
-        const ScopedShapeClip keyClip (g, key.expanded (1.0f));
+        const ScopedShapeClip keyClip (g, shadowArea (key));
         g.setColour (keyShadow);
-        g.fillRoundedRectangle (key.expanded (1.0f), 2.5f);
-        setCachedGradientFill (g, keyGradientSlot, colour.withAlpha ((juce::uint8) 250), { 0.0f, key.getY() },
-                               colour.withAlpha ((juce::uint8) 128), { 0.0f, key.getBottom() }, false);
-        g.fillRoundedRectangle (key, 2.5f);
+        g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
+        setKeyGradient (g, keyGradientSlot, soundingBlackGradient (soundingColour (note, bassNote)), key);
+        g.fillRoundedRectangle (key, blackKeyCorner);
     }
 }
 

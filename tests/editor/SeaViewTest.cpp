@@ -314,7 +314,7 @@ TEST_F (SeaFixture, InScaleKeysAreLighterThanTheOthers)
 }
 
 // Keys lit and unlit chord after chord are drawn into the kept keyboard key by key; the keyboard then
-// looks as one drawn whole at the same moment does, at the three window scales.
+// looks exactly as one drawn whole at the same moment does, at the three window scales.
 TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
 {
     ManualTickSources clock;
@@ -341,7 +341,7 @@ TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
         const auto mended = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
         view->resized(); // everything drawn again whole at the next paint
         const auto whole = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
-        EXPECT_LE (largestDifference (mended, whole), 1);
+        EXPECT_LE (largestDifference (mended, whole), 0);
     }
 }
 
