@@ -327,4 +327,5 @@ void SeaView::resized()
     keysDirty = true;
     labelLayout = layOutLabel();
     labelImage = {}; // laid out again: drawn again at the next paint
+    forgetKeptLabels();
 }

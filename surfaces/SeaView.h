@@ -131,6 +131,9 @@ private:
     };
     LabelLayout layOutLabel() const;
     void renderLabelLayer (float scale);
+    bool takeKeptLabel();
+    void keepLabelLayer();
+    void forgetKeptLabels();
     template <typename DrawSprite>
     void paintBubbles (DrawSprite&& draw);
     juce::Rectangle<float> bubbleBounds (const Bubble& bubble) const;
@@ -169,6 +172,16 @@ private:
     LabelLayout labelLayout;          // of `label`, laid out when it changes
     LabelLayout layoutInImage;        // what labelImage covers
     marivel::ChordLabel labelInImage; // the texts labelImage was drawn from
+    // The last few names shown before it, kept drawn: a stream of chords often comes back to them.
+    struct KeptLabel
+    {
+        juce::Image image;
+        LabelLayout layout;
+        marivel::ChordLabel texts;
+    };
+    static constexpr int numKeptLabels = 3;
+    KeptLabel keptLabels[numKeptLabels];
+    int nextKeptLabel = 0;
     // The keyboard as shown: bed, keys and sounding keys, at the pixel scale over keysArea. A change of
     // the sounding notes mends only the keys it touches, from the bed and white keys kept unlit below.
     juce::Image keysImage, whiteKeysImage;

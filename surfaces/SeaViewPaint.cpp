@@ -414,6 +414,7 @@ void SeaView::prepareLayers (float scale)
         imageScale = scale;
         keysDirty = true;
         labelImage = {};
+        forgetKeptLabels();
         for (auto& colour : bubbleSprites)
             for (auto& sprite : colour)
                 sprite = {};
@@ -424,8 +425,13 @@ void SeaView::prepareLayers (float scale)
         renderKeysLayer (imageScale);
     else
         mendKeysLayer();
-    if (! labelImage.isValid() || (labelDirty && ! sameLabel (label, labelInImage)))
+    if (! labelImage.isValid())
         renderLabelLayer (imageScale);
+    else if (labelDirty && ! sameLabel (label, labelInImage) && ! takeKeptLabel())
+    {
+        keepLabelLayer();
+        renderLabelLayer (imageScale);
+    }
     labelDirty = false;
 }
 
@@ -842,6 +848,38 @@ SeaView::LabelLayout SeaView::layOutLabel() const
     ink = ink.expanded (4.0f).getIntersectionWith ({ 0.0f, width });
     const float left = std::floor (ink.getStart());
     return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelArea.getHeight() }, degreeLeft };
+}
+
+bool SeaView::takeKeptLabel()
+{
+    for (auto& kept : keptLabels)
+    {
+        if (kept.image.isValid() && sameLabel (kept.texts, label))
+        {
+            // The one shown until now is kept in its place.
+            std::swap (kept.image, labelImage);
+            std::swap (kept.layout, layoutInImage);
+            std::swap (kept.texts, labelInImage);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SeaView::keepLabelLayer()
+{
+    // The one shown until now takes the place of the oldest kept, whose image is drawn over for the new.
+    auto& kept = keptLabels[nextKeptLabel];
+    nextKeptLabel = (nextKeptLabel + 1) % numKeptLabels;
+    std::swap (kept.image, labelImage);
+    std::swap (kept.layout, layoutInImage);
+    std::swap (kept.texts, labelInImage);
+}
+
+void SeaView::forgetKeptLabels()
+{
+    for (auto& kept : keptLabels)
+        kept.image = {};
 }
 
 void SeaView::renderLabelLayer (float scale)

@@ -345,6 +345,35 @@ TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
     }
 }
 
+// A chord's name shown again after others is the one kept from before: it looks as one drawn afresh.
+TEST_F (SeaFixture, AChordNameComingBackLooksAsOneDrawnAfresh)
+{
+    ManualTickSources clock;
+    view->setTickSources (clock);
+    const int chords[][3] = { { 48, 52, 55 }, { 50, 53, 57 }, { 43, 47, 50 }, { 48, 52, 55 }, { 50, 53, 57 } };
+    std::vector<std::string> names;
+    for (const auto& chord : chords)
+    {
+        for (const int note : chord)
+            harness.noteOn (1, note, 100);
+        harness.run (512);
+        clock.now += 0.016;
+        view->tick();
+        view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+        names.push_back (view->getLabel().symbol);
+        for (const int note : chord)
+            harness.noteOff (1, note);
+        harness.run (512);
+    }
+    ASSERT_NE (names[0], names[1]);
+    ASSERT_EQ (names[4], names[1]);
+
+    const auto kept = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+    view->resized(); // the name drawn afresh at the next paint
+    const auto afresh = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (largestDifference (kept, afresh), 0);
+}
+
 TEST (SeaInTheWindow, ClosingTheEditorWithAKeyHeldLeavesNothingSounding)
 {
     ProcessorHarness harness;
