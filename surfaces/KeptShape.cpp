@@ -23,10 +23,11 @@ struct RowColours
 // Takes down the calls a fill of the edge table makes, row by row.
 struct KeptShape::Recorder
 {
-    explicit Recorder (KeptShape& shape) : owner (shape) {}
+    Recorder (KeptShape& shape, juce::Point<int> shift) : owner (shape), dx (shift.x), dy (shift.y) {}
 
-    void setEdgeTableYPos (int y)
+    void setEdgeTableYPos (int tableY)
     {
+        const int y = tableY - dy;
         endRow();
         if (owner.bands.empty())
             top = y;
@@ -41,8 +42,9 @@ struct KeptShape::Recorder
     void handleEdgeTableLine (int x, int width, int level) { add (x, width, level, true, false); }
     void handleEdgeTableLineFull (int x, int width) { add (x, width, 255, true, true); }
 
-    void add (int x, int width, int level, bool line, bool full)
+    void add (int tableX, int width, int level, bool line, bool full)
     {
+        const int x = tableX - dx;
         owner.runs.push_back ({ (int16_t) x, (int16_t) width, (uint8_t) level, line, full });
         ++owner.bands.back().count;
         left = std::min (left, x);
@@ -68,19 +70,20 @@ struct KeptShape::Recorder
     }
 
     KeptShape& owner;
+    const int dx, dy;
     int top = 0, next = std::numeric_limits<int>::max();
     int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
 };
 
 void KeptShape::prepare (const juce::Path& path, const juce::AffineTransform& transform,
-                         juce::Rectangle<int> imageBounds)
+                         juce::Rectangle<int> imageBounds, juce::Point<int> shift)
 {
     runs.clear();
     bands.clear();
     bounds = {};
     // Built over the image, as a fill over the whole image builds it.
-    const juce::EdgeTable table (imageBounds, path, transform);
-    Recorder recorder (*this);
+    const juce::EdgeTable table (imageBounds + shift, path, transform);
+    Recorder recorder (*this, shift);
     table.iterate (recorder);
     recorder.endRow();
     if (recorder.right > recorder.left)
@@ -132,9 +135,17 @@ void KeptShape::replay (Filler& filler, juce::Rectangle<int> area) const
 
 void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const
 {
-    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
-                                                                                          colour.getPixelARGB());
-    replay (filler, area);
+    using namespace juce::RenderingHelpers::EdgeTableFillers;
+    if (pixels.pixelFormat == juce::Image::RGB)
+    {
+        SolidColour<juce::PixelRGB, false> filler (pixels, colour.getPixelARGB());
+        replay (filler, area);
+    }
+    else
+    {
+        SolidColour<juce::PixelARGB, false> filler (pixels, colour.getPixelARGB());
+        replay (filler, area);
+    }
 }
 
 void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,

@@ -13,14 +13,16 @@ class KeptShape
 {
 public:
     // Keeps the coverage of `path` drawn under `transform` into an image of these bounds (the shape
-    // lies within them, so no edge is moved to their sides).
-    void prepare (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> imageBounds);
+    // lies within them, so no edge is moved to their sides). With a shift, the shape is worked out where
+    // `transform` puts it and kept that many pixels back: the framework flattens a curve where it lies.
+    void prepare (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> imageBounds,
+                  juce::Point<int> shift = {});
 
     // The pixels the shape reaches.
     juce::Rectangle<int> getBounds() const noexcept { return bounds; }
 
-    // Fills the part of the shape within `area` of an ARGB image: with a colour, or with a vertical
-    // gradient given as one colour a row of the image.
+    // Fills the part of the shape within `area` of an image: with a colour (an ARGB or RGB image), or
+    // with a vertical gradient given as one colour a row of the image (an ARGB image).
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const;
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,
                const std::vector<juce::PixelARGB>& rowColours) const;

@@ -122,6 +122,7 @@ private:
     static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas,
                             bool opaqueCopy);
     void paintHeldMarks (juce::Graphics& g) const;
+    void blendHeldMarks();
     void copyIntoOpaquePiece (juce::Rectangle<int> area);
     // Where the chord's texts go, in the label area's units: the columns they reach, and where the degree starts.
     struct LabelLayout
@@ -234,7 +235,11 @@ private:
     const Underlay* underlay = nullptr;
     ViewFrame frame;
     CoverageRaster raster;
-    juce::Path markPath;
+    // Each key's held mark, worked out where it lies among the window's pixels (as the framework would
+    // fill it there) and kept in the frame's pixels, for the corner and scale it was kept at.
+    KeptShape heldMarks[highestKey - lowestKey + 1];
+    juce::Point<int> marksCorner;
+    float marksScale = 0.0f;
     std::vector<juce::Point<float>> linePoints, linePixels;
     float imageScale = 0.0f;
     bool labelDirty = true; // the chord's texts may have changed: the label layer is drawn again if they did

@@ -338,21 +338,12 @@ void SeaView::paintFramed (float time)
         frame.blendLayer (keyPieces[i], keysArea.getPosition() + keyPieceAreas[i].getPosition().toFloat() / imageScale,
                           imageScale);
 
-    // Lines and marks are filled in the screen's pixels (the content's), as the framework fills them there.
+    // The held keys' marks, as the framework fills them where they lie among the window's pixels.
+    blendHeldMarks();
+
+    // Lines are filled in the screen's pixels (the content's), as the framework fills them there.
     const auto toScreen = screenTransform();
     const auto everywhere = frame.getRegionBounds() + frame.getCorner();
-    for (int note = lowestKey; note <= highestKey; ++note)
-    {
-        if (! isHeld (note))
-            continue;
-        markPath.clear();
-        markPath.addEllipse (heldMark (keyBounds (note), isBlackNote (note)));
-        if (beginShape (markPath.getBoundsTransformed (toScreen)))
-        {
-            raster.addPath (markPath, toScreen);
-            blendShape (heldMarkColour, everywhere);
-        }
-    }
 
     // The water lines stay over the keys; the surface line runs just above them.
     const auto waterClip =
@@ -362,6 +353,30 @@ void SeaView::paintFramed (float time)
     const auto& surface = surfaceLine (time);
     strokeFramed (surface, surfaceGlowThickness, surfaceGlow, everywhere);
     strokeFramed (surface, surfaceHighlightThickness, surfaceHighlight, everywhere);
+}
+
+void SeaView::blendHeldMarks()
+{
+    const auto corner = frame.getCorner();
+    if (marksScale != frame.getScale() || marksCorner != corner)
+    {
+        marksScale = frame.getScale();
+        marksCorner = corner;
+        const auto toScreen = screenTransform();
+        const auto framePixels = getLocalBounds().toFloat().transformedBy (juce::AffineTransform::scale (marksScale));
+        auto& path = scratchPaths()[surfacePathIndex];
+        for (int note = lowestKey; note <= highestKey; ++note)
+        {
+            path.clear();
+            path.addEllipse (heldMark (keyBounds (note), isBlackNote (note)));
+            heldMarks[note - lowestKey].prepare (path, toScreen, framePixels.getSmallestIntegerContainer(), corner);
+        }
+    }
+
+    for (int note = lowestKey; note <= highestKey; ++note)
+        if (isHeld (note))
+            for (const auto& region : frame.getRegions())
+                heldMarks[note - lowestKey].fill (frame.pixels(), region, heldMarkColour);
 }
 
 juce::AffineTransform SeaView::screenTransform() const
