@@ -141,6 +141,8 @@ private:
     juce::Rectangle<int> bubblesArea() const;
     juce::Rectangle<int> labelPaintArea (const LabelLayout& layout) const;
     juce::Rectangle<int> waterArea() const;
+    int waterLinesBottom() const;
+    bool keysChanged() const;
     float labelOpacity() const;
     const juce::Image& bubbleSprite (bool isBass, float size);
     void renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const;

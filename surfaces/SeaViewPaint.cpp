@@ -51,6 +51,21 @@ float waterLineThickness (int j)
     return 2.0f + 0.4f * (float) j;
 }
 
+// Where a water line runs, as a share of the keyboard's height below its top, and its two waves.
+float waterLineLevel (int j)
+{
+    return 0.15f + 0.16f * (float) j;
+}
+constexpr float waterWave = 5.0f, waterRipple = 3.0f;
+
+// How far below the keyboard's top the water lines reach: the lowest one's level, its waves, its stroke
+// (its gentle joins reach no further than its thickness) and a pixel.
+float waterLinesReach (float keyboardHeight)
+{
+    constexpr int lowest = numWaterLines - 1;
+    return waterLineLevel (lowest) * keyboardHeight + waterWave + waterRipple + waterLineThickness (lowest) + 1.0f;
+}
+
 void pathThrough (juce::Path& path, const std::vector<juce::Point<float>>& points)
 {
     path.clear();
@@ -210,8 +225,9 @@ float SeaView::labelOpacity() const
 
 void SeaView::repaintChanges()
 {
-    // The water and the surface line move with the clock on every frame.
-    repaint (waterArea());
+    // The water and the surface line move with the clock on every frame; below the water lines the
+    // keyboard changes only where keys start or stop sounding.
+    repaint (keysChanged() ? waterArea() : waterArea().withBottom (waterLinesBottom()));
 
     const auto bubbleArea = bubblesArea().getUnion (paintedBubbles);
     if (! bubbleArea.isEmpty())
@@ -231,6 +247,25 @@ juce::Rectangle<int> SeaView::waterArea() const
                                    keyboardArea.getHeight() + surfaceReach + bedMargin + 1.0f)
         .getSmallestIntegerContainer()
         .getIntersection (getLocalBounds());
+}
+
+int SeaView::waterLinesBottom() const
+{
+    return (int) std::ceil (keyboardArea.getY() + waterLinesReach (keyboardArea.getHeight()));
+}
+
+bool SeaView::keysChanged() const
+{
+    if (keysDirty || ! keysImage.isValid())
+        return true;
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const bool sounding = isSounding (note);
+        if (sounding != seakeys::testBit (soundingInImage, note)
+            || (sounding && soundingColour (note, bassNote) != soundingColour (note, bassInImage)))
+            return true;
+    }
+    return false;
 }
 
 juce::Rectangle<float> SeaView::bubbleBounds (const Bubble& b) const
@@ -993,12 +1028,12 @@ const std::vector<juce::Point<float>>& SeaView::waterLine (int j, float time)
 {
     const int steps = (int) (keyboardArea.getWidth() * 0.125f);
     linePoints.resize ((size_t) steps + 1);
-    const float baseY = keyboardArea.getY() + (0.15f + 0.16f * (float) j) * keyboardArea.getHeight();
+    const float baseY = keyboardArea.getY() + waterLineLevel (j) * keyboardArea.getHeight();
     for (int k = 0; k <= steps; ++k)
     {
         const float x = keyboardArea.getX() + 8.0f * (float) k;
-        linePoints[(size_t) k] = { x, baseY + 5.0f * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
-                                          + 3.0f * std::sin (0.071f * x - 0.9f * time + (float) j) };
+        linePoints[(size_t) k] = { x, baseY + waterWave * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
+                                          + waterRipple * std::sin (0.071f * x - 0.9f * time + (float) j) };
     }
     return linePoints;
 }
