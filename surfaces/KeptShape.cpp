@@ -135,6 +135,8 @@ void KeptShape::replay (Filler& filler, juce::Rectangle<int> area) const
 
 void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const
 {
+    if (! area.intersects (bounds))
+        return;
     using namespace juce::RenderingHelpers::EdgeTableFillers;
     if (pixels.pixelFormat == juce::Image::RGB)
     {
@@ -151,7 +153,7 @@ void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int
 void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,
                       const std::vector<juce::PixelARGB>& rowColours) const
 {
-    if ((int) rowColours.size() < area.getIntersection (bounds).getBottom())
+    if (! area.intersects (bounds) || (int) rowColours.size() < area.getIntersection (bounds).getBottom())
         return;
     juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours> filler (
         pixels, juce::ColourGradient(), {}, rowColours.data(), (int) rowColours.size());

@@ -409,9 +409,13 @@ void SeaView::blendHeldMarks()
     }
 
     for (int note = lowestKey; note <= highestKey; ++note)
-        if (isHeld (note))
-            for (const auto& region : frame.getRegions())
-                heldMarks[note - lowestKey].fill (frame.pixels(), region, heldMarkColour);
+    {
+        const auto& mark = heldMarks[note - lowestKey];
+        if (! isHeld (note) || ! mark.getBounds().intersects (frame.getRegionBounds()))
+            continue;
+        for (const auto& region : frame.getRegions())
+            mark.fill (frame.pixels(), region, heldMarkColour);
+    }
 }
 
 juce::AffineTransform SeaView::screenTransform() const
