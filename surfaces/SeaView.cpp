@@ -327,4 +327,6 @@ void SeaView::resized()
     keysDirty = true;
     labelLayout = layOutLabel();
     labelImage = {}; // laid out again: drawn again at the next paint
+    marksScale = 0.0f;
+    forgetKeptLabels();
 }

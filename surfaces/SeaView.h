@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ChordNaming.h"
+#include "KeptShape.h"
 #include "look/CoverageRaster.h"
 #include "look/ViewFrame.h"
 
@@ -102,6 +103,8 @@ private:
     void mendKeysLayer();
     void addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const;
     void redrawKeys (juce::Rectangle<int> area);
+    void keepKeyShapes();
+    void layKeys (juce::Rectangle<int> area);
     static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
     void drawWhiteKeys (juce::Graphics& g) const;
     void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const;
@@ -119,8 +122,8 @@ private:
     static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas,
                             bool opaqueCopy);
     void paintHeldMarks (juce::Graphics& g) const;
+    void blendHeldMarks();
     void copyIntoOpaquePiece (juce::Rectangle<int> area);
-    void keepColumn (int x, int y, int height, bool save);
     // Where the chord's texts go, in the label area's units: the columns they reach, and where the degree starts.
     struct LabelLayout
     {
@@ -129,12 +132,17 @@ private:
     };
     LabelLayout layOutLabel() const;
     void renderLabelLayer (float scale);
+    bool takeKeptLabel();
+    void keepLabelLayer();
+    void forgetKeptLabels();
     template <typename DrawSprite>
     void paintBubbles (DrawSprite&& draw);
     juce::Rectangle<float> bubbleBounds (const Bubble& bubble) const;
     juce::Rectangle<int> bubblesArea() const;
     juce::Rectangle<int> labelPaintArea (const LabelLayout& layout) const;
     juce::Rectangle<int> waterArea() const;
+    int waterLinesBottom() const;
+    bool keysChanged() const;
     float labelOpacity() const;
     const juce::Image& bubbleSprite (bool isBass, float size);
     void renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const;
@@ -167,14 +175,42 @@ private:
     LabelLayout labelLayout;          // of `label`, laid out when it changes
     LabelLayout layoutInImage;        // what labelImage covers
     marivel::ChordLabel labelInImage; // the texts labelImage was drawn from
+    // The last few names shown before it, kept drawn: a stream of chords often comes back to them.
+    struct KeptLabel
+    {
+        juce::Image image;
+        LabelLayout layout;
+        marivel::ChordLabel texts;
+    };
+    static constexpr int numKeptLabels = 3;
+    KeptLabel keptLabels[numKeptLabels];
+    int nextKeptLabel = 0;
     // The keyboard as shown: bed, keys and sounding keys, at the pixel scale over keysArea. A change of
     // the sounding notes mends only the keys it touches, from the bed and white keys kept unlit below.
     juce::Image keysImage, whiteKeysImage;
     juce::Array<juce::Rectangle<int>> mendAreas; // kept: a mend allocates nothing
     juce::Rectangle<float> keysArea;             // in view units, on whole units
     uint32_t soundingInImage[4] {};
-    std::vector<juce::PixelARGB> keptColumn; // a column of the keys layer set aside while a key is mended
     int32_t bassInImage = -1;
+    // Each key's shapes (a white key's glow and body; a black key's shadow, body and dot) and the keys'
+    // gradients, a colour a row, kept at the layer's pixels: a mend lays the keys down pixel for pixel
+    // as the framework draws them, without drawing them.
+    struct KeyShapes
+    {
+        KeptShape outer, body, dot;
+    };
+    KeyShapes keyShapes[highestKey - lowestKey + 1];
+    enum KeyGradient
+    {
+        soundingWhiteAccent,
+        soundingWhiteWarm,
+        blackInScale,
+        blackOutOfScale,
+        soundingBlackAccent,
+        soundingBlackWarm,
+        numKeyGradients
+    };
+    std::vector<juce::PixelARGB> keyGradients[numKeyGradients];
     // The layer cut in five, sharing its pixels: the edges that are not fully opaque (the bed's rounded
     // corners) stay ARGB; the opaque middle is kept as an RGB copy, which paints as a copy, not a blend.
     static constexpr int numKeyPieces = 5;
@@ -201,7 +237,11 @@ private:
     const Underlay* underlay = nullptr;
     ViewFrame frame;
     CoverageRaster raster;
-    juce::Path markPath;
+    // Each key's held mark, worked out where it lies among the window's pixels (as the framework would
+    // fill it there) and kept in the frame's pixels, for the corner and scale it was kept at.
+    KeptShape heldMarks[highestKey - lowestKey + 1];
+    juce::Point<int> marksCorner;
+    float marksScale = 0.0f;
     std::vector<juce::Point<float>> linePoints, linePixels;
     float imageScale = 0.0f;
     bool labelDirty = true; // the chord's texts may have changed: the label layer is drawn again if they did

@@ -51,6 +51,21 @@ float waterLineThickness (int j)
     return 2.0f + 0.4f * (float) j;
 }
 
+// Where a water line runs, as a share of the keyboard's height below its top, and its two waves.
+float waterLineLevel (int j)
+{
+    return 0.15f + 0.16f * (float) j;
+}
+constexpr float waterWave = 5.0f, waterRipple = 3.0f;
+
+// How far below the keyboard's top the water lines reach: the lowest one's level, its waves, its stroke
+// (its gentle joins reach no further than its thickness) and a pixel.
+float waterLinesReach (float keyboardHeight)
+{
+    constexpr int lowest = numWaterLines - 1;
+    return waterLineLevel (lowest) * keyboardHeight + waterWave + waterRipple + waterLineThickness (lowest) + 1.0f;
+}
+
 void pathThrough (juce::Path& path, const std::vector<juce::Point<float>>& points)
 {
     path.clear();
@@ -87,9 +102,6 @@ constexpr float notesFontHeight = 9.5f, notesKerning = 0.1f;
 // Parts of the keyboard drawn over the unlit white keys.
 constexpr int soundingWhiteKeys = 1, blackKeys = 2, soundingBlackKeys = 4, allKeyParts = 7;
 constexpr float blackKeyHeight = 0.6f; // of the keyboard's height
-
-// Changes touching more than this share of the keys layer draw it again whole rather than key by key.
-constexpr double mendShareLimit = 0.4;
 
 // Draws view coordinates into a layer image that covers `area` at the pixel scale.
 juce::AffineTransform layerTransform (juce::Rectangle<float> area, float scale)
@@ -145,6 +157,52 @@ juce::Colour soundingColour (int note, int bass)
     return note == bass ? Palette::warm : Palette::accent;
 }
 
+// The keys drawn over the unlit white keys: a sounding white key's glow and body, a black key's shadow,
+// body and dot, and their gradients from the key's top to its bottom.
+struct KeyGradientColours
+{
+    juce::Colour top, bottom;
+};
+constexpr float glowCorner = 4.0f, whiteKeyCorner = 3.0f, blackKeyCorner = 2.5f;
+
+juce::Rectangle<float> glowArea (juce::Rectangle<float> key)
+{
+    return key.expanded (2.0f, 0.0f);
+}
+juce::Rectangle<float> shadowArea (juce::Rectangle<float> key)
+{
+    return key.expanded (1.0f);
+}
+juce::Rectangle<float> blackKeyDot (juce::Rectangle<float> key)
+{
+    return { key.getCentreX() - 1.5f, key.getBottom() - 7.5f, 3.0f, 3.0f };
+}
+juce::Colour glowColour (juce::Colour sounding)
+{
+    return sounding.withAlpha ((juce::uint8) 64);
+}
+const juce::Colour blackKeyDotColour = Palette::accent.withAlpha (0.5f);
+
+KeyGradientColours soundingWhiteGradient (juce::Colour sounding)
+{
+    return { sounding.withAlpha ((juce::uint8) 250), sounding.withAlpha ((juce::uint8) 140) };
+}
+KeyGradientColours blackKeyGradient (bool inScale)
+{
+    const auto body = inScale ? blackKeyInScale : blackKeyOutOfScale;
+    return { body.withAlpha (0.9f), body.withAlpha (0.35f) };
+}
+KeyGradientColours soundingBlackGradient (juce::Colour sounding)
+{
+    return { sounding.withAlpha ((juce::uint8) 250), sounding.withAlpha ((juce::uint8) 128) };
+}
+
+void setKeyGradient (juce::Graphics& g, int slot, KeyGradientColours colours, juce::Rectangle<float> key)
+{
+    setCachedGradientFill (g, slot, colours.top, { 0.0f, key.getY() }, colours.bottom, { 0.0f, key.getBottom() },
+                           false);
+}
+
 juce::Rectangle<float> heldMark (juce::Rectangle<float> key, bool black)
 {
     const float y = key.getBottom() - (black ? 14.0f : 20.0f);
@@ -167,8 +225,9 @@ float SeaView::labelOpacity() const
 
 void SeaView::repaintChanges()
 {
-    // The water and the surface line move with the clock on every frame.
-    repaint (waterArea());
+    // The water and the surface line move with the clock on every frame; below the water lines the
+    // keyboard changes only where keys start or stop sounding.
+    repaint (keysChanged() ? waterArea() : waterArea().withBottom (waterLinesBottom()));
 
     const auto bubbleArea = bubblesArea().getUnion (paintedBubbles);
     if (! bubbleArea.isEmpty())
@@ -188,6 +247,25 @@ juce::Rectangle<int> SeaView::waterArea() const
                                    keyboardArea.getHeight() + surfaceReach + bedMargin + 1.0f)
         .getSmallestIntegerContainer()
         .getIntersection (getLocalBounds());
+}
+
+int SeaView::waterLinesBottom() const
+{
+    return (int) std::ceil (keyboardArea.getY() + waterLinesReach (keyboardArea.getHeight()));
+}
+
+bool SeaView::keysChanged() const
+{
+    if (keysDirty || ! keysImage.isValid())
+        return true;
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const bool sounding = isSounding (note);
+        if (sounding != seakeys::testBit (soundingInImage, note)
+            || (sounding && soundingColour (note, bassNote) != soundingColour (note, bassInImage)))
+            return true;
+    }
+    return false;
 }
 
 juce::Rectangle<float> SeaView::bubbleBounds (const Bubble& b) const
@@ -295,21 +373,12 @@ void SeaView::paintFramed (float time)
         frame.blendLayer (keyPieces[i], keysArea.getPosition() + keyPieceAreas[i].getPosition().toFloat() / imageScale,
                           imageScale);
 
-    // Lines and marks are filled in the screen's pixels (the content's), as the framework fills them there.
+    // The held keys' marks, as the framework fills them where they lie among the window's pixels.
+    blendHeldMarks();
+
+    // Lines are filled in the screen's pixels (the content's), as the framework fills them there.
     const auto toScreen = screenTransform();
     const auto everywhere = frame.getRegionBounds() + frame.getCorner();
-    for (int note = lowestKey; note <= highestKey; ++note)
-    {
-        if (! isHeld (note))
-            continue;
-        markPath.clear();
-        markPath.addEllipse (heldMark (keyBounds (note), isBlackNote (note)));
-        if (beginShape (markPath.getBoundsTransformed (toScreen)))
-        {
-            raster.addPath (markPath, toScreen);
-            blendShape (heldMarkColour, everywhere);
-        }
-    }
 
     // The water lines stay over the keys; the surface line runs just above them.
     const auto waterClip =
@@ -319,6 +388,34 @@ void SeaView::paintFramed (float time)
     const auto& surface = surfaceLine (time);
     strokeFramed (surface, surfaceGlowThickness, surfaceGlow, everywhere);
     strokeFramed (surface, surfaceHighlightThickness, surfaceHighlight, everywhere);
+}
+
+void SeaView::blendHeldMarks()
+{
+    const auto corner = frame.getCorner();
+    if (marksScale != frame.getScale() || marksCorner != corner)
+    {
+        marksScale = frame.getScale();
+        marksCorner = corner;
+        const auto toScreen = screenTransform();
+        const auto framePixels = getLocalBounds().toFloat().transformedBy (juce::AffineTransform::scale (marksScale));
+        auto& path = scratchPaths()[surfacePathIndex];
+        for (int note = lowestKey; note <= highestKey; ++note)
+        {
+            path.clear();
+            path.addEllipse (heldMark (keyBounds (note), isBlackNote (note)));
+            heldMarks[note - lowestKey].prepare (path, toScreen, framePixels.getSmallestIntegerContainer(), corner);
+        }
+    }
+
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const auto& mark = heldMarks[note - lowestKey];
+        if (! isHeld (note) || ! mark.getBounds().intersects (frame.getRegionBounds()))
+            continue;
+        for (const auto& region : frame.getRegions())
+            mark.fill (frame.pixels(), region, heldMarkColour);
+    }
 }
 
 juce::AffineTransform SeaView::screenTransform() const
@@ -371,6 +468,7 @@ void SeaView::prepareLayers (float scale)
         imageScale = scale;
         keysDirty = true;
         labelImage = {};
+        forgetKeptLabels();
         for (auto& colour : bubbleSprites)
             for (auto& sprite : colour)
                 sprite = {};
@@ -381,8 +479,13 @@ void SeaView::prepareLayers (float scale)
         renderKeysLayer (imageScale);
     else
         mendKeysLayer();
-    if (! labelImage.isValid() || (labelDirty && ! sameLabel (label, labelInImage)))
+    if (! labelImage.isValid())
         renderLabelLayer (imageScale);
+    else if (labelDirty && ! sameLabel (label, labelInImage) && ! takeKeptLabel())
+    {
+        keepLabelLayer();
+        renderLabelLayer (imageScale);
+    }
     labelDirty = false;
 }
 
@@ -401,6 +504,7 @@ void SeaView::renderKeysLayer (float scale)
     if (! sameGeometry)
         keysImage = juce::Image (juce::Image::ARGB, whiteKeysImage.getWidth(), whiteKeysImage.getHeight(), false);
     redrawKeys (keysImage.getBounds());
+    keepKeyShapes();
     if (sameGeometry)
         copyIntoOpaquePiece (keysImage.getBounds());
     else
@@ -460,18 +564,9 @@ void SeaView::mendKeysLayer()
 {
     mendAreas.clearQuick();
     addKeyChanges (mendAreas);
-    if (mendAreas.isEmpty())
-        return;
-
-    double pixels = 0.0;
-    for (const auto& area : mendAreas)
-        pixels += (double) area.getWidth() * area.getHeight();
-    if (pixels > mendShareLimit * keysImage.getWidth() * keysImage.getHeight())
-        mendAreas = { keysImage.getBounds() };
-
     for (const auto& area : mendAreas)
     {
-        redrawKeys (area);
+        layKeys (area);
         copyIntoOpaquePiece (area);
     }
 }
@@ -480,26 +575,110 @@ void SeaView::redrawKeys (juce::Rectangle<int> area)
 {
     std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
     bassInImage = bassNote;
+    copyPixels (whiteKeysImage, keysImage, area);
+    const auto toLayer = layerTransform (keysArea, imageScale);
+    juce::Graphics g (keysImage);
+    g.reduceClipRegion (area);
+    g.addTransform (toLayer);
+    drawKeysOverWhite (g, area.toFloat().transformedBy (toLayer.inverted()), allKeyParts);
+}
 
-    // Drawn again clipped to the area, every pixel there comes out as a whole drawing makes it, save in
-    // the clip's last column: the framework moves a shape's edges that lie beyond the clip's right side to
-    // within its last pixel. So the area is drawn one column wider, and that column put back.
-    const auto widened = area.withWidth (area.getWidth() + 1).getIntersection (keysImage.getBounds());
-    const bool spare = widened.getWidth() > area.getWidth();
-    if (spare)
-        keepColumn (area.getRight(), area.getY(), area.getHeight(), true);
-
-    copyPixels (whiteKeysImage, keysImage, widened);
+namespace
+{
+// A gradient's colour on each row of a layer covering `layerArea` at the scale: the framework's own
+// fill of a column, so each row's colour is the one it gives the keys.
+void keepGradient (std::vector<juce::PixelARGB>& rows, KeyGradientColours colours, juce::Rectangle<float> key,
+                   juce::Rectangle<float> layerArea, float scale, int height)
+{
+    juce::Image column (juce::Image::ARGB, 1, height, true);
     {
-        const auto toLayer = layerTransform (keysArea, imageScale);
-        juce::Graphics g (keysImage);
-        g.reduceClipRegion (widened);
-        g.addTransform (toLayer);
-        drawKeysOverWhite (g, widened.toFloat().transformedBy (toLayer.inverted()), allKeyParts);
+        juce::Graphics g (column);
+        g.addTransform (layerTransform (layerArea, scale));
+        setKeyGradient (g, keyGradientSlot, colours, key);
+        g.fillRect (layerArea.withX (layerArea.getX() - 2.0f).withWidth (4.0f).expanded (0.0f, 2.0f));
+    }
+    rows.resize ((size_t) height);
+    const juce::Image::BitmapData pixels (column, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+        rows[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (0, y));
+}
+} // namespace
+
+void SeaView::keepKeyShapes()
+{
+    const auto toLayer = layerTransform (keysArea, imageScale);
+    const auto bounds = keysImage.getBounds();
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    auto& path = scratchPaths()[waterPathIndex];
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        auto& shapes = keyShapes[note - lowestKey];
+        const auto key = keyBounds (note);
+        const bool black = isBlackNote (note);
+        path.clear();
+        path.addRoundedRectangle (black ? shadowArea (key) : glowArea (key), black ? blackKeyCorner : glowCorner);
+        shapes.outer.prepare (path, toLayer, bounds);
+        path.clear();
+        path.addRoundedRectangle (key, black ? blackKeyCorner : whiteKeyCorner);
+        shapes.body.prepare (path, toLayer, bounds);
+        path.clear();
+        if (black && hasPitchClass (mask, pitchClass (note)))
+            path.addEllipse (blackKeyDot (key));
+        shapes.dot.prepare (path, toLayer, bounds);
     }
 
-    if (spare)
-        keepColumn (area.getRight(), area.getY(), area.getHeight(), false);
+    const auto white = keyBounds (lowestKey);
+    const auto black = keyBounds (lowestKey + 1);
+    const auto keep = [&] (KeyGradient which, KeyGradientColours colours, juce::Rectangle<float> key) {
+        keepGradient (keyGradients[which], colours, key, keysArea, imageScale, keysImage.getHeight());
+    };
+    keep (soundingWhiteAccent, soundingWhiteGradient (Palette::accent), white);
+    keep (soundingWhiteWarm, soundingWhiteGradient (Palette::warm), white);
+    keep (blackInScale, blackKeyGradient (true), black);
+    keep (blackOutOfScale, blackKeyGradient (false), black);
+    keep (soundingBlackAccent, soundingBlackGradient (Palette::accent), black);
+    keep (soundingBlackWarm, soundingBlackGradient (Palette::warm), black);
+}
+
+void SeaView::layKeys (juce::Rectangle<int> area)
+{
+    // The same shapes in the same order as drawKeysOverWhite draws them.
+    std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
+    bassInImage = bassNote;
+    copyPixels (whiteKeysImage, keysImage, area);
+    const juce::Image::BitmapData pixels (keysImage, juce::Image::BitmapData::readWrite);
+    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    const auto reaches = [&] (const KeptShape& shape) { return shape.getBounds().intersects (area); };
+
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const auto& shapes = keyShapes[note - lowestKey];
+        if (isBlackNote (note) || ! isSounding (note) || ! reaches (shapes.outer))
+            continue;
+        const bool bass = note == bassNote;
+        shapes.outer.fill (pixels, area, glowColour (soundingColour (note, bassNote)));
+        shapes.body.fill (pixels, area, keyGradients[bass ? soundingWhiteWarm : soundingWhiteAccent]);
+    }
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const auto& shapes = keyShapes[note - lowestKey];
+        if (! isBlackNote (note) || ! reaches (shapes.outer))
+            continue;
+        const bool inScale = hasPitchClass (mask, pitchClass (note));
+        shapes.outer.fill (pixels, area, keyShadow);
+        shapes.body.fill (pixels, area, keyGradients[inScale ? blackInScale : blackOutOfScale]);
+        if (inScale)
+            shapes.dot.fill (pixels, area, blackKeyDotColour);
+    }
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        const auto& shapes = keyShapes[note - lowestKey];
+        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (shapes.outer))
+            continue;
+        const bool bass = note == bassNote;
+        shapes.outer.fill (pixels, area, keyShadow);
+        shapes.body.fill (pixels, area, keyGradients[bass ? soundingBlackWarm : soundingBlackAccent]);
+    }
 }
 
 void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
@@ -510,21 +689,6 @@ void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectan
     for (int y = 0; y < area.getHeight(); ++y)
         std::memcpy (destination.getLinePointer (y), source.getLinePointer (y),
                      (size_t) (area.getWidth() * source.pixelStride));
-}
-
-void SeaView::keepColumn (int x, int y, int height, bool save)
-{
-    if ((int) keptColumn.size() < height)
-        keptColumn.resize ((size_t) keysImage.getHeight());
-    const juce::Image::BitmapData pixels (keysImage, x, y, 1, height, juce::Image::BitmapData::readWrite);
-    for (int row = 0; row < height; ++row)
-    {
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (0, row));
-        if (save)
-            keptColumn[(size_t) row] = *pixel;
-        else
-            *pixel = keptColumn[(size_t) row];
-    }
 }
 
 void SeaView::addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const
@@ -599,48 +763,43 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip,
     for (int note = lowestKey; note <= highestKey && (parts & soundingWhiteKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
-        if (isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (2.0f, 0.0f)))
+        if (isBlackNote (note) || ! isSounding (note) || ! reaches (glowArea (key)))
             continue;
         const auto colour = soundingColour (note, bassNote);
-        g.setColour (colour.withAlpha ((juce::uint8) 64));
-        g.fillRoundedRectangle (key.expanded (2.0f, 0.0f), 4.0f);
-        setCachedGradientFill (g, keyGradientSlot, colour.withAlpha ((juce::uint8) 250), { 0.0f, key.getY() },
-                               colour.withAlpha ((juce::uint8) 140), { 0.0f, key.getBottom() }, false);
-        g.fillRoundedRectangle (key, 3.0f);
+        g.setColour (glowColour (colour));
+        g.fillRoundedRectangle (glowArea (key), glowCorner);
+        setKeyGradient (g, keyGradientSlot, soundingWhiteGradient (colour), key);
+        g.fillRoundedRectangle (key, whiteKeyCorner);
     }
 
     for (int note = lowestKey; note <= highestKey && (parts & blackKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
-        if (! isBlackNote (note) || ! reaches (key.expanded (1.0f)))
+        if (! isBlackNote (note) || ! reaches (shadowArea (key)))
             continue;
         const bool inScale = hasPitchClass (mask, pitchClass (note));
-        const auto body = inScale ? blackKeyInScale : blackKeyOutOfScale;
-        const ScopedShapeClip keyClip (g, key.expanded (1.0f));
+        const ScopedShapeClip keyClip (g, shadowArea (key));
         g.setColour (keyShadow);
-        g.fillRoundedRectangle (key.expanded (1.0f), 2.5f);
-        setCachedGradientFill (g, layerGradientSlot, body.withAlpha (0.9f), { 0.0f, key.getY() },
-                               body.withAlpha (0.35f), { 0.0f, key.getBottom() }, false);
-        g.fillRoundedRectangle (key, 2.5f);
+        g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
+        setKeyGradient (g, layerGradientSlot, blackKeyGradient (inScale), key);
+        g.fillRoundedRectangle (key, blackKeyCorner);
         if (inScale)
         {
-            g.setColour (Palette::accent.withAlpha (0.5f));
-            g.fillEllipse (key.getCentreX() - 1.5f, key.getBottom() - 7.5f, 3.0f, 3.0f);
+            g.setColour (blackKeyDotColour);
+            g.fillEllipse (blackKeyDot (key));
         }
     }
 
     for (int note = lowestKey; note <= highestKey && (parts & soundingBlackKeys) != 0; ++note)
     {
         const auto key = keyBounds (note);
-        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (key.expanded (1.0f)))
+        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (shadowArea (key)))
             continue;
-        const auto colour = soundingColour (note, bassNote);
-        const ScopedShapeClip keyClip (g, key.expanded (1.0f));
+        const ScopedShapeClip keyClip (g, shadowArea (key));
         g.setColour (keyShadow);
-        g.fillRoundedRectangle (key.expanded (1.0f), 2.5f);
-        setCachedGradientFill (g, keyGradientSlot, colour.withAlpha ((juce::uint8) 250), { 0.0f, key.getY() },
-                               colour.withAlpha ((juce::uint8) 128), { 0.0f, key.getBottom() }, false);
-        g.fillRoundedRectangle (key, 2.5f);
+        g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
+        setKeyGradient (g, keyGradientSlot, soundingBlackGradient (soundingColour (note, bassNote)), key);
+        g.fillRoundedRectangle (key, blackKeyCorner);
     }
 }
 
@@ -745,6 +904,38 @@ SeaView::LabelLayout SeaView::layOutLabel() const
     return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelArea.getHeight() }, degreeLeft };
 }
 
+bool SeaView::takeKeptLabel()
+{
+    for (auto& kept : keptLabels)
+    {
+        if (kept.image.isValid() && sameLabel (kept.texts, label))
+        {
+            // The one shown until now is kept in its place.
+            std::swap (kept.image, labelImage);
+            std::swap (kept.layout, layoutInImage);
+            std::swap (kept.texts, labelInImage);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SeaView::keepLabelLayer()
+{
+    // The one shown until now takes the place of the oldest kept, whose image is drawn over for the new.
+    auto& kept = keptLabels[nextKeptLabel];
+    nextKeptLabel = (nextKeptLabel + 1) % numKeptLabels;
+    std::swap (kept.image, labelImage);
+    std::swap (kept.layout, layoutInImage);
+    std::swap (kept.texts, labelInImage);
+}
+
+void SeaView::forgetKeptLabels()
+{
+    for (auto& kept : keptLabels)
+        kept.image = {};
+}
+
 void SeaView::renderLabelLayer (float scale)
 {
     const float width = labelArea.getWidth();
@@ -841,12 +1032,12 @@ const std::vector<juce::Point<float>>& SeaView::waterLine (int j, float time)
 {
     const int steps = (int) (keyboardArea.getWidth() * 0.125f);
     linePoints.resize ((size_t) steps + 1);
-    const float baseY = keyboardArea.getY() + (0.15f + 0.16f * (float) j) * keyboardArea.getHeight();
+    const float baseY = keyboardArea.getY() + waterLineLevel (j) * keyboardArea.getHeight();
     for (int k = 0; k <= steps; ++k)
     {
         const float x = keyboardArea.getX() + 8.0f * (float) k;
-        linePoints[(size_t) k] = { x, baseY + 5.0f * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
-                                          + 3.0f * std::sin (0.071f * x - 0.9f * time + (float) j) };
+        linePoints[(size_t) k] = { x, baseY + waterWave * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
+                                          + waterRipple * std::sin (0.071f * x - 0.9f * time + (float) j) };
     }
     return linePoints;
 }

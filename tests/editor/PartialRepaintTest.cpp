@@ -109,8 +109,8 @@ TEST (PartialRepaints, LeaveTheScreenAsAWholeFreshRepaintWouldAtEverySize)
     }
 }
 
-// While a chord holds, the chord's name and the circle stay as they are: a tick repaints the water over
-// the keys, the bubbles and the turning swirl, not them.
+// While a chord holds, the chord's name, the keys below the water lines and the circle stay as they are:
+// a tick repaints the water over the keys, the bubbles and the turning swirl, not them.
 TEST (PartialRepaints, ASteadyChordLeavesItsNameAndTheCircleUnpainted)
 {
     ShownWindow shown (1000);
@@ -124,6 +124,9 @@ TEST (PartialRepaints, ASteadyChordLeavesItsNameAndTheCircleUnpainted)
     const auto nameCentre = sea.getBounds().getPosition() + juce::Point<int> (sea.getWidth() / 2, 33);
     EXPECT_FALSE (areas.containsPoint (nameCentre));
     EXPECT_TRUE (areas.containsPoint (sea.getBounds().getPosition() + juce::Point<int> (sea.getWidth() / 2, 200)));
+    const auto keysBottomRow = sea.getKeyboardArea().toNearestInt().getBottom() - 6;
+    EXPECT_FALSE (
+        areas.containsPoint (sea.getBounds().getPosition() + juce::Point<int> (sea.getWidth() / 2, keysBottomRow)));
     // The swirl stays inside the circle: the whirlpool's corners are not repainted, its centre is.
     EXPECT_FALSE (areas.containsPoint (whirlpool.getBounds().getPosition() + juce::Point<int> (2, 2)));
     EXPECT_TRUE (areas.containsPoint (whirlpool.getBounds().getCentre()));

@@ -314,7 +314,7 @@ TEST_F (SeaFixture, InScaleKeysAreLighterThanTheOthers)
 }
 
 // Keys lit and unlit chord after chord are drawn into the kept keyboard key by key; the keyboard then
-// looks as one drawn whole at the same moment does, at the three window scales.
+// looks exactly as one drawn whole at the same moment does, at the three window scales.
 TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
 {
     ManualTickSources clock;
@@ -341,8 +341,37 @@ TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
         const auto mended = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
         view->resized(); // everything drawn again whole at the next paint
         const auto whole = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
-        EXPECT_LE (largestDifference (mended, whole), 1);
+        EXPECT_LE (largestDifference (mended, whole), 0);
     }
+}
+
+// A chord's name shown again after others is the one kept from before: it looks as one drawn afresh.
+TEST_F (SeaFixture, AChordNameComingBackLooksAsOneDrawnAfresh)
+{
+    ManualTickSources clock;
+    view->setTickSources (clock);
+    const int chords[][3] = { { 48, 52, 55 }, { 50, 53, 57 }, { 43, 47, 50 }, { 48, 52, 55 }, { 50, 53, 57 } };
+    std::vector<std::string> names;
+    for (const auto& chord : chords)
+    {
+        for (const int note : chord)
+            harness.noteOn (1, note, 100);
+        harness.run (512);
+        clock.now += 0.016;
+        view->tick();
+        view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+        names.push_back (view->getLabel().symbol);
+        for (const int note : chord)
+            harness.noteOff (1, note);
+        harness.run (512);
+    }
+    ASSERT_NE (names[0], names[1]);
+    ASSERT_EQ (names[4], names[1]);
+
+    const auto kept = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+    view->resized(); // the name drawn afresh at the next paint
+    const auto afresh = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (largestDifference (kept, afresh), 0);
 }
 
 TEST (SeaInTheWindow, ClosingTheEditorWithAKeyHeldLeavesNothingSounding)
