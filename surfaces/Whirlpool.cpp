@@ -321,7 +321,10 @@ void Whirlpool::paint (juce::Graphics& g)
                 raster.blendInto (frame.pixels(), swirlColour.getPixelARGB(), region + frame.getCorner(),
                                   frame.getCorner());
         }
-        frame.blendLayer (circleImage, {}, imageScale);
+        if (std::abs (imageScale - frame.getScale()) <= 0.01f)
+            circleRuns.blendInto (circleImage, frame.pixels(), frame.getRegions());
+        else
+            frame.blendLayer (circleImage, {}, imageScale);
         frame.end (g);
         return;
     }
@@ -400,8 +403,11 @@ void Whirlpool::renderCircle (float c)
     mendPixels.clear();
     mendPixels.add (circleImage.getBounds());
     copyRing (mendPixels);
-    juce::Graphics g (circleImage);
-    drawCircle (g, c, nullptr);
+    {
+        juce::Graphics g (circleImage);
+        drawCircle (g, c, nullptr);
+    }
+    circleRuns.find (circleImage, mendPixels);
 }
 
 void Whirlpool::mendCircle (float c)
@@ -419,9 +425,12 @@ void Whirlpool::mendCircle (float c)
     if (mendPixels.isEmpty())
         return;
     copyRing (mendPixels);
-    juce::Graphics g (circleImage);
-    g.reduceClipRegion (mendPixels);
-    drawCircle (g, c, &changedAreas);
+    {
+        juce::Graphics g (circleImage);
+        g.reduceClipRegion (mendPixels);
+        drawCircle (g, c, &changedAreas);
+    }
+    circleRuns.find (circleImage, mendPixels);
 }
 
 void Whirlpool::copyRing (const juce::RectangleList<int>& pixels)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "LayerRuns.h"
 #include "look/CoverageRaster.h"
 #include "look/ViewFrame.h"
 
@@ -123,6 +124,7 @@ private:
     juce::Image circleImage;
     juce::Image ringImage; // the circle layer's ring alone, under all the rest
     CircleInputs inImage;  // what circleImage shows
+    LayerRuns circleRuns;  // where circleImage holds pixels: only there is it blended over the frame
     // Each place kept as an image in each of its looks (plain, suggested first to third, current, or
     // both): a new chord lays them down again rather than drawing them.
     static constexpr int numLooks = 8;
