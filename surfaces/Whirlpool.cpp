@@ -302,21 +302,28 @@ void Whirlpool::paint (juce::Graphics& g)
     {
         const auto toScreen = juce::AffineTransform::scale (frame.getScale()).translated (frame.getCorner().toFloat());
         const auto everywhere = frame.getRegionBounds() + frame.getCorner();
+        // The arms never come near one another: filled as one shape, each pixel takes the share it
+        // takes from its own arm alone, and the regions are passed over once for all four.
+        armPixels.resize ((size_t) (swirlArms * (swirlPoints + 1)));
+        juce::Rectangle<float> armsBounds;
         for (int arm = 0; arm < swirlArms; ++arm)
         {
             const auto& points = swirlArm (arm, centre, radius, time);
-            armPixels.resize (points.size());
+            auto* pixels = armPixels.data() + arm * (swirlPoints + 1);
             for (size_t i = 0; i < points.size(); ++i)
-                armPixels[i] = points[i].transformedBy (toScreen);
-            const auto bounds =
-                juce::Rectangle<float>::findAreaContainingPoints (armPixels.data(), (int) armPixels.size())
-                    .expanded (swirlThickness * frame.getScale())
-                    .getSmallestIntegerContainer()
-                    .getIntersection (everywhere);
-            if (bounds.isEmpty())
-                continue;
+                pixels[i] = points[i].transformedBy (toScreen);
+            armsBounds =
+                armsBounds.getUnion (juce::Rectangle<float>::findAreaContainingPoints (pixels, swirlPoints + 1));
+        }
+        const auto bounds = armsBounds.expanded (swirlThickness * frame.getScale())
+                                .getSmallestIntegerContainer()
+                                .getIntersection (everywhere);
+        if (! bounds.isEmpty())
+        {
             raster.begin (bounds);
-            raster.addMitredStroke (armPixels.data(), (int) armPixels.size(), swirlThickness * frame.getScale(), true);
+            for (int arm = 0; arm < swirlArms; ++arm)
+                raster.addMitredStroke (armPixels.data() + arm * (swirlPoints + 1), swirlPoints + 1,
+                                        swirlThickness * frame.getScale(), true);
             for (const auto& region : frame.getRegions())
                 raster.blendInto (frame.pixels(), swirlColour.getPixelARGB(), region + frame.getCorner(),
                                   frame.getCorner());
