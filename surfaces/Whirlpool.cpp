@@ -68,6 +68,10 @@ constexpr int swirlPathIndex = 6;
 
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
+// Arrows kept at once: the three of each place a key suggests from, and some to spare; past this they
+// are all drawn again.
+constexpr size_t mostKeptArrows = 36;
+
 // Place J of the circle holds pitch class 7 J mod 12; 7 is its own inverse modulo 12.
 float fifthsAngle (int pc)
 {
@@ -393,6 +397,7 @@ void Whirlpool::renderCircle (float c)
     if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
     {
         spritesKey = { keyRoot, keyScale, c, radius };
+        keptArrows.clear();
         for (auto& looks : nodeSprites)
             for (auto& sprite : looks)
                 sprite.image = {};
@@ -524,10 +529,29 @@ void Whirlpool::renderDiscIfNeeded (float c)
 
 void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
 {
+    {
+        juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
+        keptDashes (centre, radius, fromPc, toPc, rank).layInto (pixels, mendPixels);
+    }
+    // The dot at its end overlaps the dashes: drawn over them, as it always was.
+    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (pointAt (centre, fifthsAngle (toPc), radius));
+    const ScopedShapeClip clip (g, dot);
+    g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
+    g.fillEllipse (dot);
+}
+
+const KeptShape& Whirlpool::keptDashes (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
+{
+    const int arrow = (fromPc * numPlaces + toPc) * 3 + rank;
+    for (const auto& kept : keptArrows)
+        if (kept.arrow == arrow)
+            return kept.dashes;
+    if (keptArrows.size() >= mostKeptArrows)
+        keptArrows.clear();
+
     const auto from = pointAt (centre, fifthsAngle (fromPc), radius);
     const auto to = pointAt (centre, fifthsAngle (toPc), radius);
     const auto control = centre + ((from + to) * 0.5f - centre) * 0.15f;
-
     arrowCurve.clear();
     arrowCurve.startNewSubPath (from);
     arrowCurve.quadraticTo (control, to);
@@ -536,11 +560,22 @@ void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float r
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
-    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (to);
-    const ScopedShapeClip clip (g, arrowDashes.getBounds().getUnion (dot));
-    g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
-    g.fillPath (arrowDashes);
-    g.fillEllipse (dot);
+    // Filled over a clear image at the layer's own pixels, placed on a whole pixel.
+    const float c = spritesKey.scale;
+    const auto area = arrowDashes.getBounds()
+                          .transformedBy (juce::AffineTransform::scale (c))
+                          .getSmallestIntegerContainer()
+                          .expanded (1);
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (c).translated (-area.getPosition().toFloat()));
+        g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
+        g.fillPath (arrowDashes);
+    }
+    keptArrows.push_back ({ arrow, {} });
+    keptArrows.back().dashes.keep (image, area.getPosition());
+    return keptArrows.back().dashes;
 }
 
 Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const

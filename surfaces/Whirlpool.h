@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "KeptShape.h"
 #include "LayerRuns.h"
 #include "look/CoverageRaster.h"
 #include "look/ViewFrame.h"
@@ -78,6 +79,8 @@ private:
     const std::vector<juce::Point<float>>& swirlArm (int arm, juce::Point<float> centre, float radius, float time);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time);
     void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
+    // An arrow's dashes, filled once at the present size and scale and kept.
+    const KeptShape& keptDashes (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     // How one place of the circle looks.
     struct NodeLook
     {
@@ -130,6 +133,14 @@ private:
     static constexpr int numLooks = 8;
     std::array<std::array<NodeSprite, numLooks>, 12> nodeSprites;
     SpritesKey spritesKey;
+    // The arrows' dashes drawn for the kept node images' size and scale; a new chord lays them down again
+    // rather than dashing and filling their curves.
+    struct KeptArrow
+    {
+        int arrow = -1; // from, to and rank
+        KeptShape dashes;
+    };
+    std::vector<KeptArrow> keptArrows;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     int discVersion = 0;
     float discScale = 0.0f;
