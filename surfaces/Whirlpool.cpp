@@ -398,6 +398,7 @@ void Whirlpool::renderCircle (float c)
     {
         spritesKey = { keyRoot, keyScale, c, radius };
         keptArrows.clear();
+        keptLabels = {};
         for (auto& looks : nodeSprites)
             for (auto& sprite : looks)
                 sprite.image = {};
@@ -617,7 +618,10 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, const N
 
     const auto labelAt = pointAt (context.centre, look.angle, context.radius - degreeLabelInset);
     if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0 && meets (only, degreeLabelArea (labelAt)))
-        drawDegreeLabel (g, labelAt, look.degree, look.isCurrent);
+    {
+        juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
+        keptLabel (labelAt, pitchClass (7 * look.pc), look.degree, look.isCurrent).layInto (pixels, mendPixels);
+    }
 }
 
 void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const
@@ -646,6 +650,32 @@ void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, con
     g.drawText (noteNameForPitchClass (look.pc, context.flats),
                 juce::Rectangle<float> (look.size + 10.0f, look.size).withCentre (look.point),
                 juce::Justification::centred, true);
+}
+
+const KeptShape& Whirlpool::keptLabel (juce::Point<float> at, int place, int degree, bool isCurrent)
+{
+    const bool seventh = chordType != 0;
+    if (seventh != labelsSeventh)
+    {
+        keptLabels = {};
+        labelsSeventh = seventh;
+    }
+    auto& kept = keptLabels[(size_t) place][isCurrent ? 1 : 0];
+    if (! kept.isEmpty())
+        return kept;
+    const float c = spritesKey.scale;
+    const auto area = degreeLabelArea (at)
+                          .transformedBy (juce::AffineTransform::scale (c))
+                          .getSmallestIntegerContainer()
+                          .expanded (1);
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (c).translated (-area.getPosition().toFloat()));
+        drawDegreeLabel (g, at, degree, isCurrent);
+    }
+    kept.keep (image, area.getPosition());
+    return kept;
 }
 
 void Whirlpool::drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const

@@ -121,6 +121,8 @@ private:
     void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
     const NodeSprite& nodeSprite (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
+    // A degree's name written once at the present size, scale and chord type, and kept.
+    const KeptShape& keptLabel (juce::Point<float> at, int place, int degree, bool isCurrent);
 
     ViewModel& processor;
     TickSources* tickSources;
@@ -141,6 +143,9 @@ private:
         KeptShape dashes;
     };
     std::vector<KeptArrow> keptArrows;
+    // The degrees' names at each place, plain and current, for the kept node images and one chord type.
+    std::array<std::array<KeptShape, 2>, 12> keptLabels;
+    bool labelsSeventh = false;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     int discVersion = 0;
     float discScale = 0.0f;
