@@ -105,6 +105,22 @@ bool meets (const juce::RectangleList<int>* only, juce::Rectangle<float> area)
     return only == nullptr || only->intersectsRectangle (area.getSmallestIntegerContainer().expanded (1));
 }
 
+// Fills what `draw` draws (in the view's units, within `area`) over a clear image at `scale` pixels a
+// unit, placed on a whole pixel, and keeps it.
+template <typename Draw>
+void keepFilled (KeptShape& kept, juce::Rectangle<float> area, float scale, Draw&& draw)
+{
+    const auto pixels =
+        area.transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().expanded (1);
+    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale).translated (-pixels.getPosition().toFloat()));
+        draw (g);
+    }
+    kept.keep (image, pixels.getPosition());
+}
+
 // Which suggestion names this degree (a later match wins), or -1.
 int pickOf (const int32_t suggestions[3], int degree)
 {
@@ -528,25 +544,22 @@ void Whirlpool::renderDiscIfNeeded (float c)
     g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
 }
 
-void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
+void Whirlpool::drawArrow (juce::Graphics&, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
 {
-    {
-        juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
-        keptDashes (centre, radius, fromPc, toPc, rank).layInto (pixels, mendPixels);
-    }
-    // The dot at its end overlaps the dashes: drawn over them, as it always was.
-    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (pointAt (centre, fifthsAngle (toPc), radius));
-    const ScopedShapeClip clip (g, dot);
-    g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
-    g.fillEllipse (dot);
+    // The dot at its end overlaps the dashes: laid over them, as it is filled over them.
+    const auto& arrow = keptArrow (centre, radius, fromPc, toPc, rank);
+    juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
+    arrow.dashes.layInto (pixels, mendPixels);
+    arrow.dot.layInto (pixels, mendPixels);
 }
 
-const KeptShape& Whirlpool::keptDashes (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
+const Whirlpool::KeptArrow& Whirlpool::keptArrow (juce::Point<float> centre, float radius, int fromPc, int toPc,
+                                                  int rank)
 {
-    const int arrow = (fromPc * numPlaces + toPc) * 3 + rank;
+    const int key = (fromPc * numPlaces + toPc) * 3 + rank;
     for (const auto& kept : keptArrows)
-        if (kept.arrow == arrow)
-            return kept.dashes;
+        if (kept.arrow == key)
+            return kept;
     if (keptArrows.size() >= mostKeptArrows)
         keptArrows.clear();
 
@@ -561,22 +574,19 @@ const KeptShape& Whirlpool::keptDashes (juce::Point<float> centre, float radius,
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
-    // Filled over a clear image at the layer's own pixels, placed on a whole pixel.
-    const float c = spritesKey.scale;
-    const auto area = arrowDashes.getBounds()
-                          .transformedBy (juce::AffineTransform::scale (c))
-                          .getSmallestIntegerContainer()
-                          .expanded (1);
-    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (c).translated (-area.getPosition().toFloat()));
-        g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
+    const auto colour = Palette::accent.withAlpha (0.75f - 0.18f * (float) rank);
+    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (to);
+    keptArrows.push_back ({ key, {}, {} });
+    auto& kept = keptArrows.back();
+    keepFilled (kept.dashes, arrowDashes.getBounds(), spritesKey.scale, [&] (juce::Graphics& g) {
+        g.setColour (colour);
         g.fillPath (arrowDashes);
-    }
-    keptArrows.push_back ({ arrow, {} });
-    keptArrows.back().dashes.keep (image, area.getPosition());
-    return keptArrows.back().dashes;
+    });
+    keepFilled (kept.dot, dot, spritesKey.scale, [&] (juce::Graphics& g) {
+        g.setColour (colour);
+        g.fillEllipse (dot);
+    });
+    return kept;
 }
 
 Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const
@@ -661,20 +671,9 @@ const KeptShape& Whirlpool::keptLabel (juce::Point<float> at, int place, int deg
         labelsSeventh = seventh;
     }
     auto& kept = keptLabels[(size_t) place][isCurrent ? 1 : 0];
-    if (! kept.isEmpty())
-        return kept;
-    const float c = spritesKey.scale;
-    const auto area = degreeLabelArea (at)
-                          .transformedBy (juce::AffineTransform::scale (c))
-                          .getSmallestIntegerContainer()
-                          .expanded (1);
-    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (c).translated (-area.getPosition().toFloat()));
-        drawDegreeLabel (g, at, degree, isCurrent);
-    }
-    kept.keep (image, area.getPosition());
+    if (kept.isEmpty())
+        keepFilled (kept, degreeLabelArea (at), spritesKey.scale,
+                    [&] (juce::Graphics& g) { drawDegreeLabel (g, at, degree, isCurrent); });
     return kept;
 }
 

@@ -79,8 +79,9 @@ private:
     const std::vector<juce::Point<float>>& swirlArm (int arm, juce::Point<float> centre, float radius, float time);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time);
     void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
-    // An arrow's dashes, filled once at the present size and scale and kept.
-    const KeptShape& keptDashes (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
+    struct KeptArrow;
+    // An arrow's dashes and dot, filled once at the present size and scale and kept.
+    const KeptArrow& keptArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     // How one place of the circle looks.
     struct NodeLook
     {
@@ -135,12 +136,12 @@ private:
     static constexpr int numLooks = 8;
     std::array<std::array<NodeSprite, numLooks>, 12> nodeSprites;
     SpritesKey spritesKey;
-    // The arrows' dashes drawn for the kept node images' size and scale; a new chord lays them down again
-    // rather than dashing and filling their curves.
+    // The arrows drawn for the kept node images' size and scale; a new chord lays them down again rather
+    // than dashing and filling their curves.
     struct KeptArrow
     {
         int arrow = -1; // from, to and rank
-        KeptShape dashes;
+        KeptShape dashes, dot;
     };
     std::vector<KeptArrow> keptArrows;
     // The degrees' names at each place, plain and current, for the kept node images and one chord type.
