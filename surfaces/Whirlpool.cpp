@@ -174,6 +174,7 @@ bool Whirlpool::update()
 void Whirlpool::resized()
 {
     dirty = true;
+    changesFound = false;
     circleImage = {}; // a new size: drawn again whatever it shows
     spritesKey = {};
 }
@@ -211,8 +212,7 @@ void Whirlpool::repaintChanges()
             repaint();
             return;
         }
-        findChordChanges (changedAreas);
-        for (const auto& area : changedAreas)
+        for (const auto& area : chordChanges())
             repaintAreas.add (area);
     }
     for (const auto& area : repaintAreas)
@@ -229,6 +229,19 @@ bool Whirlpool::canMendCircle (float c) const
 int Whirlpool::currentPcOf (const CircleInputs& inputs) const
 {
     return inputs.currentDegree >= 0 ? pitchClass (keyRoot + degreeToSemitone (keyScale, inputs.currentDegree)) : -1;
+}
+
+const juce::RectangleList<int>& Whirlpool::chordChanges()
+{
+    const auto to = circleInputs();
+    if (! (changesFound && changedFrom == inImage && changedTo == to))
+    {
+        findChordChanges (changedAreas);
+        changedFrom = inImage;
+        changedTo = to;
+        changesFound = true;
+    }
+    return changedAreas;
 }
 
 void Whirlpool::findChordChanges (juce::RectangleList<int>& areas)
@@ -442,7 +455,7 @@ void Whirlpool::renderCircle (float c)
 void Whirlpool::mendCircle (float c)
 {
     // The layer's pixels under what changed go back to the ring alone; every piece they meet is drawn again.
-    findChordChanges (changedAreas);
+    chordChanges();
     dirty = false;
     inImage = circleInputs();
     mendPixels.clear();

@@ -116,6 +116,9 @@ private:
     // The ring's pixels put back over these of the layer's.
     void copyRing (const juce::RectangleList<int>& pixels);
     int currentPcOf (const CircleInputs& inputs) const;
+    // findChordChanges into changedAreas, unless they already hold them for the circle shown and the one to
+    // show (the repaint asks for them and the paint mends them on the same tick).
+    const juce::RectangleList<int>& chordChanges();
     void addArrowChanges (juce::RectangleList<int>& areas, const CircleInputs& from, const CircleInputs& to) const;
     void drawNode (juce::Graphics& g, const NodeContext& context, const NodeLook& look,
                    const juce::RectangleList<int>* only);
@@ -158,6 +161,8 @@ private:
     juce::Rectangle<int> discBounds;
     juce::Path arrowCurve, arrowDashes; // refilled for each arrow, so drawing one allocates nothing new
     juce::RectangleList<int> changedAreas, repaintAreas, mendPixels; // kept, so a new chord allocates nothing new
+    CircleInputs changedFrom, changedTo;                             // what changedAreas were found for
+    bool changesFound = false;
     float imageScale = 0.0f;
     bool dirty = true;
     bool paintedFramed = false; // how the last paint went: a new chord repaints only what changed when framed
