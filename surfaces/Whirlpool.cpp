@@ -112,7 +112,7 @@ void keepFilled (KeptShape& kept, juce::Rectangle<float> area, float scale, Draw
 {
     const auto pixels =
         area.transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().expanded (1);
-    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale).translated (-pixels.getPosition().toFloat()));
