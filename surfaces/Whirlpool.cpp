@@ -499,7 +499,7 @@ void Whirlpool::drawCircle (juce::Graphics& g, float c, const juce::RectangleLis
             {
                 const int toPc = pitchClass (keyRoot + degreeToSemitone (keyScale, suggestions[i]));
                 if (meets (only, arrowArea (centre, radius - arrowInset, currentPc, toPc)))
-                    drawArrow (g, centre, radius - arrowInset, currentPc, toPc, i);
+                    drawArrow (centre, radius - arrowInset, currentPc, toPc, i);
             }
 
     const NodeContext context { centre, radius, currentPc, scaleMask (keyScale, keyRoot),
@@ -557,7 +557,7 @@ void Whirlpool::renderDiscIfNeeded (float c)
     g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
 }
 
-void Whirlpool::drawArrow (juce::Graphics&, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
+void Whirlpool::drawArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
 {
     // The dot at its end overlaps the dashes: laid over them, as it is filled over them.
     const auto& arrow = keptArrow (centre, radius, fromPc, toPc, rank);

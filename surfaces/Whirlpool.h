@@ -78,7 +78,8 @@ private:
     // An arm's points, in the view's units (valid until the next call).
     const std::vector<juce::Point<float>>& swirlArm (int arm, juce::Point<float> centre, float radius, float time);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time);
-    void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
+    // Lays an arrow into the circle layer over the pixels being drawn (mendPixels).
+    void drawArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     struct KeptArrow;
     // An arrow's dashes and dot, filled once at the present size and scale and kept.
     const KeptArrow& keptArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
