@@ -68,6 +68,10 @@ constexpr int swirlPathIndex = 6;
 
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
+// Arrows kept at once: the three of each place a key suggests from, and some to spare; past this they
+// are all drawn again.
+constexpr size_t mostKeptArrows = 36;
+
 // Place J of the circle holds pitch class 7 J mod 12; 7 is its own inverse modulo 12.
 float fifthsAngle (int pc)
 {
@@ -99,6 +103,22 @@ juce::Rectangle<float> arrowArea (juce::Point<float> centre, float radius, int f
 bool meets (const juce::RectangleList<int>* only, juce::Rectangle<float> area)
 {
     return only == nullptr || only->intersectsRectangle (area.getSmallestIntegerContainer().expanded (1));
+}
+
+// Fills what `draw` draws (in the view's units, within `area`) over a clear image at `scale` pixels a
+// unit, placed on a whole pixel, and keeps it.
+template <typename Draw>
+void keepFilled (KeptPixels& kept, juce::Rectangle<float> area, float scale, Draw&& draw)
+{
+    const auto pixels =
+        area.transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().expanded (1);
+    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale).translated (-pixels.getPosition().toFloat()));
+        draw (g);
+    }
+    kept.keep (image, pixels.getPosition());
 }
 
 // Which suggestion names this degree (a later match wins), or -1.
@@ -154,6 +174,7 @@ bool Whirlpool::update()
 void Whirlpool::resized()
 {
     dirty = true;
+    changesFound = false;
     circleImage = {}; // a new size: drawn again whatever it shows
     spritesKey = {};
 }
@@ -191,8 +212,7 @@ void Whirlpool::repaintChanges()
             repaint();
             return;
         }
-        findChordChanges (changedAreas);
-        for (const auto& area : changedAreas)
+        for (const auto& area : chordChanges())
             repaintAreas.add (area);
     }
     for (const auto& area : repaintAreas)
@@ -209,6 +229,19 @@ bool Whirlpool::canMendCircle (float c) const
 int Whirlpool::currentPcOf (const CircleInputs& inputs) const
 {
     return inputs.currentDegree >= 0 ? pitchClass (keyRoot + degreeToSemitone (keyScale, inputs.currentDegree)) : -1;
+}
+
+const juce::RectangleList<int>& Whirlpool::chordChanges()
+{
+    const auto to = circleInputs();
+    if (! (changesFound && changedFrom == inImage && changedTo == to))
+    {
+        findChordChanges (changedAreas);
+        changedFrom = inImage;
+        changedTo = to;
+        changesFound = true;
+    }
+    return changedAreas;
 }
 
 void Whirlpool::findChordChanges (juce::RectangleList<int>& areas)
@@ -302,26 +335,36 @@ void Whirlpool::paint (juce::Graphics& g)
     {
         const auto toScreen = juce::AffineTransform::scale (frame.getScale()).translated (frame.getCorner().toFloat());
         const auto everywhere = frame.getRegionBounds() + frame.getCorner();
+        // The arms never come near one another: filled as one shape, each pixel takes the share it
+        // takes from its own arm alone, and the regions are passed over once for all four.
+        armPixels.resize ((size_t) (swirlArms * (swirlPoints + 1)));
+        juce::Rectangle<float> armsBounds;
         for (int arm = 0; arm < swirlArms; ++arm)
         {
             const auto& points = swirlArm (arm, centre, radius, time);
-            armPixels.resize (points.size());
+            auto* pixels = armPixels.data() + arm * (swirlPoints + 1);
             for (size_t i = 0; i < points.size(); ++i)
-                armPixels[i] = points[i].transformedBy (toScreen);
-            const auto bounds =
-                juce::Rectangle<float>::findAreaContainingPoints (armPixels.data(), (int) armPixels.size())
-                    .expanded (swirlThickness * frame.getScale())
-                    .getSmallestIntegerContainer()
-                    .getIntersection (everywhere);
-            if (bounds.isEmpty())
-                continue;
+                pixels[i] = points[i].transformedBy (toScreen);
+            armsBounds =
+                armsBounds.getUnion (juce::Rectangle<float>::findAreaContainingPoints (pixels, swirlPoints + 1));
+        }
+        const auto bounds = armsBounds.expanded (swirlThickness * frame.getScale())
+                                .getSmallestIntegerContainer()
+                                .getIntersection (everywhere);
+        if (! bounds.isEmpty())
+        {
             raster.begin (bounds);
-            raster.addMitredStroke (armPixels.data(), (int) armPixels.size(), swirlThickness * frame.getScale(), true);
+            for (int arm = 0; arm < swirlArms; ++arm)
+                raster.addMitredStroke (armPixels.data() + arm * (swirlPoints + 1), swirlPoints + 1,
+                                        swirlThickness * frame.getScale(), true);
             for (const auto& region : frame.getRegions())
                 raster.blendInto (frame.pixels(), swirlColour.getPixelARGB(), region + frame.getCorner(),
                                   frame.getCorner());
         }
-        frame.blendLayer (circleImage, {}, imageScale);
+        if (std::abs (imageScale - frame.getScale()) <= 0.01f)
+            circleRuns.blendInto (circleImage, frame.pixels(), frame.getRegions());
+        else
+            frame.blendLayer (circleImage, {}, imageScale);
         frame.end (g);
         return;
     }
@@ -383,6 +426,8 @@ void Whirlpool::renderCircle (float c)
     if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
     {
         spritesKey = { keyRoot, keyScale, c, radius };
+        keptArrows.clear();
+        keptLabels = {};
         for (auto& looks : nodeSprites)
             for (auto& sprite : looks)
                 sprite.image = {};
@@ -400,14 +445,17 @@ void Whirlpool::renderCircle (float c)
     mendPixels.clear();
     mendPixels.add (circleImage.getBounds());
     copyRing (mendPixels);
-    juce::Graphics g (circleImage);
-    drawCircle (g, c, nullptr);
+    {
+        juce::Graphics g (circleImage);
+        drawCircle (g, c, nullptr);
+    }
+    circleRuns.find (circleImage, mendPixels);
 }
 
 void Whirlpool::mendCircle (float c)
 {
     // The layer's pixels under what changed go back to the ring alone; every piece they meet is drawn again.
-    findChordChanges (changedAreas);
+    chordChanges();
     dirty = false;
     inImage = circleInputs();
     mendPixels.clear();
@@ -419,9 +467,12 @@ void Whirlpool::mendCircle (float c)
     if (mendPixels.isEmpty())
         return;
     copyRing (mendPixels);
-    juce::Graphics g (circleImage);
-    g.reduceClipRegion (mendPixels);
-    drawCircle (g, c, &changedAreas);
+    {
+        juce::Graphics g (circleImage);
+        g.reduceClipRegion (mendPixels);
+        drawCircle (g, c, &changedAreas);
+    }
+    circleRuns.find (circleImage, mendPixels);
 }
 
 void Whirlpool::copyRing (const juce::RectangleList<int>& pixels)
@@ -448,7 +499,7 @@ void Whirlpool::drawCircle (juce::Graphics& g, float c, const juce::RectangleLis
             {
                 const int toPc = pitchClass (keyRoot + degreeToSemitone (keyScale, suggestions[i]));
                 if (meets (only, arrowArea (centre, radius - arrowInset, currentPc, toPc)))
-                    drawArrow (g, centre, radius - arrowInset, currentPc, toPc, i);
+                    drawArrow (centre, radius - arrowInset, currentPc, toPc, i);
             }
 
     const NodeContext context { centre, radius, currentPc, scaleMask (keyScale, keyRoot),
@@ -506,12 +557,28 @@ void Whirlpool::renderDiscIfNeeded (float c)
     g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
 }
 
-void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
+void Whirlpool::drawArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
 {
+    // The dot at its end overlaps the dashes: laid over them, as it is filled over them.
+    const auto& arrow = keptArrow (centre, radius, fromPc, toPc, rank);
+    juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
+    arrow.dashes.layInto (pixels, mendPixels);
+    arrow.dot.layInto (pixels, mendPixels);
+}
+
+const Whirlpool::KeptArrow& Whirlpool::keptArrow (juce::Point<float> centre, float radius, int fromPc, int toPc,
+                                                  int rank)
+{
+    const int key = (fromPc * numPlaces + toPc) * 3 + rank;
+    for (const auto& kept : keptArrows)
+        if (kept.arrow == key)
+            return kept;
+    if (keptArrows.size() >= mostKeptArrows)
+        keptArrows.clear();
+
     const auto from = pointAt (centre, fifthsAngle (fromPc), radius);
     const auto to = pointAt (centre, fifthsAngle (toPc), radius);
     const auto control = centre + ((from + to) * 0.5f - centre) * 0.15f;
-
     arrowCurve.clear();
     arrowCurve.startNewSubPath (from);
     arrowCurve.quadraticTo (control, to);
@@ -520,11 +587,19 @@ void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float r
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
+    const auto colour = Palette::accent.withAlpha (0.75f - 0.18f * (float) rank);
     const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (to);
-    const ScopedShapeClip clip (g, arrowDashes.getBounds().getUnion (dot));
-    g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
-    g.fillPath (arrowDashes);
-    g.fillEllipse (dot);
+    keptArrows.push_back ({ key, {}, {} });
+    auto& kept = keptArrows.back();
+    keepFilled (kept.dashes, arrowDashes.getBounds(), spritesKey.scale, [&] (juce::Graphics& g) {
+        g.setColour (colour);
+        g.fillPath (arrowDashes);
+    });
+    keepFilled (kept.dot, dot, spritesKey.scale, [&] (juce::Graphics& g) {
+        g.setColour (colour);
+        g.fillEllipse (dot);
+    });
+    return kept;
 }
 
 Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const
@@ -566,7 +641,10 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, const N
 
     const auto labelAt = pointAt (context.centre, look.angle, context.radius - degreeLabelInset);
     if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0 && meets (only, degreeLabelArea (labelAt)))
-        drawDegreeLabel (g, labelAt, look.degree, look.isCurrent);
+    {
+        juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
+        keptLabel (labelAt, pitchClass (7 * look.pc), look.degree, look.isCurrent).layInto (pixels, mendPixels);
+    }
 }
 
 void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const
@@ -595,6 +673,21 @@ void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, con
     g.drawText (noteNameForPitchClass (look.pc, context.flats),
                 juce::Rectangle<float> (look.size + 10.0f, look.size).withCentre (look.point),
                 juce::Justification::centred, true);
+}
+
+const KeptPixels& Whirlpool::keptLabel (juce::Point<float> at, int place, int degree, bool isCurrent)
+{
+    const bool seventh = chordType != 0;
+    if (seventh != labelsSeventh)
+    {
+        keptLabels = {};
+        labelsSeventh = seventh;
+    }
+    auto& kept = keptLabels[(size_t) place][isCurrent ? 1 : 0];
+    if (kept.isEmpty())
+        keepFilled (kept, degreeLabelArea (at), spritesKey.scale,
+                    [&] (juce::Graphics& g) { drawDegreeLabel (g, at, degree, isCurrent); });
+    return kept;
 }
 
 void Whirlpool::drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "KeptPixels.h"
+#include "LayerRuns.h"
 #include "look/CoverageRaster.h"
 #include "look/ViewFrame.h"
 
@@ -76,7 +78,11 @@ private:
     // An arm's points, in the view's units (valid until the next call).
     const std::vector<juce::Point<float>>& swirlArm (int arm, juce::Point<float> centre, float radius, float time);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time);
-    void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
+    // Lays an arrow into the circle layer over the pixels being drawn (mendPixels).
+    void drawArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
+    struct KeptArrow;
+    // An arrow's dashes and dot, filled once at the present size and scale and kept.
+    const KeptArrow& keptArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     // How one place of the circle looks.
     struct NodeLook
     {
@@ -111,23 +117,40 @@ private:
     // The ring's pixels put back over these of the layer's.
     void copyRing (const juce::RectangleList<int>& pixels);
     int currentPcOf (const CircleInputs& inputs) const;
+    // findChordChanges into changedAreas, unless they already hold them for the circle shown and the one to
+    // show (the repaint asks for them and the paint mends them on the same tick).
+    const juce::RectangleList<int>& chordChanges();
     void addArrowChanges (juce::RectangleList<int>& areas, const CircleInputs& from, const CircleInputs& to) const;
     void drawNode (juce::Graphics& g, const NodeContext& context, const NodeLook& look,
                    const juce::RectangleList<int>* only);
     void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
     const NodeSprite& nodeSprite (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
+    // A degree's name written once at the present size, scale and chord type, and kept.
+    const KeptPixels& keptLabel (juce::Point<float> at, int place, int degree, bool isCurrent);
 
     ViewModel& processor;
     TickSources* tickSources;
     juce::Image circleImage;
     juce::Image ringImage; // the circle layer's ring alone, under all the rest
     CircleInputs inImage;  // what circleImage shows
+    LayerRuns circleRuns;  // where circleImage holds pixels: only there is it blended over the frame
     // Each place kept as an image in each of its looks (plain, suggested first to third, current, or
     // both): a new chord lays them down again rather than drawing them.
     static constexpr int numLooks = 8;
     std::array<std::array<NodeSprite, numLooks>, 12> nodeSprites;
     SpritesKey spritesKey;
+    // The arrows drawn for the kept node images' size and scale; a new chord lays them down again rather
+    // than dashing and filling their curves.
+    struct KeptArrow
+    {
+        int arrow = -1; // from, to and rank
+        KeptPixels dashes, dot;
+    };
+    std::vector<KeptArrow> keptArrows;
+    // The degrees' names at each place, plain and current, for the kept node images and one chord type.
+    std::array<std::array<KeptPixels, 2>, 12> keptLabels;
+    bool labelsSeventh = false;
     juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
     int discVersion = 0;
     float discScale = 0.0f;
@@ -139,6 +162,8 @@ private:
     juce::Rectangle<int> discBounds;
     juce::Path arrowCurve, arrowDashes; // refilled for each arrow, so drawing one allocates nothing new
     juce::RectangleList<int> changedAreas, repaintAreas, mendPixels; // kept, so a new chord allocates nothing new
+    CircleInputs changedFrom, changedTo;                             // what changedAreas were found for
+    bool changesFound = false;
     float imageScale = 0.0f;
     bool dirty = true;
     bool paintedFramed = false; // how the last paint went: a new chord repaints only what changed when framed
