@@ -157,7 +157,11 @@ void ViewFrame::findRegions (juce::Graphics& g)
     {
         const int rowHeight = juce::jmin (regionCell, clip.getBottom() - y);
         reached.clear();
-        for (int x = firstReached (g, clip.getX(), clip.getRight(), y, rowHeight, false); x < clip.getRight();)
+        // The first square tested alone: where the whole view is repainted, halving would only add tests.
+        const int first = reaches (g, { clip.getX(), y, juce::jmin (regionCell, clip.getWidth()), rowHeight })
+                            ? clip.getX()
+                            : firstReached (g, clip.getX() + regionCell, clip.getRight(), y, rowHeight, false);
+        for (int x = first; x < clip.getRight();)
         {
             const int runStart = x;
             for (x += regionCell;
