@@ -12,6 +12,7 @@
 #include "look/WaveLayer.h"
 #include "Whirlpool.h"
 #include "look/DrawingHelpers.h"
+#include "look/ViewFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,103 @@ struct PlayingWindow
     std::unique_ptr<RecordingWindow> window;
     juce::Image screen;
 };
+
+juce::Image noise (juce::Image::PixelFormat format, int width, int height, juce::Random& random)
+{
+    juce::Image image (format, width, height, false, juce::SoftwareImageType());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (
+                x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) random.nextInt (256)));
+    return image;
+}
+
+// Backdrop pixels kept at one scale.
+struct NoiseUnderlay final : Underlay
+{
+    juce::Image pixelsAt (float physicalScale) const override
+    {
+        return physicalScale == scale ? pixels : juce::Image();
+    }
+    int getSerial() const noexcept override { return 1; }
+
+    float scale = 1.0f;
+    juce::Image pixels;
+};
+
+// A view composed through a frame: the backdrop with a layer blended over it at an opacity.
+struct FramedView final : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        framed = frame.begin (g, *this, underlay);
+        if (! framed)
+            return;
+        frame.blendLayer (layer, {}, frame.getScale(), 0.7f);
+        frame.end (g);
+    }
+
+    ViewFrame frame;
+    const Underlay* underlay = nullptr;
+    juce::Image layer;
+    bool framed = false;
+};
 } // namespace
+
+TEST (ViewFrame, ScatteredRepaintsLookAsTheWholeViewPaintedAtEveryScale)
+{
+    // Repainted areas of every size, scattered or crowded, some reaching past the view: each pixel they
+    // cover comes out as the whole view paints it, and no pixel outside them is touched.
+    juce::Random random (2024);
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (int round = 0; round < 6; ++round)
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + juce::String (round));
+            juce::Component content;
+            content.setBounds (0, 0, 300, 200);
+            FramedView view;
+            view.setBounds (10, 6, 250, 180);
+            content.addAndMakeVisible (view);
+            const int width = juce::roundToInt (300 * scale), height = juce::roundToInt (200 * scale);
+            NoiseUnderlay underlay;
+            underlay.scale = scale;
+            underlay.pixels = noise (juce::Image::RGB, width, height, random);
+            view.underlay = &underlay;
+            view.layer =
+                noise (juce::Image::ARGB, juce::roundToInt (250 * scale), juce::roundToInt (180 * scale), random);
+
+            juce::RectangleList<int> areas;
+            for (int i = 1 + random.nextInt (round * 12 + 2); --i >= 0;)
+            {
+                const int w = 1 + random.nextInt (round % 2 == 0 ? 40 : 160), h = 1 + random.nextInt (60);
+                areas.add ({ random.nextInt (width) - 10, random.nextInt (height) - 10, w, h });
+            }
+            areas.clipTo (juce::Rectangle<int> (width, height));
+
+            const auto paint = [&] (const juce::RectangleList<int>& clip) {
+                juce::Image target (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+                target.clear (target.getBounds(), juce::Colours::magenta);
+                juce::LowLevelGraphicsSoftwareRenderer context (target, {}, clip);
+                juce::Graphics g (context);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                content.paintEntireComponent (g, true);
+                return target;
+            };
+            const auto whole = paint (juce::RectangleList<int> (juce::Rectangle<int> (width, height)));
+            const auto partial = paint (areas);
+            ASSERT_TRUE (view.framed);
+
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto expected =
+                        areas.containsPoint ({ x, y }) ? whole.getPixelAt (x, y) : juce::Colours::magenta;
+                    wrong += partial.getPixelAt (x, y) != expected ? 1 : 0;
+                }
+            EXPECT_EQ (wrong, 0);
+        }
+}
 
 TEST (ViewFrame, FramedViewsLookAsPaintedOverTheBackdropAtEverySize)
 {

@@ -1,5 +1,6 @@
 #include "look/ViewFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,8 @@ namespace
 {
 // The size of the squares the frame is composed in where the window repaints something.
 constexpr int regionCell = 16;
+// How many pieces of the frame are kept for copying before those a paint did not use are let go.
+constexpr size_t maxKeptPieces = 48;
 // How far from a whole pixel a position may be and still count as one.
 constexpr float wholePixelTolerance = 1.0e-3f;
 
@@ -71,6 +74,7 @@ bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Und
         return false;
 
     scale = physical;
+    wholeScale = scale == std::round (scale) ? (int) scale : 0;
     const int width = (int) std::ceil ((float) view.getWidth() * scale - wholePixelTolerance);
     const int height = (int) std::ceil ((float) view.getHeight() * scale - wholePixelTolerance);
     if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
@@ -94,10 +98,8 @@ bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Und
 
 void ViewFrame::makeFrame (int width, int height)
 {
+    pieces.clear();
     frame = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
-    bands.clear();
-    for (int y = 0; y < height; y += regionCell)
-        bands.push_back (frame.getClippedImage ({ 0, y, width, juce::jmin (regionCell, height - y) }));
 }
 
 void ViewFrame::prepareBed (const juce::Image& backdrop, const juce::Image& layer, int version, int serial)
@@ -115,39 +117,85 @@ void ViewFrame::prepareBed (const juce::Image& backdrop, const juce::Image& laye
     blendPixels (layer, {}, 255, pixels, whole);
 }
 
+bool ViewFrame::reaches (const juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    // At a whole number of pixels a unit, the same container the float transform gives, without it.
+    if (wholeScale > 0)
+        return g.clipRegionIntersects (juce::Rectangle<int>::leftTopRightBottom (
+            area.getX() / wholeScale, area.getY() / wholeScale, (area.getRight() + wholeScale - 1) / wholeScale,
+            (area.getBottom() + wholeScale - 1) / wholeScale));
+    return g.clipRegionIntersects (
+        area.toFloat().transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer());
+}
+
+int ViewFrame::firstReached (const juce::Graphics& g, int left, int right, int y, int height, bool known) const
+{
+    if (left >= right || ! (known || reaches (g, { left, y, right - left, height })))
+        return right;
+    const int cells = (right - left + regionCell - 1) / regionCell;
+    if (cells == 1)
+        return left;
+    const int middle = left + cells / 2 * regionCell;
+    const int inLeft = firstReached (g, left, middle, y, height, false);
+    return inLeft < middle ? inLeft : firstReached (g, middle, right, y, height, true);
+}
+
 void ViewFrame::findRegions (juce::Graphics& g)
 {
-    regions.clear();
-    const auto toView = juce::AffineTransform::scale (1.0f / scale);
+    found.clear();
+    open.clear();
     const auto clip = g.getClipBounds()
                           .toFloat()
                           .transformedBy (juce::AffineTransform::scale (scale))
                           .getSmallestIntegerContainer()
                           .getIntersection (frame.getBounds());
 
-    // Square by square, as few as cover the repainted areas; each row of squares in runs.
+    // Square by square, as few as cover the repainted areas; each row of squares in runs. Each test of
+    // the window's clip costs the framework an allocation, so the squares up to the next run are
+    // skipped by halving what is left of the row rather than tested one by one.
     for (int y = clip.getY(); y < clip.getBottom(); y += regionCell)
     {
-        int runStart = -1;
         const int rowHeight = juce::jmin (regionCell, clip.getBottom() - y);
-        for (int x = clip.getX();; x += regionCell)
+        reached.clear();
+        // The first square tested alone: where the whole view is repainted, halving would only add tests.
+        const int first = reaches (g, { clip.getX(), y, juce::jmin (regionCell, clip.getWidth()), rowHeight })
+                            ? clip.getX()
+                            : firstReached (g, clip.getX() + regionCell, clip.getRight(), y, rowHeight, false);
+        for (int x = first; x < clip.getRight();)
         {
-            const juce::Rectangle<int> cell (x, y, juce::jmin (regionCell, clip.getRight() - x), rowHeight);
-            const bool reached =
-                x < clip.getRight()
-                && g.clipRegionIntersects (cell.toFloat().transformedBy (toView).getSmallestIntegerContainer());
-            if (reached && runStart < 0)
-                runStart = x;
-            if (! reached && runStart >= 0)
+            const int runStart = x;
+            for (x += regionCell;
+                 x < clip.getRight() && reaches (g, { x, y, juce::jmin (regionCell, clip.getRight() - x), rowHeight });
+                 x += regionCell)
             {
-                regions.addWithoutMerging ({ runStart, y, juce::jmin (x, clip.getRight()) - runStart, rowHeight });
-                runStart = -1;
             }
-            if (x >= clip.getRight())
-                break;
+            addRun (runStart, juce::jmin (x, clip.getRight()), y, rowHeight);
+            x = firstReached (g, x + regionCell, clip.getRight(), y, rowHeight, false);
+        }
+        std::swap (open, reached);
+    }
+
+    regions.clear();
+    for (const auto& region : found)
+        regions.addWithoutMerging (region);
+    regionBounds = regions.getBounds();
+}
+
+void ViewFrame::addRun (int left, int right, int y, int height)
+{
+    // A run lying exactly under one of the row above lengthens it: fewer, taller regions to copy.
+    for (const auto index : open)
+    {
+        auto& above = found[(size_t) index];
+        if (above.getX() == left && above.getRight() == right)
+        {
+            above.setHeight (above.getHeight() + height);
+            reached.push_back (index);
+            return;
         }
     }
-    regionBounds = regions.getBounds();
+    reached.push_back ((int) found.size());
+    found.push_back ({ left, y, right - left, height });
 }
 
 void ViewFrame::copyPixels (const juce::Image& source, juce::Point<int> at, juce::Image::BitmapData& into,
@@ -219,25 +267,39 @@ void ViewFrame::blendPixels (const juce::Image& layer, juce::Point<int> at, int 
     }
 }
 
+const juce::Image& ViewFrame::piece (juce::Rectangle<int> area)
+{
+    for (auto& kept : pieces)
+        if (kept.area == area)
+        {
+            kept.used = true;
+            return kept.image;
+        }
+    pieces.push_back ({ area, frame.getClippedImage (area), true });
+    return pieces.back().image;
+}
+
 void ViewFrame::end (juce::Graphics& g)
 {
     context.reset();
     bits.reset();
-    // Band by band, each band the composed regions reach copied once under the window's clip (which lies
-    // within those regions): the framework clips an image to the repainted areas over the image's whole
-    // height, which for many small areas costs far more than the copy itself. A 512th of a pixel past the
-    // whole pixel, so rounding never puts the copy just short of it.
+    // Region by region, each copied once as its own piece of the frame under the window's clip (which
+    // lies within the regions): the framework clips an image to the repainted areas over the image's
+    // whole area, which for a piece much larger than what it covers costs far more than the copy itself.
+    // A 512th of a pixel past the whole pixel, so rounding never puts the copy just short of it.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
-    int nextBand = 0;
     for (const auto& region : regions)
-    {
-        const int lastBand = (region.getBottom() - 1) / regionCell;
-        for (int band = juce::jmax (nextBand, region.getY() / regionCell); band <= lastBand; ++band)
-            g.drawImageTransformed (bands[(size_t) band],
-                                    juce::AffineTransform::translation (0.0f, (float) (band * regionCell))
-                                        .translated (1.0f / 512.0f, 1.0f / 512.0f)
-                                        .scaled (1.0f / scale));
-        nextBand = juce::jmax (nextBand, lastBand + 1);
-    }
+        g.drawImageTransformed (piece (region),
+                                juce::AffineTransform::translation ((float) region.getX(), (float) region.getY())
+                                    .translated (1.0f / 512.0f, 1.0f / 512.0f)
+                                    .scaled (1.0f / scale));
+
+    // The pieces a paint did not use are let go once there are more than a few (the regions move with
+    // what the views show), so the pieces kept stay few.
+    if (pieces.size() > maxKeptPieces)
+        pieces.erase (std::remove_if (pieces.begin(), pieces.end(), [] (const Piece& p) { return ! p.used; }),
+                      pieces.end());
+    for (auto& kept : pieces)
+        kept.used = false;
 }

@@ -65,6 +65,12 @@ public:
 private:
     void makeFrame (int width, int height);
     void findRegions (juce::Graphics& g);
+    bool reaches (const juce::Graphics& g, juce::Rectangle<int> area) const;
+    // The left of the first square of a row from `left` the window repaints, or `right` if none;
+    // `known` when some square there is repainted.
+    int firstReached (const juce::Graphics& g, int left, int right, int y, int height, bool known) const;
+    void addRun (int left, int right, int y, int height);
+    const juce::Image& piece (juce::Rectangle<int> area);
     void prepareBed (const juce::Image& backdrop, const juce::Image& layer, int version, int serial);
     // Copies `source` (its pixel `at` to the target's (0, 0)) or blends a layer (its pixel (0, 0) at the
     // target's `at`) into the target over the areas.
@@ -74,8 +80,17 @@ private:
                              const juce::RectangleList<int>& areas);
 
     juce::Image frame;
-    // The frame's bands of squares, one row of them each, kept to copy the frame band by band.
-    std::vector<juce::Image> bands;
+    // Pieces of the frame (sharing its pixels) kept to copy the regions one by one, as they recur.
+    struct Piece
+    {
+        juce::Rectangle<int> area;
+        juce::Image image;
+        bool used = false;
+    };
+    std::vector<Piece> pieces;
+    // The regions as they are found, and which of them end at the row of squares above and this one.
+    std::vector<juce::Rectangle<int>> found;
+    std::vector<int> open, reached;
     // The backdrop with the bed layer over it, and what it was composed from.
     juce::Image bed;
     struct BedKey
@@ -94,4 +109,6 @@ private:
     juce::Rectangle<int> regionBounds;
     juce::Point<int> corner;
     float scale = 1.0f;
+    // The scale when it is a whole number of pixels a unit, else 0.
+    int wholeScale = 0;
 };
