@@ -4,6 +4,7 @@
 
 #include "ChordNaming.h"
 #include "KeptShape.h"
+#include "look/ColumnStroke.h"
 #include "look/CoverageRaster.h"
 #include "look/ViewFrame.h"
 
@@ -115,8 +116,10 @@ private:
     juce::AffineTransform screenTransform() const;
     bool beginShape (juce::Rectangle<float> screenPixels);
     void blendShape (juce::Colour colour, juce::Rectangle<int> clip);
+    void toScreenPixels (const std::vector<juce::Point<float>>& points);
     void strokeFramed (const std::vector<juce::Point<float>>& points, float thickness, juce::Colour colour,
                        juce::Rectangle<int> clip);
+    void strokeWaterLine (const std::vector<juce::Point<float>>& points, float thickness, juce::Rectangle<int> clip);
     void paintKeysLive (juce::Graphics& g) const;
     void drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const;
     static void splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas,
@@ -237,6 +240,8 @@ private:
     const Underlay* underlay = nullptr;
     ViewFrame frame;
     CoverageRaster raster;
+    // The faint water lines, filled column by column: a pixel moves by a level at most against an exact fill.
+    ColumnStroke waterStroke;
     // Each key's held mark, worked out where it lies among the window's pixels (as the framework would
     // fill it there) and kept in the frame's pixels, for the corner and scale it was kept at.
     KeptShape heldMarks[highestKey - lowestKey + 1];

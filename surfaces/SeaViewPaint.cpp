@@ -384,7 +384,7 @@ void SeaView::paintFramed (float time)
     const auto waterClip =
         keyboardArea.toNearestIntEdges().toFloat().transformedBy (toScreen).getSmallestIntegerContainer();
     for (int j = 0; j < numWaterLines; ++j)
-        strokeFramed (waterLine (j, time), waterLineThickness (j), waterColour, waterClip);
+        strokeWaterLine (waterLine (j, time), waterLineThickness (j), waterClip);
     const auto& surface = surfaceLine (time);
     strokeFramed (surface, surfaceGlowThickness, surfaceGlow, everywhere);
     strokeFramed (surface, surfaceHighlightThickness, surfaceHighlight, everywhere);
@@ -443,22 +443,54 @@ void SeaView::blendShape (juce::Colour colour, juce::Rectangle<int> clip)
             raster.blendInto (frame.pixels(), pixel, part, frame.getCorner());
 }
 
+void SeaView::toScreenPixels (const std::vector<juce::Point<float>>& points)
+{
+    const auto toScreen = screenTransform();
+    linePixels.resize (points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        linePixels[i] = points[i].transformedBy (toScreen);
+}
+
 void SeaView::strokeFramed (const std::vector<juce::Point<float>>& points, float thickness, juce::Colour colour,
                             juce::Rectangle<int> clip)
 {
     if (points.size() < 2)
         return;
     const float c = frame.getScale();
-    const auto toScreen = screenTransform();
-    linePixels.resize (points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        linePixels[i] = points[i].transformedBy (toScreen);
+    toScreenPixels (points);
     const auto bounds = juce::Rectangle<float>::findAreaContainingPoints (linePixels.data(), (int) linePixels.size());
     // Mitred joints of these gentle lines reach no further than the thickness beyond the points.
     if (! beginShape (bounds.expanded (thickness * c).getIntersection (clip.toFloat())))
         return;
     raster.addMitredStroke (linePixels.data(), (int) linePixels.size(), thickness * c);
     blendShape (colour, clip);
+}
+
+void SeaView::strokeWaterLine (const std::vector<juce::Point<float>>& points, float thickness,
+                               juce::Rectangle<int> clip)
+{
+    toScreenPixels (points);
+    waterStroke.set (linePixels.data(), (int) linePixels.size(), thickness * frame.getScale(),
+                     clip.getIntersection (frame.getRegionBounds() + frame.getCorner()));
+    const auto pixel = waterColour.getPixelARGB();
+    // The regions (which never overlap) often meet the line as bands that join into one rectangle: the
+    // line is then blended in one pass over its columns rather than one for each.
+    juce::Rectangle<int> joined;
+    int64_t joinedArea = 0;
+    for (const auto& region : frame.getRegions())
+        if (const auto part = (region + frame.getCorner()).getIntersection (waterStroke.getBounds()); ! part.isEmpty())
+        {
+            joined = joined.isEmpty() ? part : joined.getUnion (part);
+            joinedArea += (int64_t) part.getWidth() * part.getHeight();
+        }
+    if (joinedArea == (int64_t) joined.getWidth() * joined.getHeight())
+    {
+        waterStroke.blendInto (frame.pixels(), pixel, joined, frame.getCorner());
+        return;
+    }
+    for (const auto& region : frame.getRegions())
+        if (const auto part = (region + frame.getCorner()).getIntersection (waterStroke.getBounds()); ! part.isEmpty())
+            waterStroke.blendInto (frame.pixels(), pixel, part, frame.getCorner());
 }
 
 void SeaView::prepareLayers (float scale)
