@@ -1,5 +1,6 @@
 // A faint stroke filled column by column must look as the framework's own stroke of the same line.
 
+#include "ImageDifference.h"
 #include "look/ColumnStroke.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,6 @@ juce::Image filledImage (juce::Image::PixelFormat format, juce::Colour colour = 
     juce::Image image (format, 160, 70, false, juce::SoftwareImageType());
     image.clear (image.getBounds(), colour);
     return image;
-}
-
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return largest;
 }
 
 // A gently waving line from left to right whose slope stays within `slope`, ending inside the image.

@@ -1,5 +1,6 @@
 // Shapes filled straight into pixels must look as the framework's own fills of the same shapes.
 
+#include "ImageDifference.h"
 #include "look/CoverageRaster.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,6 @@ juce::Image filledImage (juce::Image::PixelFormat format)
     juce::Image image (format, 120, 60, false, juce::SoftwareImageType());
     image.clear (image.getBounds(), background);
     return image;
-}
-
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return largest;
 }
 
 // A wavy line, as the water and surface lines over the keys are.

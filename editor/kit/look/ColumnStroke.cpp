@@ -227,19 +227,8 @@ ColumnStroke::Span ColumnStroke::spanAt (float x) const noexcept
 
 const juce::PixelARGB* ColumnStroke::shadesOf (juce::PixelARGB colour) const noexcept
 {
-    // Each level as the framework's blend at that level takes the colour.
-    if (! shadesValid || colour.getNativeARGB() != shadesColour.getNativeARGB())
+    if (shades.setColour (colour))
     {
-        for (int level = 0; level < 256; ++level)
-        {
-            const auto scaled = [level] (juce::uint8 channel) {
-                return (juce::uint8) (((unsigned) channel * (unsigned) level) >> 8);
-            };
-            shades[(size_t) level] = level >= 255
-                                       ? colour
-                                       : juce::PixelARGB (scaled (colour.getAlpha()), scaled (colour.getRed()),
-                                                          scaled (colour.getGreen()), scaled (colour.getBlue()));
-        }
         // The full colour over each value of each channel, as the framework's blend makes it.
         const auto keep = 256u - colour.getAlpha();
         const auto fill = [keep] (std::array<juce::uint8, 256>& table, juce::uint8 channel) {
@@ -250,8 +239,6 @@ const juce::PixelARGB* ColumnStroke::shadesOf (juce::PixelARGB colour) const noe
         fill (fullShade.red, colour.getRed());
         fill (fullShade.green, colour.getGreen());
         fill (fullShade.blue, colour.getBlue());
-        shadesColour = colour;
-        shadesValid = true;
     }
     return shades.data();
 }
@@ -271,41 +258,9 @@ void ColumnStroke::blendInto (juce::Image::BitmapData& target, juce::PixelARGB c
 
 namespace
 {
-// The framework's blend of a colour at a level, for any colour.
-struct FrameworkBlend
-{
-    template <typename PixelType>
-    void operator() (PixelType& pixel, juce::PixelARGB shade) const noexcept
-    {
-        pixel.blend (shade);
-    }
-};
-
-// The same arithmetic for a premultiplied colour, without the clamps: a channel c over d gives
-// c + d * (256 - alpha) / 256, at most 255 when c is at most alpha, so they never act.
-struct PremultipliedBlend
-{
-    void operator() (juce::PixelARGB& pixel, juce::PixelARGB shade) const noexcept
-    {
-        const auto keep = 0x100u - shade.getAlpha();
-        const auto rb = shade.getEvenBytes() + (((pixel.getEvenBytes() * keep) >> 8) & 0x00ff00ffu);
-        const auto ag = shade.getOddBytes() + (((pixel.getOddBytes() * keep) >> 8) & 0x00ff00ffu);
-        pixel.setARGB ((juce::uint8) (ag >> 16), (juce::uint8) (rb >> 16), (juce::uint8) ag, (juce::uint8) rb);
-    }
-
-    void operator() (juce::PixelRGB& pixel, juce::PixelARGB shade) const noexcept
-    {
-        // Channel by channel: three bytes, no packing.
-        const auto keep = 0x100u - shade.getAlpha();
-        auto* bytes = reinterpret_cast<juce::uint8*> (&pixel);
-        const auto over = [keep] (juce::uint8 channel, juce::uint8 value) {
-            return (juce::uint8) (channel + ((value * keep) >> 8));
-        };
-        bytes[juce::PixelRGB::indexR] = over (shade.getRed(), bytes[juce::PixelRGB::indexR]);
-        bytes[juce::PixelRGB::indexG] = over (shade.getGreen(), bytes[juce::PixelRGB::indexG]);
-        bytes[juce::PixelRGB::indexB] = over (shade.getBlue(), bytes[juce::PixelRGB::indexB]);
-    }
-};
+using coverageShades::FrameworkBlend;
+using coverageShades::isPremultiplied;
+using coverageShades::PremultipliedBlend;
 
 // A pixel under the full colour, through the tables of what each channel's value becomes.
 template <typename PixelType, typename Tables>
@@ -318,11 +273,6 @@ forcedinline void blendFull (juce::uint8* pixel, const Tables& full) noexcept
         pixel[PixelType::indexA] = full.alpha[pixel[PixelType::indexA]];
 }
 
-bool isPremultiplied (juce::PixelARGB colour) noexcept
-{
-    const auto alpha = colour.getAlpha();
-    return colour.getRed() <= alpha && colour.getGreen() <= alpha && colour.getBlue() <= alpha;
-}
 } // namespace
 
 template <typename PixelType>

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "look/CoverageShades.h"
+
 #include <array>
 #include <vector>
 
@@ -72,13 +74,11 @@ private:
     std::vector<juce::uint8> endLevels;
     int firstWhole = 0, wholeColumns = 0;
     juce::Rectangle<int> bounds;
-    mutable std::array<juce::PixelARGB, 256> shades;
+    mutable coverageShades::ShadeTable shades;
     // What each value of each channel becomes under the full colour.
     struct FullShade
     {
         std::array<juce::uint8, 256> alpha, red, green, blue;
     };
     mutable FullShade fullShade;
-    mutable juce::PixelARGB shadesColour;
-    mutable bool shadesValid = false;
 };

@@ -293,69 +293,17 @@ void CoverageRaster::blendInto (juce::Image::BitmapData& target, const juce::Pix
         blendRows<juce::PixelRGB> (target, rowColours, 1, clip, {});
 }
 
-juce::PixelARGB CoverageRaster::atLevel (juce::PixelARGB colour, int level) noexcept
-{
-    const auto scaled = [level] (juce::uint8 channel) {
-        return (juce::uint8) (((unsigned) channel * (unsigned) level) >> 8);
-    };
-    return { scaled (colour.getAlpha()), scaled (colour.getRed()), scaled (colour.getGreen()),
-             scaled (colour.getBlue()) };
-}
-
 const juce::PixelARGB* CoverageRaster::shadesOf (juce::PixelARGB colour) const noexcept
 {
-    if (! shadesValid || colour.getNativeARGB() != shadesColour.getNativeARGB())
-    {
-        for (int level = 0; level < 256; ++level)
-            shades[(size_t) level] = level >= 255 ? colour : atLevel (colour, level);
-        shadesColour = colour;
-        shadesValid = true;
-    }
+    shades.setColour (colour);
     return shades.data();
 }
 
 namespace
 {
-// Whether no channel of a colour exceeds its alpha, as in every colour the framework premultiplies (and
-// in every shade of one).
-bool isPremultiplied (juce::PixelARGB colour) noexcept
-{
-    const auto alpha = colour.getAlpha();
-    return colour.getRed() <= alpha && colour.getGreen() <= alpha && colour.getBlue() <= alpha;
-}
-
-// The framework's blend of a colour, for any colour.
-struct FrameworkBlend
-{
-    template <typename PixelType>
-    void operator() (PixelType& pixel, juce::PixelARGB shade) const noexcept
-    {
-        pixel.blend (shade);
-    }
-};
-
-// The same arithmetic for a premultiplied colour, without the clamps: a channel c over d gives
-// c + d * (256 - alpha) / 256, at most 255 when c is at most alpha, so they never act.
-struct PremultipliedBlend
-{
-    void operator() (juce::PixelARGB& pixel, juce::PixelARGB shade) const noexcept
-    {
-        const auto alpha = 0x100u - shade.getAlpha();
-        const auto rb = shade.getEvenBytes() + (((pixel.getEvenBytes() * alpha) >> 8) & 0x00ff00ffu);
-        const auto ag = shade.getOddBytes() + (((pixel.getOddBytes() * alpha) >> 8) & 0x00ff00ffu);
-        const auto blended = rb | (ag << 8);
-        std::memcpy (static_cast<void*> (&pixel), &blended, sizeof (pixel));
-    }
-
-    void operator() (juce::PixelRGB& pixel, juce::PixelARGB shade) const noexcept
-    {
-        const auto alpha = 0x100u - shade.getAlpha();
-        const auto rb = shade.getEvenBytes() + (((pixel.getEvenBytes() * alpha) >> 8) & 0x00ff00ffu);
-        const auto green = shade.getGreen() + ((pixel.getGreen() * alpha) >> 8);
-        pixel.setARGB (0xff, (juce::uint8) (rb >> 16), (juce::uint8) green, (juce::uint8) rb);
-    }
-};
-static_assert (sizeof (juce::PixelARGB) == sizeof (juce::uint32));
+using coverageShades::FrameworkBlend;
+using coverageShades::isPremultiplied;
+using coverageShades::PremultipliedBlend;
 
 // Blends one row: a running sum along the cells gives each pixel's coverage; only the marked cells change
 // it, so between their runs whole stretches take one shade. Pixels outside [clipLeft, clipRight) are left.
@@ -439,7 +387,7 @@ void CoverageRaster::blendRows (juce::Image::BitmapData& target, const juce::Pix
         else
         {
             const auto colour = colours[(y - area.getY()) * colourStep];
-            blendWith ([colour] (int level) { return level >= 255 ? colour : atLevel (colour, level); },
+            blendWith ([colour] (int level) { return level >= 255 ? colour : coverageShades::atLevel (colour, level); },
                        isPremultiplied (colour));
         }
     }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "look/CoverageShades.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -59,8 +61,6 @@ public:
 
 private:
     EdgeGrid edgeGrid() noexcept;
-    // A premultiplied colour at a coverage level (256ths), as the framework's blend at that level takes it.
-    static juce::PixelARGB atLevel (juce::PixelARGB colour, int level) noexcept;
     // The colour at every level, kept while shapes are blended in the same colour.
     const juce::PixelARGB* shadesOf (juce::PixelARGB colour) const noexcept;
     template <typename PixelType>
@@ -73,7 +73,5 @@ private:
     std::vector<int> cells;                // signed covered areas in 65536ths of a pixel, row by row
     std::vector<uint64_t> touched;         // a bit for each cell an edge reached, row by row
     std::vector<juce::Point<float>> sides; // scratch for stroke outlines, kept between shapes
-    mutable std::array<juce::PixelARGB, 256> shades;
-    mutable juce::PixelARGB shadesColour;
-    mutable bool shadesValid = false;
+    mutable coverageShades::ShadeTable shades;
 };
