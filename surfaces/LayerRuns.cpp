@@ -1,5 +1,7 @@
 #include "LayerRuns.h"
 
+#include "look/BitScan.h"
+
 #include <cstring>
 
 namespace
@@ -93,9 +95,9 @@ void LayerRuns::blendInto (const juce::Image& layer, juce::Image::BitmapData& in
             for (auto bits = rows[(size_t) y] & inArea; bits != 0;)
             {
                 // Neighbouring stretches holding pixels in one pass.
-                const int first = __builtin_ctzll (bits);
+                const int first = countTrailingZeros (bits);
                 const auto fromFirst = bits >> first;
-                const int count = ~fromFirst == 0 ? stretchesInARow - first : __builtin_ctzll (~fromFirst);
+                const int count = ~fromFirst == 0 ? stretchesInARow - first : countTrailingZeros (~fromFirst);
                 bits &= ~stretchBits (first, first + count - 1);
                 const int start = width > widestLayer ? area.getX() : juce::jmax (first * stretch, area.getX());
                 const int end =

@@ -1,23 +1,13 @@
 #include "look/CoverageRaster.h"
 
+#include "look/BitScan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-int countTrailingZeros (uint64_t bits) noexcept
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll (bits);
-#else
-    int n = 0;
-    for (; (bits & 1u) == 0; bits >>= 1)
-        ++n;
-    return n;
-#endif
-}
-
 // Calls visit (from, to) for each run of marked cells in a row, left to right (a run ends at a word's end
 // too), until visit returns false.
 template <typename Visit>
