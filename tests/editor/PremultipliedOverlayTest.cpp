@@ -36,12 +36,12 @@ juce::Image randomOpaque (int width, int height, int seed)
     return image;
 }
 
-TEST (PremultipliedOverlay, BlendsExactlyAsTheFrameworkDrawsTheLayer)
+// Blends the layer over a copy of `under` through the overlay and the framework alike, and expects the
+// same pixels.
+void expectBlendAsTheFramework (const juce::Image& layer, const juce::Image& under)
 {
-    const auto layer = randomLayer (37, 11, 3);
-    auto ours = randomOpaque (37, 11, 5);
-    auto theirs = ours.createCopy();
-
+    auto ours = under.createCopy();
+    auto theirs = under.createCopy();
     PremultipliedOverlay overlay;
     overlay.capture (layer);
     ASSERT_TRUE (overlay.blendOver (ours));
@@ -53,6 +53,11 @@ TEST (PremultipliedOverlay, BlendsExactlyAsTheFrameworkDrawsTheLayer)
     for (int y = 0; y < ours.getHeight(); ++y)
         for (int x = 0; x < ours.getWidth(); ++x)
             ASSERT_EQ (ours.getPixelAt (x, y).getARGB(), theirs.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
+
+TEST (PremultipliedOverlay, BlendsExactlyAsTheFrameworkDrawsTheLayer)
+{
+    expectBlendAsTheFramework (randomLayer (37, 11, 3), randomOpaque (37, 11, 5));
 }
 
 // Runs short and long (blended a chunk of pixels at a time), ending at the row's end or not, with
@@ -82,19 +87,7 @@ TEST (PremultipliedOverlay, BlendsRunsOfEveryLengthAsTheFrameworkDrawsTheLayer)
             x += length + random.nextInt (2); // a transparent gap, or none
         }
 
-    auto ours = randomOpaque (width, height, 4);
-    auto theirs = ours.createCopy();
-    PremultipliedOverlay overlay;
-    overlay.capture (layer);
-    ASSERT_TRUE (overlay.blendOver (ours));
-    {
-        juce::Graphics g (theirs);
-        g.drawImageAt (layer, 0, 0);
-    }
-
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ASSERT_EQ (ours.getPixelAt (x, y).getARGB(), theirs.getPixelAt (x, y).getARGB()) << x << ", " << y;
+    expectBlendAsTheFramework (layer, randomOpaque (width, height, 4));
 }
 
 TEST (PremultipliedOverlay, RefusesWhatItCannotBlendAndLeavesTheImageAlone)

@@ -40,6 +40,20 @@ struct SeaFixture : ::testing::Test
     void drag (juce::Point<float> at) { view->mouseDrag (syntheticMouseEvent (*view, at, downAt)); }
     void release (juce::Point<float> at) { view->mouseUp (syntheticMouseEvent (*view, at, downAt)); }
 
+    // Plays a chord for one block, ticks the view on `clock` and paints it at a scale (painting mends the
+    // keys that changed since the last paint), then releases the chord.
+    void playAndPaint (const int (&chord)[3], ManualTickSources& clock, float scale)
+    {
+        for (const int note : chord)
+            harness.noteOn (1, note, 100);
+        harness.run (512);
+        clock.now += 0.016;
+        view->tick();
+        view->createComponentSnapshot (view->getLocalBounds(), true, scale);
+        for (const int note : chord)
+            harness.noteOff (1, note);
+    }
+
     // Runs blocks of output into `out`.
     void runInto (SoundingNotes& out, int64_t samples) { out.follow (harness.runSamples (samples, 512)); }
     juce::Point<float> centreOf (int note) const
@@ -326,17 +340,7 @@ TEST_F (SeaFixture, KeysMendedOneByOneLookAsTheKeyboardDrawnWhole)
     {
         SCOPED_TRACE (scale);
         for (const auto& chord : chords)
-        {
-            for (const int note : chord)
-                harness.noteOn (1, note, 100);
-            harness.run (512);
-            clock.now += 0.016;
-            view->tick();
-            // Painting mends the keys that changed since the last paint.
-            view->createComponentSnapshot (view->getLocalBounds(), true, scale);
-            for (const int note : chord)
-                harness.noteOff (1, note);
-        }
+            playAndPaint (chord, clock, scale);
 
         const auto mended = view->createComponentSnapshot (view->getLocalBounds(), true, scale);
         view->resized(); // everything drawn again whole at the next paint
@@ -354,15 +358,8 @@ TEST_F (SeaFixture, AChordNameComingBackLooksAsOneDrawnAfresh)
     std::vector<std::string> names;
     for (const auto& chord : chords)
     {
-        for (const int note : chord)
-            harness.noteOn (1, note, 100);
-        harness.run (512);
-        clock.now += 0.016;
-        view->tick();
-        view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+        playAndPaint (chord, clock, 1.0f);
         names.push_back (view->getLabel().symbol);
-        for (const int note : chord)
-            harness.noteOff (1, note);
         harness.run (512);
     }
     ASSERT_NE (names[0], names[1]);
