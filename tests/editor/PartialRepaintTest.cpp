@@ -2,6 +2,7 @@
 // layers mended piece by piece. What the screen holds after those partial repaints must be what one
 // whole repaint with every layer drawn afresh makes, at every window size.
 
+#include "EditorInWindow.h"
 #include "ImageDifference.h"
 #include "ContentLayout.h"
 #include "ManualTickSources.h"
@@ -17,20 +18,9 @@ namespace
 {
 // The editor in a window that keeps what it painted, on a processor fed a stream of notes (each tick a
 // few new ones, each held for two ticks), its tick driven by hand.
-struct ShownWindow
+struct ShownWindow : EditorInWindow
 {
-    explicit ShownWindow (int width) : editor (harness.processor)
-    {
-        editor.getContent().setTickSources (sources);
-        editor.setSize (width, juce::roundToInt (width * (double) designHeight / designWidth));
-        window = std::make_unique<RecordingWindow> (editor);
-        scale = (float) width / (float) designWidth;
-    }
-
-    ~ShownWindow() { window.reset(); }
-
-    RecordingPeer& peer() { return window->getRecordingPeer(); }
-    MarivelContent& content() { return editor.getContent(); }
+    explicit ShownWindow (int width) : EditorInWindow (width), scale ((float) width / (float) designWidth) {}
 
     void playBlock (int newNotes)
     {
@@ -64,10 +54,7 @@ struct ShownWindow
     {
         content().getSea().resized();
         content().getWhirlpool().resized();
-        window->repaint();
-        juce::Image fresh;
-        peer().paintPendingAreasOnto (fresh);
-        return fresh;
+        return paintWhole();
     }
 
     juce::Rectangle<int> onScreen (juce::Rectangle<int> design) const
@@ -75,11 +62,6 @@ struct ShownWindow
         return design.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
     }
 
-    ProcessorHarness harness;
-    MarivelAudioProcessorEditor editor;
-    ManualTickSources sources;
-    std::unique_ptr<RecordingWindow> window;
-    juce::Image screen;
     float scale = 1.0f;
     int played = 0;
 };

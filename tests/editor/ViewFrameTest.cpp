@@ -2,6 +2,7 @@
 // allow it, blending their layers and filling their lines straight into pixels. The window must look as
 // it does with both painting over the backdrop the framework's way.
 
+#include "EditorInWindow.h"
 #include "ImageDifference.h"
 #include "ContentLayout.h"
 #include "ManualTickSources.h"
@@ -22,13 +23,10 @@ namespace
 {
 
 // The editor in a window at a width, a chord held and others played through it, ticked by hand.
-struct PlayingWindow
+struct PlayingWindow : EditorInWindow
 {
-    explicit PlayingWindow (int width) : editor (harness.processor)
+    explicit PlayingWindow (int width) : EditorInWindow (width)
     {
-        editor.getContent().setTickSources (sources);
-        editor.setSize (width, juce::roundToInt (width * (double) designHeight / designWidth));
-        window = std::make_unique<RecordingWindow> (editor);
         for (int i = 0; i < 40; ++i)
         {
             if (i % 10 == 0)
@@ -36,34 +34,16 @@ struct PlayingWindow
                     harness.noteOn (1, note, 100);
             harness.run (768);
             sources.now += 0.016;
-            editor.getContent().update();
-            window->getRecordingPeer().paintPendingAreasOnto (screen);
+            content().update();
+            peer().paintPendingAreasOnto (screen);
         }
-    }
-
-    ~PlayingWindow() { window.reset(); }
-
-    // The whole window painted at the current clock.
-    juce::Image paintWhole()
-    {
-        window->repaint();
-        juce::Image image;
-        window->getRecordingPeer().paintPendingAreasOnto (image);
-        return image;
     }
 
     void paintOverTheBackdrop (bool framed)
     {
-        auto& content = editor.getContent();
-        content.getSea().setUnderlay (framed ? &content.getBackdrop() : nullptr);
-        content.getWhirlpool().setUnderlay (framed ? &content.getBackdrop() : nullptr);
+        content().getSea().setUnderlay (framed ? &content().getBackdrop() : nullptr);
+        content().getWhirlpool().setUnderlay (framed ? &content().getBackdrop() : nullptr);
     }
-
-    ProcessorHarness harness;
-    MarivelAudioProcessorEditor editor;
-    ManualTickSources sources;
-    std::unique_ptr<RecordingWindow> window;
-    juce::Image screen;
 };
 
 juce::Image noise (juce::Image::PixelFormat format, int width, int height, juce::Random& random)
