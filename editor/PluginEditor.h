@@ -5,6 +5,7 @@
 
 #include "MarivelContent.h"
 #include "look/DrawingHelpers.h"
+#include "look/WindowRenderer.h"
 
 class MarivelAudioProcessor;
 
@@ -38,7 +39,10 @@ public:
 private:
     void timerCallback() override;
 
-    // Declared first: the shared drawing caches are released after the content and its children are gone.
+    // Declared first, so released last, once nothing of the window is left to repaint: the outermost
+    // component paints through the window's renderer while any editor is open.
+    juce::SharedResourcePointer<WindowRendererLook> windowRendererLook;
+    // The shared drawing caches are released after the content and its children are gone.
     SharedPaintCacheUser paintCacheUser;
     MarivelContent content;
     // Beside the content, not in it, so tips are not scaled with the content.

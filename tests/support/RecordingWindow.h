@@ -61,8 +61,9 @@ private:
         for (const auto& area : local)
             image.clear (area);
 
-        juce::LowLevelGraphicsSoftwareRenderer context (image, -imageOrigin, local);
-        handlePaint (context);
+        // The context comes from the window's look, as the platform's window asks for it.
+        const auto context = getComponent().getLookAndFeel().createGraphicsContext (image, -imageOrigin, local);
+        handlePaint (*context);
     }
 
     juce::RectangleList<int> pending;
