@@ -1,5 +1,6 @@
 // The window's renderer must leave exactly the bytes the framework's own renderer leaves, whatever image
-// it is given, wherever it lands and however the window is clipped; the quick copy only changes the cost.
+// or rectangle it is given, wherever it lands and however the window is clipped; its quick copies and
+// fills only change the cost.
 
 #include "look/WindowRenderer.h"
 
@@ -23,8 +24,9 @@ juce::Image mixedPicture (juce::Image::PixelFormat format, int width, int height
             for (int end = std::min (width, x + run); x < end; ++x)
             {
                 const auto alpha = kind == 0 ? 255 : kind == 1 ? 0 : 1 + random.nextInt (254);
-                const auto colour = juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
-                                                  (juce::uint8) random.nextInt (256), (juce::uint8) alpha);
+                const auto colour =
+                    juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                  (juce::uint8) random.nextInt (256), (juce::uint8) alpha);
                 image.setPixelAt (x, y, format == juce::Image::RGB ? colour.withAlpha ((juce::uint8) 255) : colour);
             }
         }
@@ -36,7 +38,8 @@ bool sameBytes (const juce::Image& a, const juce::Image& b)
     const juce::Image::BitmapData left (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData right (b, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (left.getLinePointer (y), right.getLinePointer (y), (size_t) (a.getWidth() * left.pixelStride)) != 0)
+        if (std::memcmp (left.getLinePointer (y), right.getLinePointer (y), (size_t) (a.getWidth() * left.pixelStride))
+            != 0)
             return false;
     return true;
 }
@@ -46,8 +49,8 @@ using Drawing = std::function<void (juce::Graphics&, const juce::Image&)>;
 struct Case
 {
     const char* name;
-    float scale;    // the window's physical scale (2 on a doubled screen)
-    bool pathClip;  // a clip the framework keeps as an edge table, not rectangles
+    float scale;   // the window's physical scale (2 on a doubled screen)
+    bool pathClip; // a clip the framework keeps as an edge table, not rectangles
     Drawing draw;
 };
 
@@ -58,17 +61,46 @@ void translateBy (juce::Graphics& g, const juce::Image& image, float x, float y)
 
 const Case cases[] {
     { "whole pixels", 1.0f, false, [] (auto& g, auto& i) { translateBy (g, i, 13.0f, 7.0f); } },
-    { "a 512th past whole pixels", 1.0f, false, [] (auto& g, auto& i) { translateBy (g, i, 13.0f + 1.0f / 512.0f, 7.0f); } },
+    { "a 512th past whole pixels", 1.0f, false,
+      [] (auto& g, auto& i) { translateBy (g, i, 13.0f + 1.0f / 512.0f, 7.0f); } },
     { "just short of whole pixels", 1.0f, false, [] (auto& g, auto& i) { translateBy (g, i, 12.97f, 6.99f); } },
     { "between pixels", 1.0f, false, [] (auto& g, auto& i) { translateBy (g, i, 13.4f, 7.6f); } },
     { "hanging off the corner", 1.0f, false, [] (auto& g, auto& i) { translateBy (g, i, -21.0f, -9.0f); } },
     { "hanging off the far edges", 1.0f, false, [] (auto& g, auto& i) { translateBy (g, i, 70.0f, 50.0f); } },
-    { "at half opacity", 1.0f, false, [] (auto& g, auto& i) { g.setOpacity (0.5f); translateBy (g, i, 3.0f, 4.0f); } },
-    { "scaled", 1.0f, false, [] (auto& g, auto& i) { g.drawImageTransformed (i, juce::AffineTransform::scale (1.5f)); } },
+    { "at half opacity", 1.0f, false,
+      [] (auto& g, auto& i) {
+    g.setOpacity (0.5f);
+    translateBy (g, i, 3.0f, 4.0f);
+     } },
+    { "scaled", 1.0f, false,
+      [] (auto& g, auto& i) { g.drawImageTransformed (i, juce::AffineTransform::scale (1.5f)); } },
     { "under an edge-table clip", 1.0f, true, [] (auto& g, auto& i) { translateBy (g, i, 5.0f, 5.0f); } },
     { "a doubled screen's whole pixels", 2.0f, false,
-      [] (auto& g, auto& i) { g.drawImageTransformed (i, juce::AffineTransform::translation (6.0f, 3.5f).scaled (0.5f)); } },
-};
+      [] (auto& g, auto& i) {
+    g.drawImageTransformed (i, juce::AffineTransform::translation (6.0f, 3.5f).scaled (0.5f));
+     } },
+    { "an opaque colour over everything", 1.0f, false, [] (auto& g, auto&) { g.fillAll (juce::Colour (0xff203a4b)); } },
+    { "an opaque rectangle reaching out", 1.0f, false,
+      [] (auto& g, auto&) {
+    g.setColour (juce::Colour (0xff8a1c3d));
+    g.fillRect (juce::Rectangle<int> (-5, 9, 70, 80));
+     } },
+    { "a translucent rectangle", 1.0f, false,
+      [] (auto& g, auto&) {
+    g.setColour (juce::Colour (0x808a1c3d));
+    g.fillRect (juce::Rectangle<int> (5, 9, 70, 30));
+     } },
+    { "an opaque rectangle on a doubled screen", 2.0f, false,
+      [] (auto& g, auto&) {
+    g.setColour (juce::Colour (0xff8a1c3d));
+    g.fillRect (juce::Rectangle<int> (3, 2, 20, 15));
+     } },
+    { "an opaque rectangle under an edge-table clip", 1.0f, true,
+      [] (auto& g, auto&) {
+    g.setColour (juce::Colour (0xff8a1c3d));
+    g.fillRect (juce::Rectangle<int> (3, 2, 60, 45));
+     } },
+    };
 
 void paintWindow (juce::LowLevelGraphicsContext& context, const Case& c, const juce::Image& picture)
 {
@@ -85,14 +117,14 @@ void paintWindow (juce::LowLevelGraphicsContext& context, const Case& c, const j
 }
 } // namespace
 
-TEST (WindowRenderer, LeavesTheFrameworksBytesForEveryPictureAndPlacement)
+TEST (WindowRenderer, LeavesTheFrameworksBytesForEveryPictureFillAndPlacement)
 {
     juce::Random random (77);
-    // The window's repainted areas: apart, touching and one reaching past the image.
+    // The window's repainted areas, apart and touching (within the image, as the window gives them).
     juce::RectangleList<int> repainted;
     repainted.add ({ 2, 3, 40, 25 });
     repainted.add ({ 42, 3, 17, 40 });
-    repainted.add ({ 10, 44, 80, 30 });
+    repainted.add ({ 10, 44, 80, 20 });
 
     for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
     {

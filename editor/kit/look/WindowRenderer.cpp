@@ -26,7 +26,7 @@ bool rgbBytesLeadArgb() noexcept
     std::memcpy (rgbBytes, &rgb, sizeof (rgbBytes));
     std::memcpy (argbBytes, &argb, sizeof (argbBytes));
     return sizeof (juce::PixelRGB) == 3 && sizeof (juce::PixelARGB) == 4 && argbBytes[3] == 255
-           && std::memcmp (rgbBytes, argbBytes, 3) == 0;
+        && std::memcmp (rgbBytes, argbBytes, 3) == 0;
 #else
     return false;
 #endif
@@ -72,6 +72,14 @@ void blendArgbRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int wid
     }
 }
 
+// A row of one ARGB pixel value, as plain words so the compiler fills it many at a time.
+void fillRow (juce::uint8* dest, int width, std::uint32_t pixel) noexcept
+{
+    auto* words = reinterpret_cast<std::uint32_t*> (dest);
+    for (int x = 0; x < width; ++x)
+        words[x] = pixel;
+}
+
 // Where the framework lays an image drawn with this whole transform: its top-left in the target's
 // pixels, when it copies it untransformed (the same tolerance and rounding as its own).
 std::optional<juce::Point<int>> wholePixelPosition (const juce::AffineTransform& t,
@@ -87,7 +95,8 @@ std::optional<juce::Point<int>> wholePixelPosition (const juce::AffineTransform&
 }
 } // namespace
 
-WindowRenderer::WindowRenderer (const juce::Image& target, juce::Point<int> origin, const juce::RectangleList<int>& clip)
+WindowRenderer::WindowRenderer (const juce::Image& target, juce::Point<int> origin,
+                                const juce::RectangleList<int>& clip)
     : juce::LowLevelGraphicsSoftwareRenderer (target, origin, clip)
 {
 }
@@ -137,6 +146,36 @@ bool WindowRenderer::copyOnWholePixels (const juce::Image& image, const juce::Af
                 blendArgbRow (reinterpret_cast<juce::PixelARGB*> (dest),
                               reinterpret_cast<const juce::PixelARGB*> (from), area.getWidth());
         }
+    }
+    return true;
+}
+
+void WindowRenderer::fillRect (const juce::Rectangle<int>& area, bool replaceContents)
+{
+    if (! fillOnWholePixels (area, replaceContents))
+        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceContents);
+}
+
+bool WindowRenderer::fillOnWholePixels (juce::Rectangle<int> area, bool replaceContents)
+{
+    auto& state = *stack;
+    const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
+    const auto colour = state.fillType.colour.getPixelARGB();
+    // The framework sets each pixel to the colour when it replaces what is there or the colour is opaque.
+    if (rectangles == nullptr || ! state.fillType.isColour() || ! state.transform.isOnlyTranslated
+        || ! (replaceContents || colour.getAlpha() == 255) || state.image.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    if (target.pixelStride != 4)
+        return false;
+
+    const auto filled = state.transform.translated (area).getIntersection (state.image.getBounds());
+    for (const auto& rectangle : rectangles->clip)
+    {
+        const auto part = rectangle.getIntersection (filled);
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            fillRow (target.getPixelPointer (part.getX(), y), part.getWidth(), colour.getNativeARGB());
     }
     return true;
 }
