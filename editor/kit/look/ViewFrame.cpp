@@ -1,5 +1,7 @@
 #include "look/ViewFrame.h"
 
+#include "look/PixelRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,31 +31,31 @@ int opacityAlpha (float opacity) noexcept
 template <typename SourcePixel>
 void blendRow (juce::PixelRGB* to, const juce::uint8* from, int sourceStride, int count, int extraAlpha) noexcept
 {
-    if (extraAlpha >= 0xfe)
+    const auto whole = extraAlpha >= 0xfe;
+    if constexpr (std::is_same_v<SourcePixel, juce::PixelRGB>)
     {
-        if constexpr (std::is_same_v<SourcePixel, juce::PixelRGB>)
+        if (whole)
         {
             std::memcpy ((void*) to, from, (size_t) count * sizeof (juce::PixelRGB));
+            return;
         }
-        else
-        {
-            for (int i = 0; i < count; ++i, ++to, from += sourceStride)
-            {
-                const auto& source = *reinterpret_cast<const SourcePixel*> (from);
-                const auto alpha = source.getAlpha();
-                if (alpha == 255)
-                    to->set (source);
-                else if (alpha != 0)
-                    to->blend (source);
-            }
-        }
+    }
+    else if (sourceStride == (int) sizeof (juce::PixelARGB))
+    {
+        pixelRows::blendArgbOverRgb (reinterpret_cast<juce::uint8*> (to),
+                                     reinterpret_cast<const juce::PixelARGB*> (from), count,
+                                     whole ? 0x100u : (juce::uint32) extraAlpha);
         return;
     }
 
     for (int i = 0; i < count; ++i, ++to, from += sourceStride)
     {
         const auto& source = *reinterpret_cast<const SourcePixel*> (from);
-        if (source.getAlpha() != 0)
+        if (source.getAlpha() == 0)
+            continue;
+        if (whole)
+            to->blend (source);
+        else
             to->blend (source, (juce::uint32) extraAlpha);
     }
 }

@@ -1,84 +1,13 @@
 #include "WindowRenderer.h"
 
-#include <cstdint>
-#include <cstring>
-#include <optional>
+#include "PixelRows.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
-#endif
+#include <optional>
 
 namespace
 {
 using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
 using RectangleClip = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
-
-// Whether an RGB pixel's three bytes are an ARGB pixel's first three, opacity the fourth, as the
-// framework lays them out on little-endian machines; only then are rows copied as bytes.
-bool rgbBytesLeadArgb() noexcept
-{
-#if JUCE_LITTLE_ENDIAN
-    juce::PixelRGB rgb;
-    rgb.setARGB (255, 0x11, 0x22, 0x33);
-    juce::PixelARGB argb;
-    argb.set (rgb);
-    juce::uint8 rgbBytes[3], argbBytes[4];
-    std::memcpy (rgbBytes, &rgb, sizeof (rgbBytes));
-    std::memcpy (argbBytes, &argb, sizeof (argbBytes));
-    return sizeof (juce::PixelRGB) == 3 && sizeof (juce::PixelARGB) == 4 && argbBytes[3] == 255
-        && std::memcmp (rgbBytes, argbBytes, 3) == 0;
-#else
-    return false;
-#endif
-}
-
-// The framework's RGB-into-ARGB copy (each pixel opaque). Where the machine has SSE2, four pixels at a
-// time: the twelve bytes' two overlapping halves side by side, each half's two pixels moved apart by a
-// shift, the opacity laid over; it reads four bytes past the twelve, so stops six pixels short of the end.
-void copyRgbRow (juce::uint8* dest, const juce::uint8* source, int width) noexcept
-{
-    int x = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    const auto firstPixels = _mm_set1_epi64x (0x0000000000ffffffLL);
-    const auto secondPixels = _mm_set1_epi64x (0x00ffffff00000000LL);
-    const auto opaque = _mm_set1_epi32 ((int) 0xff000000u);
-    for (; x + 6 <= width; x += 4, source += 12, dest += 16)
-    {
-        const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source));
-        const auto halves = _mm_unpacklo_epi64 (bytes, _mm_srli_si128 (bytes, 6));
-        const auto pixels = _mm_or_si128 (_mm_and_si128 (halves, firstPixels),
-                                          _mm_and_si128 (_mm_slli_epi64 (halves, 8), secondPixels));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (pixels, opaque));
-    }
-#endif
-    for (; x < width; ++x, source += 3, dest += 4)
-    {
-        std::memcpy (dest, source, 3);
-        dest[3] = 255;
-    }
-}
-
-// The framework's ARGB-over-ARGB blend: an opaque pixel comes out as itself and an all-zero one leaves
-// what lies under it, so only the others need the blend.
-void blendArgbRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
-{
-    for (int x = 0; x < width; ++x)
-    {
-        const auto pixel = source[x].getNativeARGB();
-        if (pixel >= 0xff000000u)
-            dest[x] = source[x];
-        else if (pixel != 0)
-            dest[x].blend (source[x]);
-    }
-}
-
-// A row of one ARGB pixel value, as plain words so the compiler fills it many at a time.
-void fillRow (juce::uint8* dest, int width, std::uint32_t pixel) noexcept
-{
-    auto* words = reinterpret_cast<std::uint32_t*> (dest);
-    for (int x = 0; x < width; ++x)
-        words[x] = pixel;
-}
 
 // Where the framework lays an image drawn with this whole transform: its top-left in the target's
 // pixels, when it copies it untransformed (the same tolerance and rounding as its own).
@@ -109,7 +38,7 @@ void WindowRenderer::drawImage (const juce::Image& image, const juce::AffineTran
 
 bool WindowRenderer::copyOnWholePixels (const juce::Image& image, const juce::AffineTransform& transform)
 {
-    static const bool rgbRowsCopy = rgbBytesLeadArgb();
+    static const bool rgbRowsCopy = pixelRows::rgbBytesLeadArgb();
     auto& state = *stack;
     const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
     if (rectangles == nullptr || state.fillType.colour.getAlpha() != 255 || ! image.isValid()
@@ -141,10 +70,10 @@ bool WindowRenderer::copyOnWholePixels (const juce::Image& image, const juce::Af
             auto* dest = target.getPixelPointer (area.getX(), y);
             const auto* from = source.getPixelPointer (area.getX() - at->x, y - at->y);
             if (format == juce::Image::RGB)
-                copyRgbRow (dest, from, area.getWidth());
+                pixelRows::copyRgbIntoArgb (dest, from, area.getWidth());
             else
-                blendArgbRow (reinterpret_cast<juce::PixelARGB*> (dest),
-                              reinterpret_cast<const juce::PixelARGB*> (from), area.getWidth());
+                pixelRows::blendArgbOverArgb (reinterpret_cast<juce::PixelARGB*> (dest),
+                                              reinterpret_cast<const juce::PixelARGB*> (from), area.getWidth());
         }
     }
     return true;
@@ -175,7 +104,7 @@ bool WindowRenderer::fillOnWholePixels (juce::Rectangle<int> area, bool replaceC
     {
         const auto part = rectangle.getIntersection (filled);
         for (int y = part.getY(); y < part.getBottom(); ++y)
-            fillRow (target.getPixelPointer (part.getX(), y), part.getWidth(), colour.getNativeARGB());
+            pixelRows::fillArgb (target.getPixelPointer (part.getX(), y), part.getWidth(), colour.getNativeARGB());
     }
     return true;
 }

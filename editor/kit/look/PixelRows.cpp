@@ -1,0 +1,174 @@
+#include "PixelRows.h"
+
+#include <cstring>
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #define MARIVEL_PIXEL_ROWS_SSSE3 1
+ #include <tmmintrin.h>
+#endif
+
+namespace pixelRows
+{
+namespace
+{
+void copyRgbIntoArgbPlainly (juce::uint8* dest, const juce::uint8* source, int width) noexcept
+{
+    for (int x = 0; x < width; ++x, source += 3, dest += 4)
+    {
+        std::memcpy (dest, source, 3);
+        dest[3] = 255;
+    }
+}
+
+void blendArgbOverRgbPlainly (juce::uint8* dest, const juce::PixelARGB* source, int width,
+                              juce::uint32 extraAlpha) noexcept
+{
+    auto* pixels = reinterpret_cast<juce::PixelRGB*> (dest);
+    for (int x = 0; x < width; ++x)
+        if (source[x].getAlpha() != 0)
+            pixels[x].blend (source[x], extraAlpha);
+}
+
+#if MARIVEL_PIXEL_ROWS_SSSE3
+[[gnu::target ("ssse3")]] inline void spreadFourPixels (juce::uint8* dest, __m128i twelveBytes, __m128i spread,
+                                                          __m128i opaque) noexcept
+{
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (_mm_shuffle_epi8 (twelveBytes, spread), opaque));
+}
+
+// Sixteen pixels from three loads of sixteen bytes, each four pixels' twelve bytes spread to sixteen by
+// one byte shuffle and the opacity laid over; nothing is read past the row.
+[[gnu::target ("ssse3")]] void copyRgbIntoArgbShuffled (juce::uint8* dest, const juce::uint8* source,
+                                                          int width) noexcept
+{
+    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto opaque = _mm_set1_epi32 ((int) 0xff000000u);
+    int x = 0;
+    for (; x + 16 <= width; x += 16, source += 48, dest += 64)
+    {
+        const auto a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source));
+        const auto b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 16));
+        const auto c = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 32));
+        spreadFourPixels (dest, a, spread, opaque);
+        spreadFourPixels (dest + 16, _mm_alignr_epi8 (b, a, 12), spread, opaque);
+        spreadFourPixels (dest + 32, _mm_alignr_epi8 (c, b, 8), spread, opaque);
+        spreadFourPixels (dest + 48, _mm_srli_si128 (c, 4), spread, opaque);
+    }
+    copyRgbIntoArgbPlainly (dest, source, width - x);
+}
+
+// Two pixels' channels in 16-bit lanes: each channel c of the source becomes c x extra / 256, the
+// destination's d x (256 - the source's new alpha) / 256 (the framework's arithmetic, lane by lane).
+[[gnu::target ("ssse3")]] inline __m128i blendTwoPixels (__m128i source, __m128i dest, __m128i extra) noexcept
+{
+    const auto scaled = _mm_srli_epi16 (_mm_mullo_epi16 (source, extra), 8);
+    const auto alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (scaled, 0xff), 0xff);
+    const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
+    return _mm_add_epi16 (scaled, _mm_srli_epi16 (_mm_mullo_epi16 (dest, keep), 8));
+}
+
+// Four pixels at a time: the destination's twelve bytes spread to four-byte pixels, both sides blended
+// in 16-bit lanes, the sums packed back with saturation (the framework's clamp) and the twelve bytes
+// stored; pixels under a fully transparent source keep their bytes. Stops while a 16-byte load of the
+// destination still lies within the row.
+[[gnu::target ("ssse3")]] void blendArgbOverRgbShuffled (juce::uint8* dest, const juce::PixelARGB* source, int width,
+                                                           juce::uint32 extraAlpha) noexcept
+{
+    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto gather = _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
+    const auto extra = _mm_set1_epi16 ((short) extraAlpha);
+    const auto zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 6 <= width; x += 4, dest += 12)
+    {
+        const auto from = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + x));
+        const auto transparent = _mm_cmpeq_epi32 (_mm_and_si128 (from, alphaBytes), zero);
+        if (_mm_movemask_epi8 (transparent) == 0xffff)
+            continue;
+        const auto under = _mm_shuffle_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest)), spread);
+        const auto low = blendTwoPixels (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (under, zero), extra);
+        const auto high = blendTwoPixels (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (under, zero), extra);
+        const auto blended = _mm_packus_epi16 (low, high);
+        const auto kept = _mm_or_si128 (_mm_and_si128 (transparent, under), _mm_andnot_si128 (transparent, blended));
+        const auto bytes = _mm_shuffle_epi8 (kept, gather);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (dest), bytes);
+        const auto last = _mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8));
+        std::memcpy (dest + 8, &last, sizeof (last));
+    }
+    blendArgbOverRgbPlainly (dest, source + x, width - x, extraAlpha);
+}
+
+bool canShuffleBytes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("ssse3");
+}
+#endif
+} // namespace
+
+bool rgbBytesLeadArgb() noexcept
+{
+#if JUCE_LITTLE_ENDIAN
+    juce::PixelRGB rgb;
+    rgb.setARGB (255, 0x11, 0x22, 0x33);
+    juce::PixelARGB argb;
+    argb.set (rgb);
+    juce::uint8 rgbBytes[3], argbBytes[4];
+    std::memcpy (rgbBytes, &rgb, sizeof (rgbBytes));
+    std::memcpy (argbBytes, &argb, sizeof (argbBytes));
+    return sizeof (juce::PixelRGB) == 3 && sizeof (juce::PixelARGB) == 4 && argbBytes[3] == 255
+        && std::memcmp (rgbBytes, argbBytes, 3) == 0;
+#else
+    return false;
+#endif
+}
+
+void copyRgbIntoArgb (juce::uint8* dest, const juce::uint8* source, int width) noexcept
+{
+#if MARIVEL_PIXEL_ROWS_SSSE3
+    static const bool shuffles = canShuffleBytes();
+    if (shuffles)
+    {
+        copyRgbIntoArgbShuffled (dest, source, width);
+        return;
+    }
+#endif
+    copyRgbIntoArgbPlainly (dest, source, width);
+}
+
+void blendArgbOverRgb (juce::uint8* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept
+{
+#if MARIVEL_PIXEL_ROWS_SSSE3
+    static const bool shuffles = canShuffleBytes() && rgbBytesLeadArgb();
+    if (shuffles)
+    {
+        blendArgbOverRgbShuffled (dest, source, width, extraAlpha);
+        return;
+    }
+#endif
+    blendArgbOverRgbPlainly (dest, source, width, extraAlpha);
+}
+
+// An opaque pixel comes out as itself and an all-zero one leaves what lies under it (the blend's
+// arithmetic gives exactly that), so only the others need the blend.
+void blendArgbOverArgb (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
+{
+    for (int x = 0; x < width; ++x)
+    {
+        const auto pixel = source[x].getNativeARGB();
+        if (pixel >= 0xff000000u)
+            dest[x] = source[x];
+        else if (pixel != 0)
+            dest[x].blend (source[x]);
+    }
+}
+
+// As plain words, so the compiler fills many at a time.
+void fillArgb (juce::uint8* dest, int width, std::uint32_t pixel) noexcept
+{
+    auto* words = reinterpret_cast<std::uint32_t*> (dest);
+    for (int x = 0; x < width; ++x)
+        words[x] = pixel;
+}
+} // namespace pixelRows
