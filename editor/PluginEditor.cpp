@@ -51,8 +51,26 @@ void MarivelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     // Under everything the content paints, not only in the margins a host's window shape leaves: a
     // repainted area whose edge falls inside a pixel leaves that pixel partly covered, and the window is
-    // opaque, so nothing else would paint under it.
+    // opaque, so nothing else would paint under it. Where the content lies on whole pixels it covers
+    // them all opaquely, as the framework knows by itself when the content is not scaled.
+    const auto covered = contentOnWholePixels (g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (! covered.isEmpty())
+        g.excludeClipRegion (covered);
     g.fillAll (Palette::background);
+}
+
+juce::Rectangle<int> MarivelAudioProcessorEditor::contentOnWholePixels (float physicalScale) const
+{
+    const auto area = getLocalArea (&content, content.getLocalBounds().toFloat());
+    const auto onWholePixels = [physicalScale] (float value) {
+        const auto pixels = value * physicalScale;
+        return std::abs (pixels - std::round (pixels)) < 1.0e-3f;
+    };
+    // Its edges, and every unit of it (the areas it repaints are in units), on whole pixels.
+    if (onWholePixels (area.getX()) && onWholePixels (area.getY()) && onWholePixels (area.getRight())
+        && onWholePixels (area.getBottom()) && onWholePixels (area.getWidth() / (float) designWidth))
+        return area.toNearestInt();
+    return {};
 }
 
 void MarivelAudioProcessorEditor::resized()

@@ -38,6 +38,9 @@ public:
 
 private:
     void timerCallback() override;
+    // The content's area where it lies on whole pixels of the screen at this scale (a whole number of
+    // pixels a unit, its corner on a pixel's), else empty.
+    juce::Rectangle<int> contentOnWholePixels (float physicalScale) const;
 
     // Declared first, so released last, once nothing of the window is left to repaint: the outermost
     // component paints through the window's renderer while any editor is open.

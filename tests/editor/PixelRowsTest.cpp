@@ -56,7 +56,8 @@ TEST (PixelRows, ArgbOverRgbBlendsAsTheFrameworkAtEveryExtraAlpha)
                 if (source[(size_t) x].getAlpha() != 0)
                     expected[(size_t) x].blend (source[(size_t) x], extraAlpha);
 
-            pixelRows::blendArgbOverRgb (reinterpret_cast<juce::uint8*> (actual.data()), source.data(), width, extraAlpha);
+            pixelRows::blendArgbOverRgb (reinterpret_cast<juce::uint8*> (actual.data()), source.data(), width,
+                                         extraAlpha);
             EXPECT_TRUE (sameBytes (expected, actual));
         }
 }

@@ -31,7 +31,7 @@ void blendArgbOverRgbPlainly (juce::uint8* dest, const juce::PixelARGB* source, 
 
 #if MARIVEL_PIXEL_ROWS_SSSE3
 [[gnu::target ("ssse3")]] inline void spreadFourPixels (juce::uint8* dest, __m128i twelveBytes, __m128i spread,
-                                                          __m128i opaque) noexcept
+                                                        __m128i opaque) noexcept
 {
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (_mm_shuffle_epi8 (twelveBytes, spread), opaque));
 }
@@ -39,7 +39,7 @@ void blendArgbOverRgbPlainly (juce::uint8* dest, const juce::PixelARGB* source, 
 // Sixteen pixels from three loads of sixteen bytes, each four pixels' twelve bytes spread to sixteen by
 // one byte shuffle and the opacity laid over; nothing is read past the row.
 [[gnu::target ("ssse3")]] void copyRgbIntoArgbShuffled (juce::uint8* dest, const juce::uint8* source,
-                                                          int width) noexcept
+                                                        int width) noexcept
 {
     const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const auto opaque = _mm_set1_epi32 ((int) 0xff000000u);
@@ -72,7 +72,7 @@ void blendArgbOverRgbPlainly (juce::uint8* dest, const juce::PixelARGB* source, 
 // stored; pixels under a fully transparent source keep their bytes. Stops while a 16-byte load of the
 // destination still lies within the row.
 [[gnu::target ("ssse3")]] void blendArgbOverRgbShuffled (juce::uint8* dest, const juce::PixelARGB* source, int width,
-                                                           juce::uint32 extraAlpha) noexcept
+                                                         juce::uint32 extraAlpha) noexcept
 {
     const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const auto gather = _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
