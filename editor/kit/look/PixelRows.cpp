@@ -29,6 +29,20 @@ void blendArgbOverRgbPlainly (juce::uint8* dest, const juce::PixelARGB* source, 
             pixels[x].blend (source[x], extraAlpha);
 }
 
+// An opaque pixel comes out as itself and an all-zero one leaves what lies under it (the blend's
+// arithmetic gives exactly that), so only the others need the blend.
+void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
+{
+    for (int x = 0; x < width; ++x)
+    {
+        const auto pixel = source[x].getNativeARGB();
+        if (pixel >= 0xff000000u)
+            dest[x] = source[x];
+        else if (pixel != 0)
+            dest[x].blend (source[x]);
+    }
+}
+
 #if MARIVEL_PIXEL_ROWS_SSSE3
 [[gnu::target ("ssse3")]] inline void spreadFourPixels (juce::uint8* dest, __m128i twelveBytes, __m128i spread,
                                                         __m128i opaque) noexcept
@@ -99,6 +113,35 @@ void blendArgbOverRgbPlainly (juce::uint8* dest, const juce::PixelARGB* source, 
     blendArgbOverRgbPlainly (dest, source + x, width - x, extraAlpha);
 }
 
+// Four pixels at a time: four opaque ones copied, four empty ones skipped, others blended in 16-bit
+// lanes (the framework's arithmetic on all four channels, alpha too) and packed back with its clamp.
+[[gnu::target ("ssse3")]] void blendArgbOverArgbInLanes (juce::PixelARGB* dest, const juce::PixelARGB* source,
+                                                         int width) noexcept
+{
+    const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
+    const auto whole = _mm_set1_epi16 (256);
+    const auto zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+    {
+        const auto from = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + x));
+        const auto alphas = _mm_and_si128 (from, alphaBytes);
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (alphas, alphaBytes)) == 0xffff)
+        {
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + x), from);
+            continue;
+        }
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (from, zero)) == 0xffff)
+            continue;
+        auto* to = reinterpret_cast<__m128i*> (dest + x);
+        const auto under = _mm_loadu_si128 (to);
+        const auto low = blendTwoPixels (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (under, zero), whole);
+        const auto high = blendTwoPixels (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (under, zero), whole);
+        _mm_storeu_si128 (to, _mm_packus_epi16 (low, high));
+    }
+    blendArgbOverArgbPlainly (dest + x, source + x, width - x);
+}
+
 bool canShuffleBytes() noexcept
 {
     __builtin_cpu_init();
@@ -150,18 +193,17 @@ void blendArgbOverRgb (juce::uint8* dest, const juce::PixelARGB* source, int wid
     blendArgbOverRgbPlainly (dest, source, width, extraAlpha);
 }
 
-// An opaque pixel comes out as itself and an all-zero one leaves what lies under it (the blend's
-// arithmetic gives exactly that), so only the others need the blend.
 void blendArgbOverArgb (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
 {
-    for (int x = 0; x < width; ++x)
+#if MARIVEL_PIXEL_ROWS_SSSE3
+    static const bool shuffles = canShuffleBytes();
+    if (shuffles)
     {
-        const auto pixel = source[x].getNativeARGB();
-        if (pixel >= 0xff000000u)
-            dest[x] = source[x];
-        else if (pixel != 0)
-            dest[x].blend (source[x]);
+        blendArgbOverArgbInLanes (dest, source, width);
+        return;
     }
+#endif
+    blendArgbOverArgbPlainly (dest, source, width);
 }
 
 // As plain words, so the compiler fills many at a time.
