@@ -5,7 +5,7 @@
 
 #include "MarivelContent.h"
 #include "look/DrawingHelpers.h"
-#include "look/WindowRenderer.h"
+#include "look/WindowRendererLook.h"
 
 class MarivelAudioProcessor;
 
@@ -43,7 +43,7 @@ private:
     juce::Rectangle<int> contentOnWholePixels (float physicalScale) const;
 
     // Declared first, so released last, once nothing of the window is left to repaint: the outermost
-    // component paints through the window's renderer while any editor is open.
+    // component paints through the row-copying renderer while any editor is open.
     juce::SharedResourcePointer<WindowRendererLook> windowRendererLook;
     // The shared drawing caches are released after the content and its children are gone.
     SharedPaintCacheUser paintCacheUser;

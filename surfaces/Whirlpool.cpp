@@ -12,6 +12,7 @@
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
+#include "look/RowCopyRenderer.h"
 
 #include <cmath>
 #include <cstring>
@@ -468,8 +469,9 @@ void Whirlpool::mendCircle (float c)
         return;
     copyRing (mendPixels);
     {
-        juce::Graphics g (circleImage);
-        g.reduceClipRegion (mendPixels);
+        // Clipped to the mended pixels from the start, and the sprites laid with row copies.
+        RowCopyRenderer renderer (circleImage, {}, mendPixels);
+        juce::Graphics g (renderer);
         drawCircle (g, c, &changedAreas);
     }
     circleRuns.find (circleImage, mendPixels);

@@ -1,8 +1,9 @@
-// The window's renderer must leave exactly the bytes the framework's own renderer leaves, whatever image
+// The row-copying renderer must leave exactly the bytes the framework's own renderer leaves, whatever image
 // or rectangle it is given, wherever it lands and however the window is clipped; its quick copies and
 // fills only change the cost.
 
-#include "look/WindowRenderer.h"
+#include "look/RowCopyRenderer.h"
+#include "look/WindowRendererLook.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ void paintWindow (juce::LowLevelGraphicsContext& context, const Case& c, const j
 }
 } // namespace
 
-TEST (WindowRenderer, LeavesTheFrameworksBytesForEveryPictureFillAndPlacement)
+TEST (RowCopyRenderer, LeavesTheFrameworksBytesForEveryPictureFillAndPlacement)
 {
     juce::Random random (77);
     // The window's repainted areas, apart and touching (within the image, as the window gives them).
@@ -139,7 +140,7 @@ TEST (WindowRenderer, LeavesTheFrameworksBytesForEveryPictureFillAndPlacement)
 
             juce::LowLevelGraphicsSoftwareRenderer framework (expected, {}, repainted);
             paintWindow (framework, c, picture);
-            WindowRenderer window (actual, {}, repainted);
+            RowCopyRenderer window (actual, {}, repainted);
             paintWindow (window, c, picture);
 
             EXPECT_TRUE (sameBytes (expected, actual));
@@ -147,15 +148,15 @@ TEST (WindowRenderer, LeavesTheFrameworksBytesForEveryPictureFillAndPlacement)
     }
 }
 
-TEST (WindowRenderer, IsWhatTheOutermostComponentPaintsWithWhileTheLookLives)
+TEST (RowCopyRenderer, IsWhatTheOutermostComponentPaintsWithWhileTheLookLives)
 {
     juce::Component outermost;
     juce::Image target (juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
     {
         const juce::SharedResourcePointer<WindowRendererLook> look;
         const auto context = outermost.getLookAndFeel().createGraphicsContext (target, {}, juce::Rectangle<int> (8, 8));
-        EXPECT_NE (dynamic_cast<WindowRenderer*> (context.get()), nullptr);
+        EXPECT_NE (dynamic_cast<RowCopyRenderer*> (context.get()), nullptr);
     }
     const auto context = outermost.getLookAndFeel().createGraphicsContext (target, {}, juce::Rectangle<int> (8, 8));
-    EXPECT_EQ (dynamic_cast<WindowRenderer*> (context.get()), nullptr);
+    EXPECT_EQ (dynamic_cast<RowCopyRenderer*> (context.get()), nullptr);
 }

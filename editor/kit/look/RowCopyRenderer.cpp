@@ -1,4 +1,4 @@
-#include "WindowRenderer.h"
+#include "RowCopyRenderer.h"
 
 #include "PixelRows.h"
 
@@ -24,19 +24,19 @@ std::optional<juce::Point<int>> wholePixelPosition (const juce::AffineTransform&
 }
 } // namespace
 
-WindowRenderer::WindowRenderer (const juce::Image& target, juce::Point<int> origin,
-                                const juce::RectangleList<int>& clip)
+RowCopyRenderer::RowCopyRenderer (const juce::Image& target, juce::Point<int> origin,
+                                  const juce::RectangleList<int>& clip)
     : juce::LowLevelGraphicsSoftwareRenderer (target, origin, clip)
 {
 }
 
-void WindowRenderer::drawImage (const juce::Image& image, const juce::AffineTransform& transform)
+void RowCopyRenderer::drawImage (const juce::Image& image, const juce::AffineTransform& transform)
 {
     if (! copyOnWholePixels (image, transform))
         juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, transform);
 }
 
-bool WindowRenderer::copyOnWholePixels (const juce::Image& image, const juce::AffineTransform& transform)
+bool RowCopyRenderer::copyOnWholePixels (const juce::Image& image, const juce::AffineTransform& transform)
 {
     static const bool rgbRowsCopy = pixelRows::rgbBytesLeadArgb();
     auto& state = *stack;
@@ -79,13 +79,13 @@ bool WindowRenderer::copyOnWholePixels (const juce::Image& image, const juce::Af
     return true;
 }
 
-void WindowRenderer::fillRect (const juce::Rectangle<int>& area, bool replaceContents)
+void RowCopyRenderer::fillRect (const juce::Rectangle<int>& area, bool replaceContents)
 {
     if (! fillOnWholePixels (area, replaceContents))
         juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceContents);
 }
 
-bool WindowRenderer::fillOnWholePixels (juce::Rectangle<int> area, bool replaceContents)
+bool RowCopyRenderer::fillOnWholePixels (juce::Rectangle<int> area, bool replaceContents)
 {
     auto& state = *stack;
     const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
@@ -107,22 +107,4 @@ bool WindowRenderer::fillOnWholePixels (juce::Rectangle<int> area, bool replaceC
             pixelRows::fillArgb (target.getPixelPointer (part.getX(), y), part.getWidth(), colour.getNativeARGB());
     }
     return true;
-}
-
-WindowRendererLook::WindowRendererLook()
-{
-    juce::LookAndFeel::setDefaultLookAndFeel (this);
-}
-
-WindowRendererLook::~WindowRendererLook()
-{
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-}
-
-std::unique_ptr<juce::LowLevelGraphicsContext>
-WindowRendererLook::createGraphicsContext (const juce::Image& target, juce::Point<int> origin,
-                                           const juce::RectangleList<int>& clip)
-{
-    return std::make_unique<WindowRenderer> (target, origin, clip);
 }
