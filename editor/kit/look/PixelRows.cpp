@@ -83,8 +83,8 @@ void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* sou
 
 // Four pixels at a time: the destination's twelve bytes spread to four-byte pixels, both sides blended
 // in 16-bit lanes, the sums packed back with saturation (the framework's clamp) and the twelve bytes
-// stored; pixels under a fully transparent source keep their bytes. Stops while a 16-byte load of the
-// destination still lies within the row.
+// stored; pixels under a fully transparent source keep their bytes. The destination's twelve bytes are
+// read and written exactly, so every whole four pixels of a row go this way.
 [[gnu::target ("ssse3")]] void blendArgbOverRgbShuffled (juce::uint8* dest, const juce::PixelARGB* source, int width,
                                                          juce::uint32 extraAlpha) noexcept
 {
@@ -94,21 +94,25 @@ void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* sou
     const auto extra = _mm_set1_epi16 ((short) extraAlpha);
     const auto zero = _mm_setzero_si128();
     int x = 0;
-    for (; x + 6 <= width; x += 4, dest += 12)
+    for (; x + 4 <= width; x += 4, dest += 12)
     {
         const auto from = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + x));
         const auto transparent = _mm_cmpeq_epi32 (_mm_and_si128 (from, alphaBytes), zero);
         if (_mm_movemask_epi8 (transparent) == 0xffff)
             continue;
-        const auto under = _mm_shuffle_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest)), spread);
+        std::int32_t lastWord;
+        std::memcpy (&lastWord, dest + 8, sizeof (lastWord));
+        const auto twelveBytes = _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (dest)),
+                                                     _mm_cvtsi32_si128 (lastWord));
+        const auto under = _mm_shuffle_epi8 (twelveBytes, spread);
         const auto low = blendTwoPixels (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (under, zero), extra);
         const auto high = blendTwoPixels (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (under, zero), extra);
         const auto blended = _mm_packus_epi16 (low, high);
         const auto kept = _mm_or_si128 (_mm_and_si128 (transparent, under), _mm_andnot_si128 (transparent, blended));
         const auto bytes = _mm_shuffle_epi8 (kept, gather);
         _mm_storel_epi64 (reinterpret_cast<__m128i*> (dest), bytes);
-        const auto last = _mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8));
-        std::memcpy (dest + 8, &last, sizeof (last));
+        lastWord = _mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8));
+        std::memcpy (dest + 8, &lastWord, sizeof (lastWord));
     }
     blendArgbOverRgbPlainly (dest, source + x, width - x, extraAlpha);
 }
