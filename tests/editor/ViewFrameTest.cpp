@@ -13,6 +13,7 @@
 #include "look/WaveLayer.h"
 #include "Whirlpool.h"
 #include "look/DrawingHelpers.h"
+#include "look/RowCopyRenderer.h"
 #include "look/ViewFrame.h"
 
 #include <gtest/gtest.h>
@@ -118,18 +119,26 @@ TEST (ViewFrame, ScatteredRepaintsLookAsTheWholeViewPaintedAtEveryScale)
             }
             areas.clipTo (juce::Rectangle<int> (width, height));
 
-            const auto paint = [&] (const juce::RectangleList<int>& clip) {
+            // Through the framework's renderer (the frame tests the clip area by area) and the window's
+            // (the frame reads the clip's rectangles).
+            const auto paint = [&] (const juce::RectangleList<int>& clip, bool rowCopy) {
                 juce::Image target (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
                 target.clear (target.getBounds(), juce::Colours::magenta);
-                juce::LowLevelGraphicsSoftwareRenderer context (target, {}, clip);
-                juce::Graphics g (context);
+                std::unique_ptr<juce::LowLevelGraphicsContext> context;
+                if (rowCopy)
+                    context = std::make_unique<RowCopyRenderer> (target, juce::Point<int>(), clip);
+                else
+                    context =
+                        std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (target, juce::Point<int>(), clip);
+                juce::Graphics g (*context);
                 g.addTransform (juce::AffineTransform::scale (scale));
                 content.paintEntireComponent (g, true);
                 return target;
             };
-            const auto whole = paint (juce::RectangleList<int> (juce::Rectangle<int> (width, height)));
-            const auto partial = paint (areas);
+            const auto whole = paint (juce::RectangleList<int> (juce::Rectangle<int> (width, height)), false);
+            const auto partial = paint (areas, false);
             ASSERT_TRUE (view.framed);
+            EXPECT_EQ (largestDifference (paint (areas, true), partial), 0);
 
             int wrong = 0;
             for (int y = 0; y < height; ++y)

@@ -2,6 +2,7 @@
 
 #include "PixelRows.h"
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -21,6 +22,10 @@ std::optional<juce::Point<int>> wholePixelPosition (const juce::AffineTransform&
     if (quality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
         return {};
     return juce::Point<int> ((tx + 128) >> 8, (ty + 128) >> 8);
+}
+bool isWholeNumber (float value) noexcept
+{
+    return std::abs (value - std::round (value)) < 1.0e-3f;
 }
 } // namespace
 
@@ -106,5 +111,22 @@ bool RowCopyRenderer::fillOnWholePixels (juce::Rectangle<int> area, bool replace
         for (int y = part.getY(); y < part.getBottom(); ++y)
             pixelRows::fillArgb (target.getPixelPointer (part.getX(), y), part.getWidth(), colour.getNativeARGB());
     }
+    return true;
+}
+
+bool RowCopyRenderer::getClipFromOrigin (float scale, juce::RectangleList<int>& rectangles) const
+{
+    const auto& state = *stack;
+    const auto* clip = dynamic_cast<const RectangleClip*> (state.clip.get());
+    if (clip == nullptr || state.transform.isRotated)
+        return false;
+
+    const auto t = state.transform.getTransform();
+    if (std::abs (t.mat00 - scale) > 1.0e-4f || std::abs (t.mat11 - scale) > 1.0e-4f || t.mat01 != 0.0f
+        || t.mat10 != 0.0f || ! isWholeNumber (t.getTranslationX()) || ! isWholeNumber (t.getTranslationY()))
+        return false;
+
+    rectangles = clip->clip;
+    rectangles.offsetAll (-juce::roundToInt (t.getTranslationX()), -juce::roundToInt (t.getTranslationY()));
     return true;
 }

@@ -18,6 +18,11 @@ public:
     void drawImage (const juce::Image& image, const juce::AffineTransform& transform) override;
     void fillRect (const juce::Rectangle<int>& area, bool replaceContents) override;
 
+    // The clip's rectangles in pixels counted from where the current origin lies, when the clip is whole
+    // rectangles and the transform only scales by `scale` (pixels a unit) and moves the origin to a whole
+    // pixel; false otherwise. What a painter asks instead of testing the clip area by area.
+    bool getClipFromOrigin (float scale, juce::RectangleList<int>& rectangles) const;
+
 private:
     bool copyOnWholePixels (const juce::Image& image, const juce::AffineTransform& transform);
     bool fillOnWholePixels (juce::Rectangle<int> area, bool replaceContents);

@@ -1,6 +1,7 @@
 #include "look/ViewFrame.h"
 
 #include "look/PixelRows.h"
+#include "look/RowCopyRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +147,14 @@ void ViewFrame::findRegions (juce::Graphics& g)
 {
     found.clear();
     open.clear();
+    // The row-copying renderer gives its clip's rectangles outright: read rather than tested.
+    if (const auto* renderer = dynamic_cast<const RowCopyRenderer*> (&g.getInternalContext());
+        renderer != nullptr && renderer->getClipFromOrigin (scale, windowClip))
+    {
+        findRegionsIn (windowClip);
+        return;
+    }
+
     const auto clip = g.getClipBounds()
                           .toFloat()
                           .transformedBy (juce::AffineTransform::scale (scale))
@@ -177,6 +186,43 @@ void ViewFrame::findRegions (juce::Graphics& g)
         std::swap (open, reached);
     }
 
+    keepFoundRegions();
+}
+
+void ViewFrame::findRegionsIn (const juce::RectangleList<int>& clipInFrame)
+{
+    const auto clip = clipInFrame.getBounds().getIntersection (frame.getBounds());
+    // Row of squares by row: each rectangle meeting the row widened to whole squares, the spans that
+    // meet merged into runs, as the squares tested one by one give them.
+    for (int y = clip.getY(); y < clip.getBottom(); y += regionCell)
+    {
+        const auto row = clip.withY (y).withHeight (juce::jmin (regionCell, clip.getBottom() - y));
+        rowSpans.clear();
+        for (const auto& rectangle : clipInFrame)
+        {
+            const auto part = rectangle.getIntersection (row);
+            if (part.isEmpty())
+                continue;
+            const int left = clip.getX() + (part.getX() - clip.getX()) / regionCell * regionCell;
+            const int right = clip.getX() + (part.getRight() - clip.getX() + regionCell - 1) / regionCell * regionCell;
+            rowSpans.push_back ({ left, juce::jmin (right, clip.getRight()) });
+        }
+        std::sort (rowSpans.begin(), rowSpans.end());
+        reached.clear();
+        for (size_t i = 0; i < rowSpans.size();)
+        {
+            auto [left, right] = rowSpans[i];
+            for (++i; i < rowSpans.size() && rowSpans[i].first <= right; ++i)
+                right = juce::jmax (right, rowSpans[i].second);
+            addRun (left, right, row.getY(), row.getHeight());
+        }
+        std::swap (open, reached);
+    }
+    keepFoundRegions();
+}
+
+void ViewFrame::keepFoundRegions()
+{
     regions.clear();
     for (const auto& region : found)
         regions.addWithoutMerging (region);

@@ -65,6 +65,8 @@ public:
 private:
     void makeFrame (int width, int height);
     void findRegions (juce::Graphics& g);
+    void findRegionsIn (const juce::RectangleList<int>& clipInFrame);
+    void keepFoundRegions();
     bool reaches (const juce::Graphics& g, juce::Rectangle<int> area) const;
     // The left of the first square of a row from `left` the window repaints, or `right` if none;
     // `known` when some square there is repainted.
@@ -91,6 +93,9 @@ private:
     // The regions as they are found, and which of them end at the row of squares above and this one.
     std::vector<juce::Rectangle<int>> found;
     std::vector<int> open, reached;
+    // The window's clip in the frame's pixels where the renderer gives it, and one row's spans of squares.
+    juce::RectangleList<int> windowClip;
+    std::vector<std::pair<int, int>> rowSpans;
     // The backdrop with the bed layer over it, and what it was composed from.
     juce::Image bed;
     struct BedKey
