@@ -113,6 +113,9 @@ private:
     void renderUnlitLayers (float scale);
     void paintDirect (juce::Graphics& g, float time);
     void paintFramed (float time);
+    // Where the keys' opaque middle lands in a frame at this scale, when laid on whole pixels.
+    juce::Rectangle<int> opaqueKeysInFrame (float frameScale) const;
+    juce::Point<float> keyPieceOrigin (int piece) const;
     juce::AffineTransform screenTransform() const;
     bool beginShape (juce::Rectangle<float> screenPixels);
     void blendShape (juce::Colour colour, juce::Rectangle<int> clip);

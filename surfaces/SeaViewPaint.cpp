@@ -322,7 +322,7 @@ void SeaView::paint (juce::Graphics& g)
     const float time = clockTime();
     const auto clip = g.getClipBounds();
 
-    if (frame.begin (g, *this, underlay))
+    if (frame.begin (g, *this, underlay, opaqueKeysInFrame (physical)))
     {
         paintFramed (time);
         frame.end (g);
@@ -361,6 +361,19 @@ void SeaView::paintDirect (juce::Graphics& g, float time)
     paintSurfaceLine (g, time);
 }
 
+juce::Rectangle<int> SeaView::opaqueKeysInFrame (float frameScale) const
+{
+    // The keys' opaque middle is laid over everything blended before it: no backdrop needed under it.
+    if (keysDrawnLive || ! keyPieces[opaquePiece].isValid())
+        return {};
+    return ViewFrame::wholePixelArea (keyPieces[opaquePiece], keyPieceOrigin (opaquePiece), imageScale, frameScale);
+}
+
+juce::Point<float> SeaView::keyPieceOrigin (int piece) const
+{
+    return keysArea.getPosition() + keyPieceAreas[piece].getPosition().toFloat() / imageScale;
+}
+
 void SeaView::paintFramed (float time)
 {
     // The same layers in the same order, blended straight into the frame over the backdrop.
@@ -370,8 +383,7 @@ void SeaView::paintFramed (float time)
     frame.blendLayer (labelImage, labelArea.getPosition() + layoutInImage.area.getPosition(), imageScale,
                       labelOpacity());
     for (int i = 0; i < numKeyPieces; ++i)
-        frame.blendLayer (keyPieces[i], keysArea.getPosition() + keyPieceAreas[i].getPosition().toFloat() / imageScale,
-                          imageScale);
+        frame.blendLayer (keyPieces[i], keyPieceOrigin (i), imageScale);
 
     // The held keys' marks, as the framework fills them where they lie among the window's pixels.
     blendHeldMarks();

@@ -70,7 +70,19 @@ bool ViewFrame::canFrame (const Underlay* underlay, juce::Rectangle<int> bounds,
 }
 
 bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Underlay* underlay,
+                       juce::Rectangle<int> covered)
+{
+    return begin (g, view, underlay, nullptr, 0, covered);
+}
+
+bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Underlay* underlay,
                        const juce::Image* bedLayer, int bedVersion)
+{
+    return begin (g, view, underlay, bedLayer, bedVersion, {});
+}
+
+bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Underlay* underlay,
+                       const juce::Image* bedLayer, int bedVersion, juce::Rectangle<int> covered)
 {
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! canFrame (underlay, view.getBounds(), physical))
@@ -92,9 +104,17 @@ bool ViewFrame::begin (juce::Graphics& g, const juce::Component& view, const Und
         prepareBed (backdrop, *bedLayer, bedVersion, underlay->getSerial());
         copyPixels (bed, {}, *bits, regions);
     }
-    else
+    else if (covered.isEmpty())
     {
         copyPixels (backdrop, corner, *bits, regions);
+    }
+    else
+    {
+        uncovered.clear(); // keeps its storage
+        for (const auto& region : regions)
+            uncovered.addWithoutMerging (region);
+        uncovered.subtract (covered);
+        copyPixels (backdrop, corner, *bits, uncovered);
     }
     return true;
 }
@@ -276,14 +296,23 @@ juce::Graphics& ViewFrame::graphics()
     return *context;
 }
 
+juce::Rectangle<int> ViewFrame::wholePixelArea (const juce::Image& layer, juce::Point<float> origin, float layerScale,
+                                                float frameScale)
+{
+    const auto at = origin * frameScale;
+    if (std::abs (layerScale - frameScale) < wholePixelTolerance && isWhole (at.x) && isWhole (at.y))
+        return layer.getBounds() + at.roundToInt();
+    return {};
+}
+
 void ViewFrame::blendLayer (const juce::Image& layer, juce::Point<float> origin, float layerScale, float opacity)
 {
     if (! layer.isValid() || regions.isEmpty())
         return;
-    const auto at = origin * scale;
-    if (std::abs (layerScale - scale) < wholePixelTolerance && isWhole (at.x) && isWhole (at.y))
+    const auto laid = wholePixelArea (layer, origin, layerScale, scale);
+    if (! laid.isEmpty())
     {
-        blendPixels (layer, at.roundToInt(), opacityAlpha (opacity), *bits, regions);
+        blendPixels (layer, laid.getPosition(), opacityAlpha (opacity), *bits, regions);
         return;
     }
 

@@ -41,6 +41,10 @@ public:
     bool begin (juce::Graphics& g, const juce::Component& view, const Underlay* underlay,
                 const juce::Image* bedLayer = nullptr, int bedVersion = 0);
 
+    // Starts composing as above, knowing that the view lays an opaque layer over `covered` (frame pixels)
+    // on whole pixels, over whatever it blends there first: the backdrop is not copied under it.
+    bool begin (juce::Graphics& g, const juce::Component& view, const Underlay* underlay, juce::Rectangle<int> covered);
+
     // Frame pixels a view unit; the view's corner is the frame's pixel (0, 0).
     float getScale() const noexcept { return scale; }
     // The parts of the frame this paint composes (the window's repainted areas over the view), and their
@@ -59,10 +63,17 @@ public:
     // pixels a unit, at an opacity. Straight into the pixels when it lands on whole frame pixels.
     void blendLayer (const juce::Image& layer, juce::Point<float> origin, float layerScale, float opacity = 1.0f);
 
+    // Where blendLayer lays such a layer straight on whole pixels of a frame at `frameScale` (frame
+    // pixels), or empty where it is drawn otherwise.
+    static juce::Rectangle<int> wholePixelArea (const juce::Image& layer, juce::Point<float> origin, float layerScale,
+                                                float frameScale);
+
     // Copies the composed regions to the window and ends the frame.
     void end (juce::Graphics& g);
 
 private:
+    bool begin (juce::Graphics& g, const juce::Component& view, const Underlay* underlay, const juce::Image* bedLayer,
+                int bedVersion, juce::Rectangle<int> covered);
     void makeFrame (int width, int height);
     void findRegions (juce::Graphics& g);
     void findRegionsIn (const juce::RectangleList<int>& clipInFrame);
@@ -111,6 +122,8 @@ private:
     std::optional<juce::Image::BitmapData> bits;
     std::unique_ptr<juce::Graphics> context;
     juce::RectangleList<int> regions;
+    // The regions less what an opaque layer covers: where the backdrop is copied.
+    juce::RectangleList<int> uncovered;
     juce::Rectangle<int> regionBounds;
     juce::Point<int> corner;
     float scale = 1.0f;
