@@ -186,15 +186,21 @@ void copyRgbIntoArgb (juce::uint8* dest, const juce::uint8* source, int width) n
 
 void blendArgbOverRgb (juce::uint8* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept
 {
+    blendArgbOverRgb (dest, 0, reinterpret_cast<const juce::uint8*> (source), 0, width, 1, extraAlpha);
+}
+
+void blendArgbOverRgb (juce::uint8* dest, int destStride, const juce::uint8* source, int sourceStride, int width,
+                       int height, juce::uint32 extraAlpha) noexcept
+{
+    // Chosen once for all the rows: small layers are many short rows.
+    auto* blendRow = &blendArgbOverRgbPlainly;
 #if MARIVEL_PIXEL_ROWS_SSSE3
     static const bool shuffles = canShuffleBytes() && rgbBytesLeadArgb();
     if (shuffles)
-    {
-        blendArgbOverRgbShuffled (dest, source, width, extraAlpha);
-        return;
-    }
+        blendRow = &blendArgbOverRgbShuffled;
 #endif
-    blendArgbOverRgbPlainly (dest, source, width, extraAlpha);
+    for (int row = 0; row < height; ++row, dest += destStride, source += sourceStride)
+        blendRow (dest, reinterpret_cast<const juce::PixelARGB*> (source), width, extraAlpha);
 }
 
 void blendArgbOverArgb (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept

@@ -22,6 +22,10 @@ void blendArgbOverArgb (juce::PixelARGB* dest, const juce::PixelARGB* source, in
 // leaving the pixels under fully transparent ones untouched.
 void blendArgbOverRgb (juce::uint8* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept;
 
+// The same over `height` rows, each `destStride` and `sourceStride` bytes after the last.
+void blendArgbOverRgb (juce::uint8* dest, int destStride, const juce::uint8* source, int sourceStride, int width,
+                       int height, juce::uint32 extraAlpha) noexcept;
+
 // Every pixel set to one ARGB value (the framework's pixel value, in native order).
 void fillArgb (juce::uint8* dest, int width, std::uint32_t pixel) noexcept;
 } // namespace pixelRows

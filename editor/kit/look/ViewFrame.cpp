@@ -332,6 +332,17 @@ void ViewFrame::blendPixels (const juce::Image& layer, juce::Point<int> at, int 
     for (const auto& region : areas)
     {
         const auto area = region.getIntersection (placed);
+        if (area.isEmpty())
+            continue;
+        if (from.pixelFormat == juce::Image::ARGB && from.pixelStride == (int) sizeof (juce::PixelARGB))
+        {
+            // The framework blends without the extra alpha from 0xfe up.
+            pixelRows::blendArgbOverRgb (into.getPixelPointer (area.getX(), area.getY()), into.lineStride,
+                                         from.getPixelPointer (area.getX() - at.x, area.getY() - at.y), from.lineStride,
+                                         area.getWidth(), area.getHeight(),
+                                         alpha + 1 >= 0xfe ? 0x100u : (juce::uint32) alpha + 1);
+            continue;
+        }
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
             auto* to = reinterpret_cast<juce::PixelRGB*> (into.getPixelPointer (area.getX(), y));
