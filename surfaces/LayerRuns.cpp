@@ -1,6 +1,7 @@
 #include "LayerRuns.h"
 
 #include "look/BitScan.h"
+#include "look/PixelRows.h"
 
 #include <cstring>
 
@@ -103,14 +104,9 @@ void LayerRuns::blendInto (const juce::Image& layer, juce::Image::BitmapData& in
                 const int end =
                     width > widestLayer ? area.getRight() : juce::jmin ((first + count) * stretch, area.getRight());
                 // As the frame blends a layer whole: opaque pixels set, clear ones left.
-                for (int x = start; x < end; ++x)
-                {
-                    const auto alpha = source[x].getAlpha();
-                    if (alpha == 255)
-                        target[x].set (source[x]);
-                    else if (alpha != 0)
-                        target[x].blend (source[x]);
-                }
+                if (end > start)
+                    pixelRows::blendArgbOverRgb (reinterpret_cast<juce::uint8*> (target + start), source + start,
+                                                 end - start, 0x100);
                 if (width > widestLayer)
                     break;
             }
