@@ -1,5 +1,7 @@
 #include "KeptPixels.h"
 
+#include "look/PixelRows.h"
+
 #include <algorithm>
 
 void KeptPixels::keep (const juce::Image& image, juce::Point<int> origin)
@@ -47,8 +49,7 @@ void KeptPixels::layInto (juce::Image::BitmapData& target, const juce::Rectangle
             auto* to = reinterpret_cast<juce::PixelARGB*> (target.getPixelPointer (start, run->y));
             const auto* from = pixels.data() + run->first + (start - run->x);
             // The framework's blend of an image's pixel over another at full opacity.
-            for (int i = 0; i < end - start; ++i)
-                to[i].blend (from[i]);
+            pixelRows::blendArgbOverArgb (to, from, end - start);
         }
     }
 }
