@@ -36,7 +36,7 @@ std::vector<juce::PixelRGB> rgbRow (int width, juce::Random& random)
 template <typename Pixel>
 bool sameBytes (const std::vector<Pixel>& a, const std::vector<Pixel>& b)
 {
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (Pixel)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (Pixel)) == 0);
 }
 
 constexpr int longestRow = 70;
