@@ -146,10 +146,14 @@ void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* sou
     blendArgbOverArgbPlainly (dest + x, source + x, width - x);
 }
 
+// Asked of the machine once.
 bool canShuffleBytes() noexcept
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("ssse3");
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("ssse3") != 0;
+    }();
+    return supported;
 }
 #endif
 } // namespace
@@ -174,12 +178,8 @@ bool rgbBytesLeadArgb() noexcept
 void copyRgbIntoArgb (juce::uint8* dest, const juce::uint8* source, int width) noexcept
 {
 #if MARIVEL_PIXEL_ROWS_SSSE3
-    static const bool shuffles = canShuffleBytes();
-    if (shuffles)
-    {
-        copyRgbIntoArgbShuffled (dest, source, width);
-        return;
-    }
+    if (canShuffleBytes())
+        return copyRgbIntoArgbShuffled (dest, source, width);
 #endif
     copyRgbIntoArgbPlainly (dest, source, width);
 }
@@ -195,8 +195,8 @@ void blendArgbOverRgb (juce::uint8* dest, int destStride, const juce::uint8* sou
     // Chosen once for all the rows: small layers are many short rows.
     auto* blendRow = &blendArgbOverRgbPlainly;
 #if MARIVEL_PIXEL_ROWS_SSSE3
-    static const bool shuffles = canShuffleBytes() && rgbBytesLeadArgb();
-    if (shuffles)
+    static const bool rgbLeads = rgbBytesLeadArgb();
+    if (canShuffleBytes() && rgbLeads)
         blendRow = &blendArgbOverRgbShuffled;
 #endif
     for (int row = 0; row < height; ++row, dest += destStride, source += sourceStride)
@@ -206,12 +206,8 @@ void blendArgbOverRgb (juce::uint8* dest, int destStride, const juce::uint8* sou
 void blendArgbOverArgb (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
 {
 #if MARIVEL_PIXEL_ROWS_SSSE3
-    static const bool shuffles = canShuffleBytes();
-    if (shuffles)
-    {
-        blendArgbOverArgbInLanes (dest, source, width);
-        return;
-    }
+    if (canShuffleBytes())
+        return blendArgbOverArgbInLanes (dest, source, width);
 #endif
     blendArgbOverArgbPlainly (dest, source, width);
 }
