@@ -9,7 +9,8 @@
 // picture becomes the same opaque ARGB pixels, an ARGB one is copied where opaque, left out where empty
 // and blended as the framework blends elsewhere. The bytes are the framework's; every other drawing
 // goes to the framework unchanged. Solid rectangles of one opaque colour, which the framework also sets
-// pixel by pixel, are filled row by row the same way.
+// pixel by pixel, are filled row by row the same way. It reads the framework's rendering helpers (the
+// saved state's transform, fill and clip regions): check it on a move to JUCE 8.
 class RowCopyRenderer final : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
