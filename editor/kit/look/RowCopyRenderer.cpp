@@ -23,6 +23,7 @@ std::optional<juce::Point<int>> wholePixelPosition (const juce::AffineTransform&
         return {};
     return juce::Point<int> ((tx + 128) >> 8, (ty + 128) >> 8);
 }
+
 bool isWholeNumber (float value) noexcept
 {
     return std::abs (value - std::round (value)) < 1.0e-3f;
