@@ -1,5 +1,7 @@
 #include "BilinearStretcher.h"
 
+#include "look/WideVectors.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,9 +33,10 @@ bool isPackedRgb (const juce::Image& image)
 // Four destination rows between the same two source rows, each source byte read once for all four: as
 // blendDown takes it, (256 u + (l - u) w + 128) / 256, a sum within 0..65408 whose low 16 bits, all
 // that 16-bit lanes keep, are the whole of it. The rows never overlap (restrict lets the loop vectorise).
-void blendDownFourRows (const juce::uint8* upper, const juce::uint8* lower, int first, int second, int third,
-                        int fourth, juce::uint8* __restrict firstOut, juce::uint8* __restrict secondOut,
-                        juce::uint8* __restrict thirdOut, juce::uint8* __restrict fourthOut, int count) noexcept
+MARIVEL_WIDE_VECTORS void blendDownFourRows (const juce::uint8* upper, const juce::uint8* lower, int first, int second,
+                                             int third, int fourth, juce::uint8* __restrict firstOut,
+                                             juce::uint8* __restrict secondOut, juce::uint8* __restrict thirdOut,
+                                             juce::uint8* __restrict fourthOut, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
@@ -42,6 +45,19 @@ void blendDownFourRows (const juce::uint8* upper, const juce::uint8* lower, int 
         secondOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * second) >> 8);
         thirdOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * third) >> 8);
         fourthOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * fourth) >> 8);
+    }
+}
+MARIVEL_WIDE_VECTORS void blendAcrossAtFourWeights (const juce::uint8* sourceLine, juce::uint8* __restrict first,
+                                                    juce::uint8* __restrict second, juce::uint8* __restrict third,
+                                                    juce::uint8* __restrict fourth, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int a = sourceLine[i], difference = sourceLine[i + channelsPerPixel] - a;
+        first[i] = (juce::uint8) (a + ((difference + 4) >> 3));
+        second[i] = (juce::uint8) (a + ((3 * difference + 4) >> 3));
+        third[i] = (juce::uint8) (a + ((5 * difference + 4) >> 3));
+        fourth[i] = (juce::uint8) (a + ((7 * difference + 4) >> 3));
     }
 }
 } // namespace
@@ -186,15 +202,8 @@ void BilinearStretcher::stretchAcrossFourfold (const juce::uint8* sourceLine, ju
     // weight 32 m the blend (256 a + 32 m (b - a) + 128) / 256 is a + (m (b - a) + 4) / 8 rounded down:
     // small enough for 16-bit lanes.
     const auto count = (size_t) (sourceWidth - 1) * channelsPerPixel;
-    auto *first = phases[0].data(), *second = phases[1].data(), *third = phases[2].data(), *fourth = phases[3].data();
-    for (size_t i = 0; i < count; ++i)
-    {
-        const int a = sourceLine[i], difference = sourceLine[i + channelsPerPixel] - a;
-        first[i] = (juce::uint8) (a + ((difference + 4) >> 3));
-        second[i] = (juce::uint8) (a + ((3 * difference + 4) >> 3));
-        third[i] = (juce::uint8) (a + ((5 * difference + 4) >> 3));
-        fourth[i] = (juce::uint8) (a + ((7 * difference + 4) >> 3));
-    }
+    blendAcrossAtFourWeights (sourceLine, phases[0].data(), phases[1].data(), phases[2].data(), phases[3].data(),
+                              count);
 
     const auto copyPixel = [] (juce::uint8* to, const juce::uint8* from) { std::memcpy (to, from, channelsPerPixel); };
     const auto* last = sourceLine + count;
