@@ -20,7 +20,7 @@ inline constexpr size_t chunkBytes = chunkPixels * channels;
 // alpha) never takes a channel past 255: colour + channel x (256 - alpha) / 256 <= alpha + 255 - alpha.
 // Any other colour saturates where the byte sum wraps.
 template <bool saturate>
-void blendBytes (juce::uint8* bytes, const juce::uint8* colour, std::uint16_t keep, size_t count) noexcept
+forcedinline void blendBytes (juce::uint8* bytes, const juce::uint8* colour, std::uint16_t keep, size_t count) noexcept
 {
     for (size_t i = 0; i < count; ++i)
     {
@@ -31,7 +31,7 @@ void blendBytes (juce::uint8* bytes, const juce::uint8* colour, std::uint16_t ke
 }
 
 template <bool saturate>
-void blendSpan (juce::uint8* pixels, size_t count, const juce::uint8* colour, std::uint16_t keep) noexcept
+forcedinline void blendSpan (juce::uint8* pixels, size_t count, const juce::uint8* colour, std::uint16_t keep) noexcept
 {
     if (count < chunkPixels)
     {
@@ -53,13 +53,6 @@ void blendSpan (juce::uint8* pixels, size_t count, const juce::uint8* colour, st
     blendBytes<saturate> (pixels + done, chunk, keep, bytes - done);
 }
 
-inline void blend (juce::uint8* pixels, size_t count, const juce::uint8* colour, juce::uint8 alpha) noexcept
-{
-    const auto keep = (std::uint16_t) (256 - alpha);
-
-    if (colour[0] <= alpha && colour[1] <= alpha && colour[2] <= alpha)
-        blendSpan<false> (pixels, count, colour, keep);
-    else
-        blendSpan<true> (pixels, count, colour, keep);
-}
+// The colour (alpha and its three bytes) over a span.
+void blend (juce::uint8* pixels, size_t count, const juce::uint8* colour, juce::uint8 alpha) noexcept;
 } // namespace rgbSpan
