@@ -4,7 +4,8 @@
 
 namespace rgbSpan
 {
-MARIVEL_WIDE_VECTORS void blend (juce::uint8* pixels, size_t count, const juce::uint8* colour, juce::uint8 alpha) noexcept
+MARIVEL_WIDE_VECTORS void blend (juce::uint8* pixels, size_t count, const juce::uint8* colour,
+                                 juce::uint8 alpha) noexcept
 {
     const auto keep = (std::uint16_t) (256 - alpha);
 
