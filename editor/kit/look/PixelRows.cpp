@@ -1,4 +1,4 @@
-#include "PixelRows.h"
+#include "look/PixelRows.h"
 
 #include <cstring>
 
@@ -146,14 +146,10 @@ void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* sou
     blendArgbOverArgbPlainly (dest + x, source + x, width - x);
 }
 
-// Asked of the machine once.
 bool canShuffleBytes() noexcept
 {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("ssse3") != 0;
-    }();
-    return supported;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("ssse3") != 0;
 }
 #endif
 } // namespace
@@ -175,41 +171,59 @@ bool rgbBytesLeadArgb() noexcept
 #endif
 }
 
+namespace
+{
+// The row routines this machine runs, chosen once: the byte-shuffling forms where it has the
+// instructions (and, for RGB rows, the pixels' layout), the plain loops otherwise.
+struct RowRoutines
+{
+    void (*copyRgbIntoArgb) (juce::uint8*, const juce::uint8*, int) noexcept = copyRgbIntoArgbPlainly;
+    void (*blendArgbOverRgb) (juce::uint8*, const juce::PixelARGB*, int,
+                              juce::uint32) noexcept = blendArgbOverRgbPlainly;
+    void (*blendArgbOverArgb) (juce::PixelARGB*, const juce::PixelARGB*, int) noexcept = blendArgbOverArgbPlainly;
+};
+
+const RowRoutines& rowRoutines() noexcept
+{
+    static const RowRoutines chosen = [] {
+        RowRoutines routines;
+#if MARIVEL_PIXEL_ROWS_SSSE3
+        if (canShuffleBytes())
+        {
+            routines.copyRgbIntoArgb = copyRgbIntoArgbShuffled;
+            routines.blendArgbOverArgb = blendArgbOverArgbInLanes;
+            if (rgbBytesLeadArgb())
+                routines.blendArgbOverRgb = blendArgbOverRgbShuffled;
+        }
+#endif
+        return routines;
+    }();
+    return chosen;
+}
+} // namespace
+
 void copyRgbIntoArgb (juce::uint8* dest, const juce::uint8* source, int width) noexcept
 {
-#if MARIVEL_PIXEL_ROWS_SSSE3
-    if (canShuffleBytes())
-        return copyRgbIntoArgbShuffled (dest, source, width);
-#endif
-    copyRgbIntoArgbPlainly (dest, source, width);
+    rowRoutines().copyRgbIntoArgb (dest, source, width);
 }
 
 void blendArgbOverRgb (juce::uint8* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept
 {
-    blendArgbOverRgb (dest, 0, reinterpret_cast<const juce::uint8*> (source), 0, width, 1, extraAlpha);
+    rowRoutines().blendArgbOverRgb (dest, source, width, extraAlpha);
 }
 
 void blendArgbOverRgb (juce::uint8* dest, int destStride, const juce::uint8* source, int sourceStride, int width,
                        int height, juce::uint32 extraAlpha) noexcept
 {
-    // Chosen once for all the rows: small layers are many short rows.
-    auto* blendRow = &blendArgbOverRgbPlainly;
-#if MARIVEL_PIXEL_ROWS_SSSE3
-    static const bool rgbLeads = rgbBytesLeadArgb();
-    if (canShuffleBytes() && rgbLeads)
-        blendRow = &blendArgbOverRgbShuffled;
-#endif
+    // Looked up once for all the rows: small layers are many short rows.
+    auto* const blendRow = rowRoutines().blendArgbOverRgb;
     for (int row = 0; row < height; ++row, dest += destStride, source += sourceStride)
         blendRow (dest, reinterpret_cast<const juce::PixelARGB*> (source), width, extraAlpha);
 }
 
 void blendArgbOverArgb (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
 {
-#if MARIVEL_PIXEL_ROWS_SSSE3
-    if (canShuffleBytes())
-        return blendArgbOverArgbInLanes (dest, source, width);
-#endif
-    blendArgbOverArgbPlainly (dest, source, width);
+    rowRoutines().blendArgbOverArgb (dest, source, width);
 }
 
 // As plain words, so the compiler fills many at a time.
