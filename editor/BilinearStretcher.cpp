@@ -30,6 +30,7 @@ bool isPackedRgb (const juce::Image& image)
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     return data.pixelStride == channelsPerPixel;
 }
+
 // Four destination rows between the same two source rows, each source byte read once for all four: as
 // blendDown takes it, (256 u + (l - u) w + 128) / 256, a sum within 0..65408 whose low 16 bits, all
 // that 16-bit lanes keep, are the whole of it. The rows never overlap (restrict lets the loop vectorise).
@@ -47,6 +48,10 @@ MARIVEL_WIDE_VECTORS void blendDownFourRows (const juce::uint8* upper, const juc
         fourthOut[i] = (juce::uint8) ((std::uint16_t) (base + difference * fourth) >> 8);
     }
 }
+
+// Each channel of a row with the same channel of the next pixel, at the four weights of a fourfold stretch
+// across, in one byte loop. With weight 32 m the blend (256 a + 32 m (b - a) + 128) / 256 is
+// a + (m (b - a) + 4) / 8 rounded down: small enough for 16-bit lanes.
 MARIVEL_WIDE_VECTORS void blendAcrossAtFourWeights (const juce::uint8* sourceLine, juce::uint8* __restrict first,
                                                     juce::uint8* __restrict second, juce::uint8* __restrict third,
                                                     juce::uint8* __restrict fourth, size_t count) noexcept
@@ -198,9 +203,6 @@ void BilinearStretcher::stretchAcross (const juce::uint8* sourceLine, juce::uint
 
 void BilinearStretcher::stretchAcrossFourfold (const juce::uint8* sourceLine, juce::uint8* out)
 {
-    // Each channel with the same channel of the next pixel, at the four weights, in one byte loop. With
-    // weight 32 m the blend (256 a + 32 m (b - a) + 128) / 256 is a + (m (b - a) + 4) / 8 rounded down:
-    // small enough for 16-bit lanes.
     const auto count = (size_t) (sourceWidth - 1) * channelsPerPixel;
     blendAcrossAtFourWeights (sourceLine, phases[0].data(), phases[1].data(), phases[2].data(), phases[3].data(),
                               count);

@@ -52,6 +52,7 @@ int floorInt (float v) noexcept
     const int i = (int) v;
     return i - (v < (float) i ? 1 : 0);
 }
+
 int ceilInt (float v) noexcept
 {
     const int i = (int) v;

@@ -1,6 +1,6 @@
-#include "RowCopyRenderer.h"
+#include "look/RowCopyRenderer.h"
 
-#include "PixelRows.h"
+#include "look/PixelRows.h"
 
 #include <cmath>
 #include <optional>

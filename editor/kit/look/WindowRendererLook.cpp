@@ -1,6 +1,6 @@
-#include "WindowRendererLook.h"
+#include "look/WindowRendererLook.h"
 
-#include "RowCopyRenderer.h"
+#include "look/RowCopyRenderer.h"
 
 WindowRendererLook::WindowRendererLook()
 {
