@@ -445,12 +445,7 @@ void Whirlpool::renderCircle (float c)
     }
     mendPixels.clear();
     mendPixels.add (circleImage.getBounds());
-    copyRing (mendPixels);
-    {
-        juce::Graphics g (circleImage);
-        drawCircle (g, c, nullptr);
-    }
-    circleRuns.find (circleImage, mendPixels);
+    redrawCircle (c, nullptr);
 }
 
 void Whirlpool::mendCircle (float c)
@@ -467,12 +462,17 @@ void Whirlpool::mendCircle (float c)
                             .getIntersection (circleImage.getBounds()));
     if (mendPixels.isEmpty())
         return;
+    redrawCircle (c, &changedAreas);
+}
+
+void Whirlpool::redrawCircle (float c, const juce::RectangleList<int>* only)
+{
     copyRing (mendPixels);
     {
-        // Clipped to the mended pixels from the start, and the sprites laid with row copies.
+        // Clipped to the pixels drawn again from the start, and the node sprites laid with row copies.
         RowCopyRenderer renderer (circleImage, {}, mendPixels);
         juce::Graphics g (renderer);
-        drawCircle (g, c, &changedAreas);
+        drawCircle (g, c, only);
     }
     circleRuns.find (circleImage, mendPixels);
 }

@@ -116,6 +116,9 @@ private:
     void mendCircle (float c);
     // The ring's pixels put back over these of the layer's.
     void copyRing (const juce::RectangleList<int>& pixels);
+    // The circle layer drawn again over the ring where mendPixels lie (only what meets `only`, when given),
+    // and where it holds pixels found again.
+    void redrawCircle (float c, const juce::RectangleList<int>* only);
     int currentPcOf (const CircleInputs& inputs) const;
     // findChordChanges into changedAreas, unless they already hold them for the circle shown and the one to
     // show (the repaint asks for them and the paint mends them on the same tick).
