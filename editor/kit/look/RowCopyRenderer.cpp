@@ -127,7 +127,10 @@ bool RowCopyRenderer::getClipFromOrigin (float scale, juce::RectangleList<int>& 
         || t.mat10 != 0.0f || ! isWholeNumber (t.getTranslationX()) || ! isWholeNumber (t.getTranslationY()))
         return false;
 
-    rectangles = clip->clip;
-    rectangles.offsetAll (-juce::roundToInt (t.getTranslationX()), -juce::roundToInt (t.getTranslationY()));
+    // Into the caller's list as it is (cleared, not reassigned, so its storage is kept from paint to paint).
+    const juce::Point<int> origin (juce::roundToInt (t.getTranslationX()), juce::roundToInt (t.getTranslationY()));
+    rectangles.clear();
+    for (const auto& rectangle : clip->clip)
+        rectangles.addWithoutMerging (rectangle - origin);
     return true;
 }
