@@ -4,7 +4,7 @@
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
  #define MARIVEL_PIXEL_ROWS_SSSE3 1
- #include <tmmintrin.h>
+ #include <immintrin.h>
 #endif
 
 namespace pixelRows
@@ -146,10 +146,123 @@ void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* sou
     blendArgbOverArgbPlainly (dest + x, source + x, width - x);
 }
 
+// Eight pixels at a time in the two halves of a wide register, each half as the four-pixel forms above
+// do it; the last few pixels of a row are handed to those, after clearing the wide registers' upper
+// halves (the compiler leaves that out before a jump to another function, and the older instructions
+// there then run far slower).
+[[gnu::target ("avx2")]] inline __m256i twoHalves (__m128i low, __m128i high) noexcept
+{
+    return _mm256_inserti128_si256 (_mm256_castsi128_si256 (low), high, 1);
+}
+
+[[gnu::target ("avx2")]] inline __m256i blendTwoPixelsWide (__m256i source, __m256i dest, __m256i extra) noexcept
+{
+    const auto scaled = _mm256_srli_epi16 (_mm256_mullo_epi16 (source, extra), 8);
+    const auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (scaled, 0xff), 0xff);
+    const auto keep = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
+    return _mm256_add_epi16 (scaled, _mm256_srli_epi16 (_mm256_mullo_epi16 (dest, keep), 8));
+}
+
+// Sixteen pixels from three loads of sixteen bytes, eight pixels' twenty-four bytes spread by one
+// shuffle of the two halves.
+[[gnu::target ("avx2")]] void copyRgbIntoArgbWide (juce::uint8* dest, const juce::uint8* source, int width) noexcept
+{
+    const auto spread = _mm256_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto opaque = _mm256_set1_epi32 ((int) 0xff000000u);
+    int x = 0;
+    for (; x + 16 <= width; x += 16, source += 48, dest += 64)
+    {
+        const auto a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source));
+        const auto b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 16));
+        const auto c = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 32));
+        const auto first = twoHalves (a, _mm_alignr_epi8 (b, a, 12));
+        const auto second = twoHalves (_mm_alignr_epi8 (c, b, 8), _mm_srli_si128 (c, 4));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest),
+                             _mm256_or_si256 (_mm256_shuffle_epi8 (first, spread), opaque));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + 32),
+                             _mm256_or_si256 (_mm256_shuffle_epi8 (second, spread), opaque));
+    }
+    copyRgbIntoArgbPlainly (dest, source, width - x);
+}
+
+// The destination's twenty-four bytes read and written exactly: sixteen and eight.
+[[gnu::target ("avx2")]] void blendArgbOverRgbWide (juce::uint8* dest, const juce::PixelARGB* source, int width,
+                                                    juce::uint32 extraAlpha) noexcept
+{
+    const auto spread = _mm256_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto gather = _mm256_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const auto alphaBytes = _mm256_set1_epi32 ((int) 0xff000000u);
+    const auto extra = _mm256_set1_epi16 ((short) extraAlpha);
+    const auto zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= width; x += 8, dest += 24)
+    {
+        const auto from = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + x));
+        const auto transparent = _mm256_cmpeq_epi32 (_mm256_and_si256 (from, alphaBytes), zero);
+        if (_mm256_movemask_epi8 (transparent) == -1)
+            continue;
+        const auto first = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
+        const auto last = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (dest + 16));
+        const auto under = _mm256_shuffle_epi8 (twoHalves (first, _mm_alignr_epi8 (last, first, 12)), spread);
+        const auto low =
+            blendTwoPixelsWide (_mm256_unpacklo_epi8 (from, zero), _mm256_unpacklo_epi8 (under, zero), extra);
+        const auto high =
+            blendTwoPixelsWide (_mm256_unpackhi_epi8 (from, zero), _mm256_unpackhi_epi8 (under, zero), extra);
+        const auto blended = _mm256_packus_epi16 (low, high);
+        const auto kept = _mm256_blendv_epi8 (blended, under, transparent);
+        const auto bytes = _mm256_shuffle_epi8 (kept, gather);
+        const auto lowHalf = _mm256_castsi256_si128 (bytes);
+        const auto highHalf = _mm256_extracti128_si256 (bytes, 1);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (lowHalf, _mm_slli_si128 (highHalf, 12)));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (dest + 16), _mm_srli_si128 (highHalf, 4));
+    }
+    _mm256_zeroupper();
+    blendArgbOverRgbShuffled (dest, source + x, width - x, extraAlpha);
+}
+
+[[gnu::target ("avx2")]] void blendArgbOverArgbWide (juce::PixelARGB* dest, const juce::PixelARGB* source,
+                                                     int width) noexcept
+{
+    const auto alphaBytes = _mm256_set1_epi32 ((int) 0xff000000u);
+    const auto whole = _mm256_set1_epi16 (256);
+    const auto zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+    {
+        const auto from = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + x));
+        const auto alphas = _mm256_and_si256 (from, alphaBytes);
+        auto* to = reinterpret_cast<__m256i*> (dest + x);
+        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (alphas, alphaBytes)) == -1)
+        {
+            _mm256_storeu_si256 (to, from);
+            continue;
+        }
+        if (_mm256_testz_si256 (from, from))
+            continue;
+        const auto under = _mm256_loadu_si256 (to);
+        const auto low =
+            blendTwoPixelsWide (_mm256_unpacklo_epi8 (from, zero), _mm256_unpacklo_epi8 (under, zero), whole);
+        const auto high =
+            blendTwoPixelsWide (_mm256_unpackhi_epi8 (from, zero), _mm256_unpackhi_epi8 (under, zero), whole);
+        _mm256_storeu_si256 (to, _mm256_packus_epi16 (low, high));
+    }
+    _mm256_zeroupper();
+    blendArgbOverArgbInLanes (dest + x, source + x, width - x);
+}
+
 bool canShuffleBytes() noexcept
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("ssse3") != 0;
+}
+
+bool hasWideVectors() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
 }
 #endif
 } // namespace
@@ -174,7 +287,8 @@ bool rgbBytesLeadArgb() noexcept
 namespace
 {
 // The row routines this machine runs, chosen once: the byte-shuffling forms where it has the
-// instructions (and, for RGB rows, the pixels' layout), the plain loops otherwise.
+// instructions (eight pixels at a time where it has AVX2; for RGB rows, given the pixels' layout), the
+// plain loops otherwise.
 struct RowRoutines
 {
     void (*copyRgbIntoArgb) (juce::uint8*, const juce::uint8*, int) noexcept = copyRgbIntoArgbPlainly;
@@ -190,10 +304,11 @@ const RowRoutines& rowRoutines() noexcept
 #if MARIVEL_PIXEL_ROWS_SSSE3
         if (canShuffleBytes())
         {
-            routines.copyRgbIntoArgb = copyRgbIntoArgbShuffled;
-            routines.blendArgbOverArgb = blendArgbOverArgbInLanes;
+            const bool wide = hasWideVectors();
+            routines.copyRgbIntoArgb = wide ? copyRgbIntoArgbWide : copyRgbIntoArgbShuffled;
+            routines.blendArgbOverArgb = wide ? blendArgbOverArgbWide : blendArgbOverArgbInLanes;
             if (rgbBytesLeadArgb())
-                routines.blendArgbOverRgb = blendArgbOverRgbShuffled;
+                routines.blendArgbOverRgb = wide ? blendArgbOverRgbWide : blendArgbOverRgbShuffled;
         }
 #endif
         return routines;
