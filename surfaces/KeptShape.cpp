@@ -1,6 +1,9 @@
 #include "KeptShape.h"
 
+#include "look/PixelRows.h"
+
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace
@@ -17,6 +20,60 @@ struct RowColours
 
     const juce::PixelARGB* table;
     juce::PixelARGB linePixel;
+};
+
+// The framework's fill in one colour a row, except that the runs a row covers whole are blended many
+// pixels at a time, from a short run of the row's colour, with the same arithmetic.
+struct RowColourFill : juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours>
+{
+    using Framework = juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours>;
+
+    RowColourFill (const juce::Image::BitmapData& dest, const std::vector<juce::PixelARGB>& colours)
+        : Framework (dest, juce::ColourGradient(), {}, colours.data(), (int) colours.size()), pixels (dest)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        Framework::setEdgeTableYPos (y);
+        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        if (linePixel.getNativeARGB() != runColour.getNativeARGB())
+        {
+            runColour = linePixel;
+            runFilled = 0;
+        }
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        if (pixels.pixelStride != (int) sizeof (juce::PixelARGB))
+        {
+            Framework::handleEdgeTableLineFull (x, width);
+            return;
+        }
+        const int needed = std::min (width, (int) run.size());
+        if (runFilled < needed)
+        {
+            std::fill (run.begin() + runFilled, run.begin() + needed, runColour);
+            runFilled = needed;
+        }
+        for (int done = 0; done < width; done += (int) run.size())
+            pixelRows::blendArgbOverArgb (line + x + done, run.data(), std::min (width - done, (int) run.size()));
+    }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
+    {
+        if (alphaLevel >= 0xff)
+            handleEdgeTableLineFull (x, width);
+        else
+            Framework::handleEdgeTableLine (x, width, alphaLevel);
+    }
+
+    const juce::Image::BitmapData& pixels;
+    juce::PixelARGB* line = nullptr;
+    std::array<juce::PixelARGB, 64> run;
+    juce::PixelARGB runColour { 0, 0, 0, 0 };
+    int runFilled = 0;
 };
 } // namespace
 
@@ -155,8 +212,7 @@ void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int
 {
     if (! area.intersects (bounds) || (int) rowColours.size() < area.getIntersection (bounds).getBottom())
         return;
-    juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours> filler (
-        pixels, juce::ColourGradient(), {}, rowColours.data(), (int) rowColours.size());
+    RowColourFill filler (pixels, rowColours);
     replay (filler, area);
 }
 
