@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -22,43 +23,78 @@ struct RowColours
     juce::PixelARGB linePixel;
 };
 
-// The framework's fill in one colour a row, except that the runs a row covers whole are blended many
-// pixels at a time, from a short run of the row's colour, with the same arithmetic.
-struct RowColourFill : juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours>
+// A short run of one colour, blended over a row's pixels many at a time with the framework's
+// arithmetic (an opaque colour comes out as itself, as the framework's fills write it).
+class ColourRun
 {
-    using Framework = juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours>;
+public:
+    void setColour (juce::PixelARGB newColour) noexcept
+    {
+        if (newColour.getNativeARGB() != colour.getNativeARGB())
+        {
+            colour = newColour;
+            filled = 0;
+        }
+    }
 
-    RowColourFill (const juce::Image::BitmapData& dest, const std::vector<juce::PixelARGB>& colours)
-        : Framework (dest, juce::ColourGradient(), {}, colours.data(), (int) colours.size()), pixels (dest)
+    void blendOver (juce::PixelARGB* dest, int width) noexcept
+    {
+        for (int done = 0; done < width; done += length)
+        {
+            const int count = runOf (width - done);
+            pixelRows::blendArgbOverArgb (dest + done, pixels.data(), count);
+        }
+    }
+
+    void blendOver (juce::PixelRGB* dest, int width) noexcept
+    {
+        for (int done = 0; done < width; done += length)
+        {
+            const int count = runOf (width - done);
+            pixelRows::blendArgbOverRgb (reinterpret_cast<juce::uint8*> (dest + done), pixels.data(), count, 0x100);
+        }
+    }
+
+private:
+    int runOf (int wanted) noexcept
+    {
+        const int count = std::min (wanted, length);
+        if (filled < count)
+        {
+            std::fill (pixels.begin() + filled, pixels.begin() + count, colour);
+            filled = count;
+        }
+        return count;
+    }
+
+    static constexpr int length = 64;
+    std::array<juce::PixelARGB, length> pixels;
+    juce::PixelARGB colour { 0, 0, 0, 0 };
+    int filled = 0;
+};
+
+// A framework filler whose runs covered whole are blended through a colour run: the same pixels.
+template <typename Framework, typename PixelType>
+struct RunFill : Framework
+{
+    template <typename... Args>
+    explicit RunFill (const juce::Image::BitmapData& dest, Args&&... args)
+        : Framework (dest, std::forward<Args> (args)...), destPixels (dest)
     {
     }
 
     void setEdgeTableYPos (int y) noexcept
     {
         Framework::setEdgeTableYPos (y);
-        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
-        if (linePixel.getNativeARGB() != runColour.getNativeARGB())
-        {
-            runColour = linePixel;
-            runFilled = 0;
-        }
+        line = reinterpret_cast<PixelType*> (destPixels.getLinePointer (y));
     }
 
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
-        if (pixels.pixelStride != (int) sizeof (juce::PixelARGB))
-        {
+        if (destPixels.pixelStride == (int) sizeof (PixelType))
+            run.blendOver (line + x, width);
+        else
             Framework::handleEdgeTableLineFull (x, width);
-            return;
-        }
-        const int needed = std::min (width, (int) run.size());
-        if (runFilled < needed)
-        {
-            std::fill (run.begin() + runFilled, run.begin() + needed, runColour);
-            runFilled = needed;
-        }
-        for (int done = 0; done < width; done += (int) run.size())
-            pixelRows::blendArgbOverArgb (line + x + done, run.data(), std::min (width - done, (int) run.size()));
     }
 
     void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
@@ -69,11 +105,35 @@ struct RowColourFill : juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::
             Framework::handleEdgeTableLine (x, width, alphaLevel);
     }
 
-    const juce::Image::BitmapData& pixels;
-    juce::PixelARGB* line = nullptr;
-    std::array<juce::PixelARGB, 64> run;
-    juce::PixelARGB runColour { 0, 0, 0, 0 };
-    int runFilled = 0;
+    const juce::Image::BitmapData& destPixels;
+    PixelType* line = nullptr;
+    ColourRun run;
+};
+
+// One colour a row: the run takes each row's colour.
+struct RowColourFill
+    : RunFill<juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours>, juce::PixelARGB>
+{
+    RowColourFill (const juce::Image::BitmapData& dest, const std::vector<juce::PixelARGB>& colours)
+        : RunFill (dest, juce::ColourGradient(), juce::AffineTransform(), colours.data(), (int) colours.size())
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        RunFill::setEdgeTableYPos (y);
+        run.setColour (linePixel);
+    }
+};
+
+template <typename PixelType>
+struct SolidColourFill : RunFill<juce::RenderingHelpers::EdgeTableFillers::SolidColour<PixelType, false>, PixelType>
+{
+    SolidColourFill (const juce::Image::BitmapData& dest, juce::PixelARGB colour)
+        : SolidColourFill::RunFill (dest, colour)
+    {
+        this->run.setColour (colour);
+    }
 };
 } // namespace
 
@@ -197,12 +257,12 @@ void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int
     using namespace juce::RenderingHelpers::EdgeTableFillers;
     if (pixels.pixelFormat == juce::Image::RGB)
     {
-        SolidColour<juce::PixelRGB, false> filler (pixels, colour.getPixelARGB());
+        SolidColourFill<juce::PixelRGB> filler (pixels, colour.getPixelARGB());
         replay (filler, area);
     }
     else
     {
-        SolidColour<juce::PixelARGB, false> filler (pixels, colour.getPixelARGB());
+        SolidColourFill<juce::PixelARGB> filler (pixels, colour.getPixelARGB());
         replay (filler, area);
     }
 }
