@@ -3,8 +3,8 @@
 #include "look/PixelRows.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -23,57 +23,8 @@ struct RowColours
     juce::PixelARGB linePixel;
 };
 
-// A short run of one colour, blended over a row's pixels many at a time with the framework's
-// arithmetic (an opaque colour comes out as itself, as the framework's fills write it).
-class ColourRun
-{
-public:
-    void setColour (juce::PixelARGB newColour) noexcept
-    {
-        if (newColour.getNativeARGB() != colour.getNativeARGB())
-        {
-            colour = newColour;
-            filled = 0;
-        }
-    }
-
-    void blendOver (juce::PixelARGB* dest, int width) noexcept
-    {
-        for (int done = 0; done < width; done += length)
-        {
-            const int count = runOf (width - done);
-            pixelRows::blendArgbOverArgb (dest + done, pixels.data(), count);
-        }
-    }
-
-    void blendOver (juce::PixelRGB* dest, int width) noexcept
-    {
-        for (int done = 0; done < width; done += length)
-        {
-            const int count = runOf (width - done);
-            pixelRows::blendArgbOverRgb (reinterpret_cast<juce::uint8*> (dest + done), pixels.data(), count, 0x100);
-        }
-    }
-
-private:
-    int runOf (int wanted) noexcept
-    {
-        const int count = std::min (wanted, length);
-        if (filled < count)
-        {
-            std::fill (pixels.begin() + filled, pixels.begin() + count, colour);
-            filled = count;
-        }
-        return count;
-    }
-
-    static constexpr int length = 64;
-    std::array<juce::PixelARGB, length> pixels;
-    juce::PixelARGB colour { 0, 0, 0, 0 };
-    int filled = 0;
-};
-
-// A framework filler whose runs covered whole are blended through a colour run: the same pixels.
+// A framework filler whose runs covered whole in one colour are blended many pixels at a time, with the
+// framework's arithmetic: the same pixels.
 template <typename Framework, typename PixelType>
 struct RunFill : Framework
 {
@@ -91,10 +42,12 @@ struct RunFill : Framework
 
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
-        if (destPixels.pixelStride == (int) sizeof (PixelType))
-            run.blendOver (line + x, width);
-        else
+        if (destPixels.pixelStride != (int) sizeof (PixelType))
             Framework::handleEdgeTableLineFull (x, width);
+        else if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
+            pixelRows::blendColourOverArgb (line + x, colour, width);
+        else
+            pixelRows::blendColourOverRgb (reinterpret_cast<juce::uint8*> (line + x), colour, width);
     }
 
     void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
@@ -107,10 +60,10 @@ struct RunFill : Framework
 
     const juce::Image::BitmapData& destPixels;
     PixelType* line = nullptr;
-    ColourRun run;
+    juce::PixelARGB colour { 0, 0, 0, 0 };
 };
 
-// One colour a row: the run takes each row's colour.
+// One colour a row, taken as each row starts.
 struct RowColourFill
     : RunFill<juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, RowColours>, juce::PixelARGB>
 {
@@ -122,17 +75,17 @@ struct RowColourFill
     void setEdgeTableYPos (int y) noexcept
     {
         RunFill::setEdgeTableYPos (y);
-        run.setColour (linePixel);
+        colour = linePixel;
     }
 };
 
 template <typename PixelType>
 struct SolidColourFill : RunFill<juce::RenderingHelpers::EdgeTableFillers::SolidColour<PixelType, false>, PixelType>
 {
-    SolidColourFill (const juce::Image::BitmapData& dest, juce::PixelARGB colour)
-        : SolidColourFill::RunFill (dest, colour)
+    SolidColourFill (const juce::Image::BitmapData& dest, juce::PixelARGB fillColour)
+        : SolidColourFill::RunFill (dest, fillColour)
     {
-        this->run.setColour (colour);
+        this->colour = fillColour;
     }
 };
 } // namespace

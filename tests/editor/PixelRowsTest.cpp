@@ -89,3 +89,32 @@ TEST (PixelRows, RgbIntoArgbAndArgbOverArgbAsTheFramework)
         EXPECT_TRUE (sameBytes (blendedExpected, blended));
     }
 }
+
+TEST (PixelRows, ColourOverRowsBlendsAsTheFramework)
+{
+    juce::Random random (7);
+    // Premultiplied colours, opaque and empty ones, and one that is not premultiplied (the clamps act).
+    const juce::uint32 colours[] = { 0xe6e6e6e6, 0x40003933, 0xff01070a, 0x00000000, 0x10ffffff, 0x7f102030 };
+    for (const auto value : colours)
+        for (int width = 0; width <= longestRow; ++width)
+        {
+            SCOPED_TRACE (juce::String::toHexString ((int) value) + ", " + juce::String (width) + " pixels");
+            const juce::PixelARGB colour ((juce::uint8) (value >> 24), (juce::uint8) (value >> 16),
+                                          (juce::uint8) (value >> 8), (juce::uint8) value);
+
+            auto argbExpected = premultipliedRow (width, random);
+            auto argb = argbExpected;
+            auto rgbExpected = rgbRow (width, random);
+            auto rgb = rgbExpected;
+            for (int x = 0; x < width; ++x)
+            {
+                argbExpected[(size_t) x].blend (colour);
+                rgbExpected[(size_t) x].blend (colour);
+            }
+
+            pixelRows::blendColourOverArgb (argb.data(), colour, width);
+            pixelRows::blendColourOverRgb (reinterpret_cast<juce::uint8*> (rgb.data()), colour, width);
+            EXPECT_TRUE (sameBytes (argbExpected, argb));
+            EXPECT_TRUE (sameBytes (rgbExpected, rgb));
+        }
+}

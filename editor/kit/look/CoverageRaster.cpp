@@ -1,10 +1,12 @@
 #include "look/CoverageRaster.h"
 
 #include "look/BitScan.h"
+#include "look/PixelRows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -295,6 +297,9 @@ using coverageShades::FrameworkBlend;
 using coverageShades::isPremultiplied;
 using coverageShades::PremultipliedBlend;
 
+// Stretches at least this long are blended through the pixel rows' wide forms.
+constexpr int longStretch = 8;
+
 // Blends one row: a running sum along the cells gives each pixel's coverage; only the marked cells change
 // it, so between their runs whole stretches take one shade. Pixels outside [clipLeft, clipRight) are left.
 template <typename PixelType, typename ShadeAt, typename Blend>
@@ -312,6 +317,15 @@ void blendRow (juce::uint8* pixels, std::ptrdiff_t pixelStride, const int* line,
             return;
         const auto shade = shadeAt (level);
         auto* pixel = pixels + (std::ptrdiff_t) from * pixelStride;
+        // A long stretch is blended many pixels at a time, with the same arithmetic.
+        if (to - from >= longStretch && pixelStride == (std::ptrdiff_t) sizeof (PixelType))
+        {
+            if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
+                pixelRows::blendColourOverArgb (reinterpret_cast<juce::PixelARGB*> (pixel), shade, to - from);
+            else
+                pixelRows::blendColourOverRgb (pixel, shade, to - from);
+            return;
+        }
         for (int x = from; x < to; ++x, pixel += pixelStride)
             blend (*reinterpret_cast<PixelType*> (pixel), shade);
     };

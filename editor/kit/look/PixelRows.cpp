@@ -43,6 +43,19 @@ void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* sou
     }
 }
 
+void blendColourOverArgbPlainly (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept
+{
+    for (int x = 0; x < width; ++x)
+        dest[x].blend (colour);
+}
+
+void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int width) noexcept
+{
+    auto* pixels = reinterpret_cast<juce::PixelRGB*> (dest);
+    for (int x = 0; x < width; ++x)
+        pixels[x].blend (colour);
+}
+
 #if MARIVEL_PIXEL_ROWS_SSSE3
 [[gnu::target ("ssse3")]] inline void spreadFourPixels (juce::uint8* dest, __m128i twelveBytes, __m128i spread,
                                                         __m128i opaque) noexcept
@@ -144,6 +157,58 @@ void blendArgbOverArgbPlainly (juce::PixelARGB* dest, const juce::PixelARGB* sou
         _mm_storeu_si128 (to, _mm_packus_epi16 (low, high));
     }
     blendArgbOverArgbPlainly (dest + x, source + x, width - x);
+}
+
+// One colour over four pixels at a time: the colour's part and what is kept of each pixel worked out
+// once, each pixel's channels in 16-bit lanes as blendTwoPixels takes them.
+[[gnu::target ("ssse3")]] inline __m128i blendColourOverFour (__m128i under, __m128i colourLanes, __m128i keep,
+                                                              __m128i zero) noexcept
+{
+    const auto low =
+        _mm_add_epi16 (colourLanes, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (under, zero), keep), 8));
+    const auto high =
+        _mm_add_epi16 (colourLanes, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (under, zero), keep), 8));
+    return _mm_packus_epi16 (low, high);
+}
+
+[[gnu::target ("ssse3")]] void blendColourOverArgbInLanes (juce::PixelARGB* dest, juce::PixelARGB colour,
+                                                           int width) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+    const auto colourLanes = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
+    const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+    {
+        auto* to = reinterpret_cast<__m128i*> (dest + x);
+        _mm_storeu_si128 (to, blendColourOverFour (_mm_loadu_si128 (to), colourLanes, keep, zero));
+    }
+    blendColourOverArgbPlainly (dest + x, colour, width - x);
+}
+
+// The destination's twelve bytes read and written exactly, as in blendArgbOverRgbShuffled.
+[[gnu::target ("ssse3")]] void blendColourOverRgbShuffled (juce::uint8* dest, juce::PixelARGB colour,
+                                                           int width) noexcept
+{
+    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto gather = _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const auto zero = _mm_setzero_si128();
+    const auto colourLanes = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
+    const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
+    int x = 0;
+    for (; x + 4 <= width; x += 4, dest += 12)
+    {
+        std::int32_t lastWord;
+        std::memcpy (&lastWord, dest + 8, sizeof (lastWord));
+        const auto twelveBytes = _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (dest)),
+                                                     _mm_cvtsi32_si128 (lastWord));
+        const auto bytes = _mm_shuffle_epi8 (
+            blendColourOverFour (_mm_shuffle_epi8 (twelveBytes, spread), colourLanes, keep, zero), gather);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (dest), bytes);
+        lastWord = _mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8));
+        std::memcpy (dest + 8, &lastWord, sizeof (lastWord));
+    }
+    blendColourOverRgbPlainly (dest, colour, width - x);
 }
 
 // Eight pixels at a time in the two halves of a wide register, each half as the four-pixel forms above
@@ -295,6 +360,8 @@ struct RowRoutines
     void (*blendArgbOverRgb) (juce::uint8*, const juce::PixelARGB*, int,
                               juce::uint32) noexcept = blendArgbOverRgbPlainly;
     void (*blendArgbOverArgb) (juce::PixelARGB*, const juce::PixelARGB*, int) noexcept = blendArgbOverArgbPlainly;
+    void (*blendColourOverArgb) (juce::PixelARGB*, juce::PixelARGB, int) noexcept = blendColourOverArgbPlainly;
+    void (*blendColourOverRgb) (juce::uint8*, juce::PixelARGB, int) noexcept = blendColourOverRgbPlainly;
 };
 
 const RowRoutines& rowRoutines() noexcept
@@ -307,8 +374,12 @@ const RowRoutines& rowRoutines() noexcept
             const bool wide = hasWideVectors();
             routines.copyRgbIntoArgb = wide ? copyRgbIntoArgbWide : copyRgbIntoArgbShuffled;
             routines.blendArgbOverArgb = wide ? blendArgbOverArgbWide : blendArgbOverArgbInLanes;
+            routines.blendColourOverArgb = blendColourOverArgbInLanes;
             if (rgbBytesLeadArgb())
+            {
                 routines.blendArgbOverRgb = wide ? blendArgbOverRgbWide : blendArgbOverRgbShuffled;
+                routines.blendColourOverRgb = blendColourOverRgbShuffled;
+            }
         }
 #endif
         return routines;
@@ -339,6 +410,16 @@ void blendArgbOverRgb (juce::uint8* dest, int destStride, const juce::uint8* sou
 void blendArgbOverArgb (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
 {
     rowRoutines().blendArgbOverArgb (dest, source, width);
+}
+
+void blendColourOverArgb (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept
+{
+    rowRoutines().blendColourOverArgb (dest, colour, width);
+}
+
+void blendColourOverRgb (juce::uint8* dest, juce::PixelARGB colour, int width) noexcept
+{
+    rowRoutines().blendColourOverRgb (dest, colour, width);
 }
 
 // As plain words, so the compiler fills many at a time.

@@ -26,6 +26,10 @@ void blendArgbOverRgb (juce::uint8* dest, const juce::PixelARGB* source, int wid
 void blendArgbOverRgb (juce::uint8* dest, int destStride, const juce::uint8* source, int sourceStride, int width,
                        int height, juce::uint32 extraAlpha) noexcept;
 
+// The framework's blend of one premultiplied colour over each pixel of a row, ARGB or RGB.
+void blendColourOverArgb (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept;
+void blendColourOverRgb (juce::uint8* dest, juce::PixelARGB colour, int width) noexcept;
+
 // Every pixel set to one ARGB value (the framework's pixel value, in native order).
 void fillArgb (juce::uint8* dest, int width, std::uint32_t pixel) noexcept;
 } // namespace pixelRows
