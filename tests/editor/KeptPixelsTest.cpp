@@ -3,23 +3,12 @@
 
 #include "ImageDifference.h"
 #include "KeptPixels.h"
+#include "VariedTarget.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A target with colour and alpha varying across it, as a layer being mended holds.
-juce::Image variedTarget (int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y,
-                              juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 5), (juce::uint8) (x + y),
-                                            (juce::uint8) ((x * 13 + y * 3) % 256)));
-    return image;
-}
-
 juce::Path dashedCurve()
 {
     juce::Path curve;

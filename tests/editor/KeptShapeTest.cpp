@@ -4,6 +4,7 @@
 
 #include "ImageDifference.h"
 #include "KeptShape.h"
+#include "VariedTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,6 @@
 namespace
 {
 constexpr int width = 150, height = 48;
-
-// A target holding colour and alpha varying across it (opaque where the image has no alpha).
-juce::Image variedTarget (juce::Image::PixelFormat format)
-{
-    juce::Image image (format, width, height, true, juce::SoftwareImageType());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y,
-                              juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 5), (juce::uint8) (x + y),
-                                            (juce::uint8) ((x * 13 + y * 3) % 256)));
-    return image;
-}
 
 // Curved and straight sides, runs longer than a blend takes at a time, rows covered in part.
 juce::Path shape()
@@ -85,7 +74,7 @@ TEST (KeptShape, FillsLeaveTheFrameworksPixels)
         for (const auto area : { juce::Rectangle<int> (width, height), part })
         {
             // The framework's fill of the whole shape, kept within the area.
-            auto expected = variedTarget (fill.format);
+            auto expected = variedTarget (width, height, fill.format);
             auto actual = expected.createCopy();
             auto filled = expected.createCopy();
             {
