@@ -207,7 +207,6 @@ void KeptShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int
 {
     if (! area.intersects (bounds))
         return;
-    using namespace juce::RenderingHelpers::EdgeTableFillers;
     if (pixels.pixelFormat == juce::Image::RGB)
     {
         SolidColourFill<juce::PixelRGB> filler (pixels, colour.getPixelARGB());
