@@ -94,15 +94,40 @@ void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int w
     return _mm_add_epi16 (scaled, _mm_srli_epi16 (_mm_mullo_epi16 (dest, keep), 8));
 }
 
-// Four pixels at a time: the destination's twelve bytes spread to four-byte pixels, both sides blended
-// in 16-bit lanes, the sums packed back with saturation (the framework's clamp) and the twelve bytes
-// stored; pixels under a fully transparent source keep their bytes. The destination's twelve bytes are
-// read and written exactly, so every whole four pixels of a row go this way.
+// Four pixels blended so, the sums packed back with saturation (the framework's clamp).
+[[gnu::target ("ssse3")]] inline __m128i blendFourPixels (__m128i source, __m128i dest, __m128i extra,
+                                                          __m128i zero) noexcept
+{
+    const auto low = blendTwoPixels (_mm_unpacklo_epi8 (source, zero), _mm_unpacklo_epi8 (dest, zero), extra);
+    const auto high = blendTwoPixels (_mm_unpackhi_epi8 (source, zero), _mm_unpackhi_epi8 (dest, zero), extra);
+    return _mm_packus_epi16 (low, high);
+}
+
+// Four RGB pixels' twelve bytes spread to four-byte pixels (their fourth bytes zero), and gathered back:
+// exactly the twelve bytes are read and written, so every whole four pixels of a row can go this way.
+[[gnu::target ("ssse3")]] inline __m128i loadFourRgb (const juce::uint8* rgb) noexcept
+{
+    std::int32_t lastWord;
+    std::memcpy (&lastWord, rgb + 8, sizeof (lastWord));
+    const auto twelveBytes =
+        _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (rgb)), _mm_cvtsi32_si128 (lastWord));
+    return _mm_shuffle_epi8 (twelveBytes, _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+}
+
+[[gnu::target ("ssse3")]] inline void storeFourRgb (juce::uint8* rgb, __m128i pixels) noexcept
+{
+    const auto bytes =
+        _mm_shuffle_epi8 (pixels, _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (rgb), bytes);
+    const std::int32_t lastWord = _mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8));
+    std::memcpy (rgb + 8, &lastWord, sizeof (lastWord));
+}
+
+// Four pixels at a time: both sides blended in 16-bit lanes, the sums packed back with saturation (the
+// framework's clamp); pixels under a fully transparent source keep their bytes.
 [[gnu::target ("ssse3")]] void blendArgbOverRgbShuffled (juce::uint8* dest, const juce::PixelARGB* source, int width,
                                                          juce::uint32 extraAlpha) noexcept
 {
-    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const auto gather = _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
     const auto extra = _mm_set1_epi16 ((short) extraAlpha);
     const auto zero = _mm_setzero_si128();
@@ -113,19 +138,9 @@ void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int w
         const auto transparent = _mm_cmpeq_epi32 (_mm_and_si128 (from, alphaBytes), zero);
         if (_mm_movemask_epi8 (transparent) == 0xffff)
             continue;
-        std::int32_t lastWord;
-        std::memcpy (&lastWord, dest + 8, sizeof (lastWord));
-        const auto twelveBytes = _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (dest)),
-                                                     _mm_cvtsi32_si128 (lastWord));
-        const auto under = _mm_shuffle_epi8 (twelveBytes, spread);
-        const auto low = blendTwoPixels (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (under, zero), extra);
-        const auto high = blendTwoPixels (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (under, zero), extra);
-        const auto blended = _mm_packus_epi16 (low, high);
-        const auto kept = _mm_or_si128 (_mm_and_si128 (transparent, under), _mm_andnot_si128 (transparent, blended));
-        const auto bytes = _mm_shuffle_epi8 (kept, gather);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (dest), bytes);
-        lastWord = _mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8));
-        std::memcpy (dest + 8, &lastWord, sizeof (lastWord));
+        const auto under = loadFourRgb (dest);
+        const auto blended = blendFourPixels (from, under, extra, zero);
+        storeFourRgb (dest, _mm_or_si128 (_mm_and_si128 (transparent, under), _mm_andnot_si128 (transparent, blended)));
     }
     blendArgbOverRgbPlainly (dest, source + x, width - x, extraAlpha);
 }
@@ -151,10 +166,7 @@ void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int w
         if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (from, zero)) == 0xffff)
             continue;
         auto* to = reinterpret_cast<__m128i*> (dest + x);
-        const auto under = _mm_loadu_si128 (to);
-        const auto low = blendTwoPixels (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (under, zero), whole);
-        const auto high = blendTwoPixels (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (under, zero), whole);
-        _mm_storeu_si128 (to, _mm_packus_epi16 (low, high));
+        _mm_storeu_si128 (to, blendFourPixels (from, _mm_loadu_si128 (to), whole, zero));
     }
     blendArgbOverArgbPlainly (dest + x, source + x, width - x);
 }
@@ -186,27 +198,16 @@ void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int w
     blendColourOverArgbPlainly (dest + x, colour, width - x);
 }
 
-// The destination's twelve bytes read and written exactly, as in blendArgbOverRgbShuffled.
 [[gnu::target ("ssse3")]] void blendColourOverRgbShuffled (juce::uint8* dest, juce::PixelARGB colour,
                                                            int width) noexcept
 {
-    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const auto gather = _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const auto zero = _mm_setzero_si128();
     const auto colourLanes = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
     const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
     int x = 0;
     for (; x + 4 <= width; x += 4, dest += 12)
     {
-        std::int32_t lastWord;
-        std::memcpy (&lastWord, dest + 8, sizeof (lastWord));
-        const auto twelveBytes = _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (dest)),
-                                                     _mm_cvtsi32_si128 (lastWord));
-        const auto bytes = _mm_shuffle_epi8 (
-            blendColourOverFour (_mm_shuffle_epi8 (twelveBytes, spread), colourLanes, keep, zero), gather);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (dest), bytes);
-        lastWord = _mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8));
-        std::memcpy (dest + 8, &lastWord, sizeof (lastWord));
+        storeFourRgb (dest, blendColourOverFour (loadFourRgb (dest), colourLanes, keep, zero));
     }
     blendColourOverRgbPlainly (dest, colour, width - x);
 }
@@ -226,6 +227,15 @@ void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int w
     const auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (scaled, 0xff), 0xff);
     const auto keep = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
     return _mm256_add_epi16 (scaled, _mm256_srli_epi16 (_mm256_mullo_epi16 (dest, keep), 8));
+}
+
+[[gnu::target ("avx2")]] inline __m256i blendEightPixels (__m256i source, __m256i dest, __m256i extra,
+                                                          __m256i zero) noexcept
+{
+    const auto low = blendTwoPixelsWide (_mm256_unpacklo_epi8 (source, zero), _mm256_unpacklo_epi8 (dest, zero), extra);
+    const auto high =
+        blendTwoPixelsWide (_mm256_unpackhi_epi8 (source, zero), _mm256_unpackhi_epi8 (dest, zero), extra);
+    return _mm256_packus_epi16 (low, high);
 }
 
 // Sixteen pixels from three loads of sixteen bytes, eight pixels' twenty-four bytes spread by one
@@ -272,11 +282,7 @@ void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int w
         const auto first = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
         const auto last = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (dest + 16));
         const auto under = _mm256_shuffle_epi8 (twoHalves (first, _mm_alignr_epi8 (last, first, 12)), spread);
-        const auto low =
-            blendTwoPixelsWide (_mm256_unpacklo_epi8 (from, zero), _mm256_unpacklo_epi8 (under, zero), extra);
-        const auto high =
-            blendTwoPixelsWide (_mm256_unpackhi_epi8 (from, zero), _mm256_unpackhi_epi8 (under, zero), extra);
-        const auto blended = _mm256_packus_epi16 (low, high);
+        const auto blended = blendEightPixels (from, under, extra, zero);
         const auto kept = _mm256_blendv_epi8 (blended, under, transparent);
         const auto bytes = _mm256_shuffle_epi8 (kept, gather);
         const auto lowHalf = _mm256_castsi256_si128 (bytes);
@@ -307,12 +313,7 @@ void blendColourOverRgbPlainly (juce::uint8* dest, juce::PixelARGB colour, int w
         }
         if (_mm256_testz_si256 (from, from))
             continue;
-        const auto under = _mm256_loadu_si256 (to);
-        const auto low =
-            blendTwoPixelsWide (_mm256_unpacklo_epi8 (from, zero), _mm256_unpacklo_epi8 (under, zero), whole);
-        const auto high =
-            blendTwoPixelsWide (_mm256_unpackhi_epi8 (from, zero), _mm256_unpackhi_epi8 (under, zero), whole);
-        _mm256_storeu_si256 (to, _mm256_packus_epi16 (low, high));
+        _mm256_storeu_si256 (to, blendEightPixels (from, _mm256_loadu_si256 (to), whole, zero));
     }
     _mm256_zeroupper();
     blendArgbOverArgbInLanes (dest + x, source + x, width - x);
