@@ -10,6 +10,7 @@
 # The kit, the surfaces and the content are object libraries whose objects go into the Marivel target.
 get_filename_component(MARIVEL_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(MARIVEL_PLUGIN_SOURCES
+    ${MARIVEL_SOURCE_DIR}/plugin/FiniteRange.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/ParameterLayout.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/UiNoteFifo.cpp
     ${MARIVEL_SOURCE_DIR}/plugin/PluginProcessor.cpp

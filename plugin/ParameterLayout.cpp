@@ -1,6 +1,7 @@
 #include "ParameterLayout.h"
 
 #include "ChoiceValues.h"
+#include "FiniteRange.h"
 #include "HarmonyTables.h"
 #include "ParameterIds.h"
 #include "Utf8Text.h"
@@ -97,9 +98,16 @@ void addInt (Layout& layout, ParamIndex index, const char* name, int lo, int hi,
         std::make_unique<juce::AudioParameterInt> (idOf (index), utf8 (name), lo, hi, defaultValue, attributes));
 }
 
-void addFloat (Layout& layout, ParamIndex index, const char* name, juce::NormalisableRange<float> range,
-               float defaultValue, std::string (*text) (float))
+// A range, its step and skew (1: none).
+struct FloatRange
 {
+    float start, end, interval, skew = 1.0f;
+};
+
+void addFloat (Layout& layout, ParamIndex index, const char* name, FloatRange r, float defaultValue,
+               std::string (*text) (float))
+{
+    const auto range = finiteRange (r.start, r.end, r.interval, r.skew, defaultValue);
     auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
         [text] (float v, int) { return utf8 (text (v)); });
     layout.add (

@@ -151,3 +151,44 @@ TEST (NonFiniteParameters, ChordSettingsForTheInterfaceUseTheDefaultToo)
     EXPECT_EQ (got.highNote, expected.highNote);
     EXPECT_EQ (got.transposition, expected.transposition);
 }
+
+// A host's parameter field hands the typed text to the parameter: a text the framework reads as not a
+// number ("nan") gives the default; infinities and numbers beyond a float reach the range's ends.
+TEST (NonFiniteParameters, TypedTextAlwaysGivesANumber)
+{
+    MarivelAudioProcessor processor;
+    for (int index = 0; index < numParameters; ++index)
+    {
+        if (! isFloatParameter (processor, index))
+            continue;
+        auto* parameter = processor.getParameterState().getParameter (parameterIds[index]);
+        for (const char* text : { "nan", "NaN", " nan ", "nan ms" })
+            EXPECT_EQ (parameter->getValueForText (text), parameter->getDefaultValue())
+                << parameterIds[index] << " from \"" << text << "\"";
+        EXPECT_EQ (parameter->getValueForText ("inf"), 1.0f) << parameterIds[index];
+        EXPECT_EQ (parameter->getValueForText ("1e400"), 1.0f) << parameterIds[index];
+        EXPECT_EQ (parameter->getValueForText ("-inf"), 0.0f) << parameterIds[index];
+    }
+}
+
+// What a host's not-a-number leaves behind: the parameter at its default, as the host reads it back
+// and as the next saved state holds it.
+TEST (NonFiniteParameters, AHostsNotANumberLeavesTheDefaultBehind)
+{
+    ProcessorHarness h;
+    auto& state = h.processor.getParameterState();
+    for (int index = 0; index < numParameters; ++index)
+    {
+        if (! isFloatParameter (h.processor, index))
+            continue;
+        auto* parameter = state.getParameter (parameterIds[index]);
+        parameter->setValueNotifyingHost (0.7f);
+        setAsAHostWould (*parameter, std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameterIds[index];
+        EXPECT_EQ (state.getRawParameterValue (parameterIds[index])->load(), defaultInOwnUnits (*parameter))
+            << parameterIds[index];
+    }
+    juce::MemoryBlock saved;
+    h.processor.getStateInformation (saved);
+    EXPECT_FALSE (saved.toString().containsIgnoreCase ("nan")) << saved.toString();
+}

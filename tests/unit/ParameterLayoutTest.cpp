@@ -154,3 +154,35 @@ TEST_F (ParameterLayoutTest, TypedNotesAreLimitedByTheRange)
     EXPECT_FLOAT_EQ (low.convertFrom0to1 (low.getValueForText ("abc")), 32.0f);
     EXPECT_FLOAT_EQ (low.convertFrom0to1 (low.getValueForText ("99999999999999999999999")), 127.0f);
 }
+
+// The float parameters map, snap and clamp their values exactly as the framework's plain range of the
+// same start, end, step and skew would: hosts and saved automation see the same values as ever.
+TEST_F (ParameterLayoutTest, FloatRangesMapAsTheFrameworksOwn)
+{
+    struct FloatRange
+    {
+        const char* id;
+        float start, end, interval, skew;
+    };
+    const FloatRange ranges[] = {
+        { "strum", 0, 200, 0.1f, 0.45f },    { "humanTime", 0, 40, 0.1f, 0.6f },   { "humanVel", 0, 40, 1, 1 },
+        { "velCurve", -1, 1, 0.01f, 1 },     { "balBass", 0.25f, 1.5f, 0.01f, 1 }, { "balMid", 0.25f, 1.5f, 0.01f, 1 },
+        { "balTop", 0.25f, 1.5f, 0.01f, 1 }, { "previewLevel", -36, 0, 0.1f, 1 },
+    };
+    for (const auto& r : ranges)
+    {
+        const juce::NormalisableRange<float> plain (r.start, r.end, r.interval, r.skew);
+        const auto& range = param (r.id).getNormalisableRange();
+        EXPECT_EQ (range.interval, r.interval) << r.id;
+        EXPECT_EQ (range.skew, r.skew) << r.id;
+        for (int i = 0; i <= 1000; ++i)
+        {
+            const float proportion = (float) i / 1000.0f;
+            const float value = juce::jlimit (r.start, r.end, r.start + (r.end - r.start) * proportion);
+            EXPECT_EQ (range.convertFrom0to1 (proportion), plain.convertFrom0to1 (proportion))
+                << r.id << " at " << proportion;
+            EXPECT_EQ (range.convertTo0to1 (value), plain.convertTo0to1 (value)) << r.id << " at " << value;
+            EXPECT_EQ (range.snapToLegalValue (value), plain.snapToLegalValue (value)) << r.id << " at " << value;
+        }
+    }
+}
