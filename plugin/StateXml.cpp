@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -134,11 +137,37 @@ const char* skipOpeningTag (const char* p, MarkupScan& scan)
     }
 }
 
-void dropTextElements (juce::XmlElement& xml)
+// The property an attribute becomes in a tree: "base64:" names a binary one.
+juce::String propertyNameOf (const juce::String& attributeName)
+{
+    return attributeName.startsWith ("base64:") ? attributeName.substring (7) : attributeName;
+}
+
+// A tree keeps every attribute written twice: it reads the first and saves the last. Only the first stays.
+void keepFirstOfEachAttribute (juce::XmlElement& xml)
+{
+    std::vector<std::pair<juce::String, juce::String>> kept;
+    std::set<juce::String> names;
+    const int count = xml.getNumAttributes();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = xml.getAttributeName (i);
+        if (names.insert (propertyNameOf (name)).second)
+            kept.emplace_back (name, xml.getAttributeValue (i));
+    }
+    if (static_cast<int> (kept.size()) == count)
+        return;
+    xml.removeAllAttributes();
+    for (const auto& [name, value] : kept)
+        xml.setAttribute (juce::Identifier (name), value);
+}
+
+void dropTextElementsAndRepeatedAttributes (juce::XmlElement& xml)
 {
     xml.deleteAllTextElements();
+    keepFirstOfEachAttribute (xml);
     for (auto* child : xml.getChildIterator())
-        dropTextElements (*child);
+        dropTextElementsAndRepeatedAttributes (*child);
 }
 } // namespace
 
@@ -217,6 +246,6 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
 
 juce::ValueTree treeFromXml (juce::XmlElement& xml)
 {
-    dropTextElements (xml);
+    dropTextElementsAndRepeatedAttributes (xml);
     return juce::ValueTree::fromXml (xml);
 }

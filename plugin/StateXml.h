@@ -40,5 +40,6 @@ bool isSafeStateXml (const juce::String& text);
 // Checks the text with isSafeStateXml, then parses it. nullptr when refused or not well-formed.
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
 
-// ValueTree::fromXml after dropping text elements, which a tree cannot hold.
+// ValueTree::fromXml after dropping text elements, which a tree cannot hold, and every repeat of an
+// attribute an element already has (the first one is the one read).
 juce::ValueTree treeFromXml (juce::XmlElement& xml);

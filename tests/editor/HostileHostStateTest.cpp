@@ -119,7 +119,18 @@ TEST_F (HostileHostStateTest, EveryAcceptedStateComesBackFromItsOwnSave)
         const char* what;
         std::function<void (juce::XmlElement&)> edit;
         std::function<juce::String (const juce::String&)> editText = [] (const juce::String& text) { return text; };
+        // What the restore must have read, beyond the root parameter every case keeps.
+        std::function<void (const Settings&)> expectRead = [] (const Settings&) {};
     };
+    const auto unchanged = [] (juce::XmlElement&) {};
+    // An attribute written a second time, in the text: the first one is read, and saved.
+    const auto writtenTwice = [] (const char* first, juce::String second) {
+        return [first, second] (const juce::String& text) {
+            EXPECT_TRUE (text.contains (first)) << first;
+            return text.replaceFirstOccurrenceOf (first, juce::String (first) + " " + second);
+        };
+    };
+    const auto namedBase = [] (const Settings& s) { EXPECT_EQ (s.name, "Base"); };
     const Case cases[] = {
         { "1,000,000-character name", [] (juce::XmlElement& x) { x.setAttribute ("presetName", juce::String::repeatedString ("Long ", 200000)); } },
         { "1,000,000-character bank", [] (juce::XmlElement& x) { x.setAttribute ("presetBank", juce::String::repeatedString ("B", 1000000)); } },
@@ -135,6 +146,17 @@ TEST_F (HostileHostStateTest, EveryAcceptedStateComesBackFromItsOwnSave)
         { "700 KB of text", [] (juce::XmlElement& x) { x.setAttribute ("note", "NOTE"); },
           // Raw UTF-8, as a host may hold it: written back, every é becomes "&#233;", three times as long.
           [] (const juce::String& text) { return text.replace ("NOTE", juce::String::repeatedString (utf8 ("\xc3\xa9"), 350000)); } },
+        { "parameter value written twice", unchanged, writtenTwice ("id=\"root\" value=\"7.0\"", "value=\"4.0\"") },
+        { "parameter id written twice", unchanged, writtenTwice ("id=\"root\"", "id=\"nothing\"") },
+        { "name written twice", unchanged, writtenTwice ("presetName=\"Base\"", "presetName=\"Other\""), namedBase },
+        { "bank written twice", unchanged, writtenTwice ("presetBank=\"USER\"", "presetBank=\"RANDOM\""),
+          [] (const Settings& s) { EXPECT_EQ (s.bank, "USER"); } },
+        { "pad field written twice", unchanged, writtenTwice ("<PAD degree=\"1\"", "degree=\"9\""),
+          [] (const Settings& s) { EXPECT_EQ (s.pads.pads[0].degree, 1); } },
+        // Inside the read limit, but three times as long once saved (every é escaped).
+        { "700 KB name written second", unchanged,
+          writtenTwice ("presetName=\"Base\"", "presetName=\"" + juce::String::repeatedString (utf8 ("\xc3\xa9"), 350000) + "\""),
+          namedBase },
         { "control and override characters", [] (juce::XmlElement& x)
           {
               x.setAttribute ("presetName", utf8 ("Evil\xe2\x80\xae" "3pm.exe\x01\xc2\x85\xe2\x81\xa6 end"));
@@ -159,6 +181,7 @@ TEST_F (HostileHostStateTest, EveryAcceptedStateComesBackFromItsOwnSave)
         first.setStateInformation (hostile.getData(), (int) hostile.getSize());
         ASSERT_EQ (first.getParameterState().getRawParameterValue ("root")->load(), 7.0f) << "not accepted";
         const Settings restored (first);
+        c.expectRead (restored);
         EXPECT_LE (restored.name.length(), maxPresetNameLength);
         EXPECT_LE (restored.bank.length(), maxPresetNameLength);
         EXPECT_TRUE (isCleanName (restored.name)) << restored.name;

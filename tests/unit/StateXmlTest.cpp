@@ -107,3 +107,23 @@ TEST (StateXml, TreeSkipsTextElements)
     ASSERT_EQ (tree.getChild (0).getNumChildren(), 1);
     EXPECT_EQ (tree.getChild (0).getChild (0).getProperty ("degree").toString(), "2");
 }
+
+// A tree would read an attribute's first value and save its last: only the first stays, at every level.
+TEST (StateXml, TreeKeepsTheFirstOfAnAttributeWrittenTwice)
+{
+    auto xml = parseStateXml ("<MARIVEL presetName=\"A\" b=\"1\" presetName=\"B\"><PADS><PAD degree=\"2\" type=\"3\" "
+                              "degree=\"9\" degree=\"10\"/></PADS></MARIVEL>");
+    ASSERT_NE (xml, nullptr);
+    const auto tree = treeFromXml (*xml);
+    ASSERT_EQ (tree.getNumProperties(), 2);
+    EXPECT_EQ (tree.getPropertyName (0).toString(), "presetName");
+    EXPECT_EQ (tree.getProperty ("presetName").toString(), "A");
+    EXPECT_EQ (tree.getPropertyName (1).toString(), "b");
+    const auto pad = tree.getChild (0).getChild (0);
+    ASSERT_EQ (pad.getNumProperties(), 2);
+    EXPECT_EQ (pad.getProperty ("degree").toString(), "2");
+    EXPECT_EQ (pad.getProperty ("type").toString(), "3");
+    // And it saves what it reads.
+    EXPECT_EQ (tree.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<MARIVEL presetName=\"A\" b=\"1\"><PADS><PAD degree=\"2\" type=\"3\"/></PADS></MARIVEL>");
+}
