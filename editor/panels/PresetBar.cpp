@@ -192,7 +192,8 @@ void PresetBar::stepPreset (int delta)
     int target = current >= 0 ? ((current + delta) % ringSize + ringSize) % ringSize : (delta <= 0 ? ringSize - 1 : 0);
 
     // A user file that does not load is stepped over, in the same direction, so the arrows never stick on
-    // it; once round the whole ring nothing more is tried.
+    // it, and the status says so; once round the whole ring nothing more is tried.
+    bool skipped = false;
     for (int tries = 0; tries < ringSize; ++tries)
     {
         if (target < factoryCount)
@@ -202,8 +203,11 @@ void PresetBar::stepPreset (int delta)
         }
         if (store.loadUserPreset (userFiles[target - factoryCount]))
             break;
+        skipped = true;
         target = ((target + step) % ringSize + ringSize) % ringSize;
     }
+    if (skipped)
+        showPresetLoadFailure();
     tick();
 }
 
@@ -284,8 +288,8 @@ void PresetBar::handleMenuResult (int result, const juce::Array<juce::File>& use
         rollDice();
     else if (result == padsItem)
         store.rerollPads();
-    else if (result >= userItemBase)
-        store.loadUserPreset (userFiles[result - userItemBase]); // beyond the copy: File(), which fails
+    else if (result >= userItemBase && ! store.loadUserPreset (userFiles[result - userItemBase]))
+        showPresetLoadFailure(); // beyond the copy: File(), which fails too
     tick();
 }
 
@@ -320,6 +324,12 @@ void PresetBar::openSavePanel()
 SavePanel* PresetBar::getSavePanel() const
 {
     return dialogs.getSavePanel();
+}
+
+void PresetBar::showPresetLoadFailure()
+{
+    // As a failed save says it: the settings stay as they were.
+    showStatus ("ERREUR", false);
 }
 
 void PresetBar::savePanelDone (bool ok, const juce::String& savedName)

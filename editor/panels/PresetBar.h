@@ -78,6 +78,7 @@ public:
 
 private:
     void savePanelDone (bool ok, const juce::String& savedName);
+    void showPresetLoadFailure();
     void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, float direction, bool hovered);
     void paintNameBox (juce::Graphics& g);
     void paintFolder (juce::Graphics& g);

@@ -128,6 +128,44 @@ TEST_F (PresetBarTest, OnlyBrokenUserFilesLeaveTheFactoryRing)
     EXPECT_EQ (store().getFactoryIndex(), 0);
 }
 
+// A preset file that cannot be read, chosen from the menu or stepped onto, says so the way a failed save
+// does; the settings stay as they were, and the arrows go on past it.
+TEST_F (PresetBarTest, AnUnreadablePresetSaysSo)
+{
+    const auto file = getPresetFolder().getChildFile ("A one.mvpreset");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText ("<MARIVEL><oops></MARIVEL>"));
+    store().loadFactoryPreset (2);
+    bar.tick();
+    const auto root = [this] { return processor.getParameterState().getRawParameterValue ("root")->load(); };
+    const float rootBefore = root();
+
+    juce::Array<juce::File> files;
+    bar.buildPresetMenu (files);
+    ASSERT_EQ (files.size(), 1);
+    bar.handleMenuResult (2000, files);
+    EXPECT_EQ (bar.getStatusText(), "ERREUR");
+    EXPECT_FALSE (bar.isStatusOk());
+    EXPECT_EQ (store().getFactoryIndex(), 2);
+    EXPECT_EQ (bar.getShownName(), factoryName (2));
+    EXPECT_EQ (root(), rootBefore);
+
+    for (int i = 0; i < 200; ++i) // the status runs out
+        bar.tick();
+    ASSERT_EQ (bar.getStatusText(), "");
+    store().loadFactoryPreset (5);
+    click (bar, { 280, 13 }); // next: over the file, on to the first factory preset
+    EXPECT_EQ (store().getFactoryIndex(), 0);
+    EXPECT_EQ (bar.getStatusText(), "ERREUR");
+    EXPECT_FALSE (bar.isStatusOk());
+
+    for (int i = 0; i < 200; ++i)
+        bar.tick();
+    click (bar, { 280, 13 }); // a step that meets no such file says nothing
+    EXPECT_EQ (store().getFactoryIndex(), 1);
+    EXPECT_EQ (bar.getStatusText(), "");
+}
+
 TEST_F (PresetBarTest, UserPresetNamesKeepInnerDots)
 {
     ASSERT_TRUE (store().saveUserPreset ("deep.v2"));
