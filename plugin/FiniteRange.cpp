@@ -1,6 +1,7 @@
 #include "FiniteRange.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -28,17 +29,16 @@ float snapped (float start, float end, float interval, float value)
 
 juce::NormalisableRange<float> finiteRange (float start, float end, float interval, float skew, float fallback)
 {
-    juce::NormalisableRange<float> range (
-        start, end,
-        [skew, fallback] (float rangeStart, float rangeEnd, float proportion) {
-            return std::isnan (proportion) ? fallback : valueAt (rangeStart, rangeEnd, skew, proportion);
-        },
-        [skew, fallback] (float rangeStart, float rangeEnd, float value) {
-            return proportionOf (rangeStart, rangeEnd, skew, std::isnan (value) ? fallback : value);
-        },
-        [interval, fallback] (float rangeStart, float rangeEnd, float value) {
-            return snapped (rangeStart, rangeEnd, interval, std::isnan (value) ? fallback : value);
-        });
+    auto from0To1 = [skew, fallback] (float rangeStart, float rangeEnd, float proportion) {
+        return std::isnan (proportion) ? fallback : valueAt (rangeStart, rangeEnd, skew, proportion);
+    };
+    auto to0To1 = [skew, fallback] (float rangeStart, float rangeEnd, float value) {
+        return proportionOf (rangeStart, rangeEnd, skew, std::isnan (value) ? fallback : value);
+    };
+    auto snap = [interval, fallback] (float rangeStart, float rangeEnd, float value) {
+        return snapped (rangeStart, rangeEnd, interval, std::isnan (value) ? fallback : value);
+    };
+    juce::NormalisableRange<float> range (start, end, std::move (from0To1), std::move (to0To1), std::move (snap));
     // Read by those who show the range (a slider takes them over); the functions above do the work.
     range.interval = interval;
     range.skew = skew;
