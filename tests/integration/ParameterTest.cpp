@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -196,4 +197,56 @@ TEST_F (PluginParameterTest, NoPanicParameter)
     // PANIC belongs to the plug-in's window: a host can neither see nor automate it.
     EXPECT_EQ (host().findParameter ("panic"), nullptr);
     EXPECT_EQ (host().findParameter ("PANIC"), nullptr);
+}
+
+// The eight parameters whose values are any number in their range.
+const char* const floatParameterIds[] = { "strum",   "humanTime", "humanVel", "velCurve",
+                                          "balBass", "balMid",    "balTop",   "previewLevel" };
+
+// A host's parameter field hands the typed text to the plug-in: "nan" reads as the default, never as a
+// not-a-number the host would then set.
+TEST_F (PluginParameterTest, TypedNotANumberReadsAsTheDefault)
+{
+    for (const char* id : floatParameterIds)
+    {
+        auto* parameter = host().findParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        for (const char* text : { "nan", "NaN" })
+            EXPECT_EQ (parameter->getValueForText (text), parameter->getDefaultValue()) << id << " from " << text;
+    }
+}
+
+// A host that sends a not-a-number (an automation point, a value set while playing): the plug-in takes
+// the default, and its saved state holds numbers only.
+TEST_F (PluginParameterTest, AHostsNotANumberIsSavedAsTheDefault)
+{
+    for (const char* id : floatParameterIds)
+    {
+        ASSERT_TRUE (host().setParameterNormalised (id, 0.7f).wasOk()) << id;
+        host().findParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    }
+    juce::MidiBuffer midi;
+    host().processBlock (512, midi, false);
+
+    const auto saved = host().saveState();
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    const auto* component = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText()));
+    const auto state =
+        juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    ASSERT_NE (state, nullptr);
+    for (const char* id : floatParameterIds)
+    {
+        const auto* child = state->getChildByAttribute ("id", id);
+        ASSERT_NE (child, nullptr) << id;
+        const auto* parameter = host().findParameter (id);
+        const auto expected = parameter->getText (parameter->getDefaultValue(), 1024);
+        const auto value = child->getStringAttribute ("value");
+        EXPECT_FALSE (value.containsIgnoreCase ("nan")) << id << " saved as " << value;
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (value), 1024), expected)
+            << id << " saved as " << value;
+    }
 }
