@@ -233,6 +233,27 @@ TEST_F (PresetStoreTest, LoadNamesThePresetAfterItsFileAndKeepsFourParameters)
     EXPECT_EQ (processor.getCurrentLearned().count, 0); // no LEARNED element: cleared
 }
 
+// A preset file with attributes written twice loads the first of each, and saves what it loaded.
+TEST_F (PresetStoreTest, APresetWithAttributesWrittenTwiceLoadsAndSavesTheFirst)
+{
+    const auto file = writePresetFile ("Twice.mvpreset", "<MARIVEL><PARAM id=\"root\" value=\"2\" value=\"4\"/>"
+                                                         "<PARAM id=\"mode\" id=\"nothing\" value=\"1\"/>"
+                                                         "<PADS><PAD degree=\"3\" degree=\"7\"/></PADS>"
+                                                         "<LEARNED intervals=\"0 4\" intervals=\"0 3 7\"/></MARIVEL>");
+    ASSERT_TRUE (store.loadUserPreset (file));
+    EXPECT_EQ (value ("root"), 2);
+    EXPECT_EQ (value ("mode"), 1);
+    EXPECT_EQ (processor.getCurrentPads().pads[0].degree, 3);
+    EXPECT_EQ (processor.getCurrentLearned().count, 2);
+
+    const auto loaded = snapshot();
+    ASSERT_TRUE (store.saveUserPreset ("Twice"));
+    set ("root", 9);
+    set ("mode", 0);
+    ASSERT_TRUE (store.loadUserPreset (file));
+    EXPECT_TRUE (snapshot() == loaded);
+}
+
 TEST_F (PresetStoreTest, BadFilesChangeNothing)
 {
     store.loadFactoryPreset (1);
