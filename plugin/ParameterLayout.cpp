@@ -2,6 +2,7 @@
 
 #include "ChoiceValues.h"
 #include "FiniteRange.h"
+#include "FiniteSwitchParameter.h"
 #include "HarmonyTables.h"
 #include "ParameterIds.h"
 #include "Utf8Text.h"
@@ -82,7 +83,7 @@ void addChoice (Layout& layout, ParamIndex index, const char* name, juce::String
 
 void addBool (Layout& layout, ParamIndex index, const char* name)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (idOf (index), utf8 (name), false));
+    layout.add (std::make_unique<FiniteSwitchParameter> (idOf (index), utf8 (name), false));
 }
 
 void addInt (Layout& layout, ParamIndex index, const char* name, int lo, int hi, int defaultValue,

@@ -103,8 +103,9 @@ struct OpenWindow
     std::unique_ptr<RecordingWindow> window;
 };
 
-// Every slider of the window shows a number, and every float parameter holds the number a host's
-// value of `bad` stands for: its default for a not-a-number, a range end for an infinity.
+// Every slider of the window shows a number, every parameter holds one, and every float or on/off
+// parameter the number a host's value of `bad` stands for: its default for a not-a-number, a range end
+// for an infinity.
 void expectNumbersEverywhere (MarivelAudioProcessor& processor, OpenWindow& open, float bad)
 {
     juce::Array<juce::Slider*> sliders;
@@ -116,13 +117,16 @@ void expectNumbersEverywhere (MarivelAudioProcessor& processor, OpenWindow& open
     auto& state = processor.getParameterState();
     for (int index = 0; index < numParameters; ++index)
     {
-        auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterIds[index]));
-        if (parameter == nullptr)
+        auto* parameter = state.getParameter (parameterIds[index]);
+        const float value = state.getRawParameterValue (parameterIds[index])->load();
+        EXPECT_TRUE (std::isfinite (value)) << parameterIds[index];
+        if (dynamic_cast<juce::AudioParameterFloat*> (parameter) == nullptr
+            && dynamic_cast<juce::AudioParameterBool*> (parameter) == nullptr)
             continue;
         const auto& range = parameter->getNormalisableRange();
         const float expected =
             std::isnan (bad) ? defaultInOwnUnits (*parameter) : (bad > 0.0f ? range.end : range.start);
-        EXPECT_EQ (state.getRawParameterValue (parameterIds[index])->load(), expected) << parameterIds[index];
+        EXPECT_EQ (value, expected) << parameterIds[index];
     }
 }
 

@@ -1,6 +1,9 @@
 #include "HostFixture.h"
 
 #include <algorithm>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <limits>
 
 namespace
@@ -216,17 +219,32 @@ TEST_F (PluginParameterTest, TypedNotANumberReadsAsTheDefault)
     }
 }
 
-// A host that sends a not-a-number (an automation point, a value set while playing): the plug-in takes
-// the default, and its saved state holds numbers only.
-TEST_F (PluginParameterTest, AHostsNotANumberIsSavedAsTheDefault)
+// A debug build of the framework says on the error stream that such a value is out of range; nothing
+// else may be said.
+template <typename Work>
+void expectOnlyOutOfRangeComplaints (Work&& work)
 {
-    for (const char* id : floatParameterIds)
-    {
-        ASSERT_TRUE (host().setParameterNormalised (id, 0.7f).wasOk()) << id;
-        host().findParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    }
-    juce::MidiBuffer midi;
-    host().processBlock (512, midi, false);
+    testing::internal::CaptureStderr();
+    work();
+    std::istringstream said (testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline (said, line);)
+        EXPECT_EQ (line, "JUCE Assertion failure in juce_NormalisableRange.h:253");
+}
+
+// A host that sends a not-a-number to every parameter (automation points, values set while playing):
+// the plug-in takes numbers, the default for the float and on/off parameters, and its saved state holds
+// numbers only.
+TEST_F (PluginParameterTest, AHostsNotANumberIsSavedAsANumber)
+{
+    expectOnlyOutOfRangeComplaints ([] {
+        for (const auto& expected : expectedParameters)
+        {
+            ASSERT_TRUE (host().setParameterNormalised (expected.id, 0.7f).wasOk()) << expected.id;
+            host().findParameter (expected.id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        }
+        juce::MidiBuffer midi;
+        host().processBlock (512, midi, false);
+    });
 
     const auto saved = host().saveState();
     const auto hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
@@ -238,15 +256,21 @@ TEST_F (PluginParameterTest, AHostsNotANumberIsSavedAsTheDefault)
     const auto state =
         juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
     ASSERT_NE (state, nullptr);
-    for (const char* id : floatParameterIds)
+    EXPECT_FALSE (state->toString().containsIgnoreCase ("nan")) << state->toString();
+
+    const auto isFloat = [] (const char* id) {
+        return std::any_of (std::begin (floatParameterIds), std::end (floatParameterIds),
+                            [id] (const char* f) { return juce::String (f) == id; });
+    };
+    for (const auto& expected : expectedParameters)
     {
-        const auto* child = state->getChildByAttribute ("id", id);
-        ASSERT_NE (child, nullptr) << id;
-        const auto* parameter = host().findParameter (id);
-        const auto expected = parameter->getText (parameter->getDefaultValue(), 1024);
+        auto* parameter = host().findParameter (expected.id);
+        if (! parameter->isBoolean() && ! isFloat (expected.id))
+            continue;
+        const auto* child = state->getChildByAttribute ("id", expected.id);
+        ASSERT_NE (child, nullptr) << expected.id;
         const auto value = child->getStringAttribute ("value");
-        EXPECT_FALSE (value.containsIgnoreCase ("nan")) << id << " saved as " << value;
-        EXPECT_EQ (parameter->getText (parameter->getValueForText (value), 1024), expected)
-            << id << " saved as " << value;
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (value), 1024), utf8 (expected.defaultText))
+            << expected.id << " saved as " << value;
     }
 }

@@ -171,24 +171,34 @@ TEST (NonFiniteParameters, TypedTextAlwaysGivesANumber)
     }
 }
 
-// What a host's not-a-number leaves behind: the parameter at its default, as the host reads it back
-// and as the next saved state holds it.
-TEST (NonFiniteParameters, AHostsNotANumberLeavesTheDefaultBehind)
+// What a host's not-a-number leaves behind: a number in the value every reader takes (the audio thread,
+// the window, the saved state): the default for a float or on/off parameter, a value of the range for
+// the others, which round it on the way in.
+TEST (NonFiniteParameters, AHostsNotANumberLeavesANumberBehind)
 {
     ProcessorHarness h;
     auto& state = h.processor.getParameterState();
     for (int index = 0; index < numParameters; ++index)
     {
-        if (! isFloatParameter (h.processor, index))
-            continue;
         auto* parameter = state.getParameter (parameterIds[index]);
         parameter->setValueNotifyingHost (0.7f);
         setAsAHostWould (*parameter, std::numeric_limits<float>::quiet_NaN());
-        EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameterIds[index];
-        EXPECT_EQ (state.getRawParameterValue (parameterIds[index])->load(), defaultInOwnUnits (*parameter))
-            << parameterIds[index];
+        const float value = state.getRawParameterValue (parameterIds[index])->load();
+        const auto& range = parameter->getNormalisableRange();
+        EXPECT_TRUE (value >= range.start && value <= range.end) << parameterIds[index] << " holds " << value;
+        if (isFloatParameter (h.processor, index) || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+        {
+            EXPECT_EQ (value, defaultInOwnUnits (*parameter)) << parameterIds[index];
+        }
+        if (isFloatParameter (h.processor, index))
+        {
+            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameterIds[index];
+        }
     }
     juce::MemoryBlock saved;
     h.processor.getStateInformation (saved);
-    EXPECT_FALSE (saved.toString().containsIgnoreCase ("nan")) << saved.toString();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto text = xml->toString();
+    EXPECT_FALSE (text.containsIgnoreCase ("nan")) << text;
 }

@@ -155,9 +155,9 @@ TEST_F (ParameterLayoutTest, TypedNotesAreLimitedByTheRange)
     EXPECT_FLOAT_EQ (low.convertFrom0to1 (low.getValueForText ("99999999999999999999999")), 127.0f);
 }
 
-// The float parameters map, snap and clamp their values exactly as the framework's plain range of the
-// same start, end, step and skew would: hosts and saved automation see the same values as ever.
-TEST_F (ParameterLayoutTest, FloatRangesMapAsTheFrameworksOwn)
+// The float and on/off parameters map, snap and clamp their values exactly as the framework's plain
+// range of the same start, end, step and skew would: hosts and saved automation see the same values.
+TEST_F (ParameterLayoutTest, FloatAndSwitchRangesMapAsTheFrameworksOwn)
 {
     struct FloatRange
     {
@@ -165,9 +165,17 @@ TEST_F (ParameterLayoutTest, FloatRangesMapAsTheFrameworksOwn)
         float start, end, interval, skew;
     };
     const FloatRange ranges[] = {
-        { "strum", 0, 200, 0.1f, 0.45f },    { "humanTime", 0, 40, 0.1f, 0.6f },   { "humanVel", 0, 40, 1, 1 },
-        { "velCurve", -1, 1, 0.01f, 1 },     { "balBass", 0.25f, 1.5f, 0.01f, 1 }, { "balMid", 0.25f, 1.5f, 0.01f, 1 },
-        { "balTop", 0.25f, 1.5f, 0.01f, 1 }, { "previewLevel", -36, 0, 0.1f, 1 },
+        { "strum", 0, 200, 0.1f, 0.45f },
+        { "humanTime", 0, 40, 0.1f, 0.6f },
+        { "humanVel", 0, 40, 1, 1 },
+        { "velCurve", -1, 1, 0.01f, 1 },
+        { "balBass", 0.25f, 1.5f, 0.01f, 1 },
+        { "balMid", 0.25f, 1.5f, 0.01f, 1 },
+        { "balTop", 0.25f, 1.5f, 0.01f, 1 },
+        { "previewLevel", -36, 0, 0.1f, 1 },
+        { "strumSync", 0, 1, 1, 1 },
+        { "latch", 0, 1, 1, 1 },
+        { "preview", 0, 1, 1, 1 },
     };
     for (const auto& r : ranges)
     {
