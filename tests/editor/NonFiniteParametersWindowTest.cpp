@@ -177,9 +177,13 @@ TEST (NonFiniteParametersInTheWindow, AWindowOpenedOnAHostsValueLetsTheLoopRest)
     {
         SCOPED_TRACE (bad);
         ProcessorHarness harness;
-        expectOnlyOutOfRangeComplaints ([&] { setEveryParameterAsAHostWould (harness.processor, bad); });
-        OpenWindow open (harness.processor);
+        std::unique_ptr<OpenWindow> open;
+        expectOnlyOutOfRangeComplaints ([&] {
+            setEveryParameterAsAHostWould (harness.processor, bad);
+            // An on/off switch keeps the host's value as its own, which its button reads when attached.
+            open = std::make_unique<OpenWindow> (harness.processor);
+        });
         EXPECT_TRUE (messageLoopComesToRest());
-        expectNumbersEverywhere (harness.processor, open, bad);
+        expectNumbersEverywhere (harness.processor, *open, bad);
     }
 }

@@ -101,6 +101,12 @@ Played playWithValue (const Settings& settings, int index, float value, Route ro
     return play (h);
 }
 
+bool isSwitch (MarivelAudioProcessor& processor, int index)
+{
+    return dynamic_cast<juce::AudioParameterBool*> (processor.getParameterState().getParameter (parameterIds[index]))
+        != nullptr;
+}
+
 bool isFloatParameter (MarivelAudioProcessor& processor, int index)
 {
     return dynamic_cast<juce::AudioParameterFloat*> (processor.getParameterState().getParameter (parameterIds[index]))
@@ -118,8 +124,9 @@ TEST (NonFiniteParameters, EachParameterPlaysAsItsDefault)
         for (int index = 0; index < numParameters; ++index)
         {
             const auto expected = playWithDefault (*settings, index);
-            // Only a float parameter keeps a host's not-a-number; the others round it on the way in.
-            if (isFloatParameter (probe, index))
+            // A float or on/off parameter takes its default for a host's not-a-number; the others round
+            // it to some value of their range on the way in.
+            if (isFloatParameter (probe, index) || isSwitch (probe, index))
             {
                 EXPECT_TRUE (playWithValue (*settings, index, nan, Route::hostValue) == expected)
                     << parameterIds[index] << " = NaN from the host";
@@ -186,7 +193,7 @@ TEST (NonFiniteParameters, AHostsNotANumberLeavesANumberBehind)
         const float value = state.getRawParameterValue (parameterIds[index])->load();
         const auto& range = parameter->getNormalisableRange();
         EXPECT_TRUE (value >= range.start && value <= range.end) << parameterIds[index] << " holds " << value;
-        if (isFloatParameter (h.processor, index) || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+        if (isFloatParameter (h.processor, index) || isSwitch (h.processor, index))
         {
             EXPECT_EQ (value, defaultInOwnUnits (*parameter)) << parameterIds[index];
         }
