@@ -7,6 +7,7 @@
 # jobs; the libraries built for Windows are kept in MARIVEL_WINDOWS_DEPS (default build-windows-deps)
 # for the next run; MARIVEL_XVFB_DISPLAY=N runs Wine's X server on display N.
 set -euo pipefail
+trap 'echo "scripts/test-windows.sh: line $LINENO failed" >&2' ERR
 cd "$(dirname "$0")/.."
 
 dir=${1:-build-windows}
@@ -69,10 +70,13 @@ if [ -z "$xvfb" ]; then
     exit 1
 fi
 
+# A server left by a stopped run of this prefix goes first: a running one cannot be made persistent.
+wineserver -k 2> /dev/null || true
+mkdir -p "$WINEPREFIX"
+wineserver -p
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot --init > /dev/null 2>&1
 fi
-wineserver -p
 wine cmd /c exit > /dev/null 2>&1
 
 # A Wine program now and then takes many seconds to start: the tests get a generous time limit.
