@@ -2,11 +2,10 @@
 #include "EditorWindow.h"
 #include "HostSession.h"
 #include "MidiFileIO.h"
+#include "ProcessCpuTime.h"
 #include "RealTimeStream.h"
 #include "SequenceRenderer.h"
 #include "WindowCapture.h"
-
-#include <sys/resource.h>
 
 #include <cmath>
 #include <iostream>
@@ -88,6 +87,8 @@ juce::String parseOptions (const juce::StringArray& args, EditorOptions& options
     if (positional.size() != 1)
         return "editor needs one plug-in path";
 
+    if (options.pngPath.isNotEmpty() && ! canCaptureWindows())
+        return "--png is not available on this platform";
     if (options.width > 0 && options.forcedWidth > 0)
         return "--width and --size do not go together";
     if (options.blockSize < 1)
@@ -113,14 +114,6 @@ juce::Result loadStream (const EditorOptions& options, juce::MidiMessageSequence
     const auto last = (juce::int64) std::llround (events.getEndTime());
     loopSamples = (last / options.blockSize + 1) * options.blockSize;
     return juce::Result::ok();
-}
-
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6 + (double) usage.ru_stime.tv_sec
-         + (double) usage.ru_stime.tv_usec * 1.0e-6;
 }
 
 // Lets the window live (ticks, repaints, host messages) for the given time.

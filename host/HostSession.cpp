@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "ParameterValues.h"
+#include "PluginBinary.h"
 
 HostSession::HostSession() = default;
 
@@ -20,7 +21,7 @@ juce::Result HostSession::load (const juce::File& bundle)
         return juce::Result::fail ("No plug-in at " + bundle.getFullPathName());
 
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format.findAllTypesForFile (types, pluginBinaryFor (bundle).getFullPathName());
 
     if (types.isEmpty())
         return juce::Result::fail ("Not a loadable VST3 plug-in: " + bundle.getFullPathName());

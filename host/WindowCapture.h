@@ -2,6 +2,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+// The window-system calls of the editor command: WindowCaptureX11.cpp on Linux, WindowCaptureWindows.cpp
+// on Windows.
+
+// Whether captureXWindow can grab a window's pixels on this platform.
+bool canCaptureWindows();
+
 // The pixels of a mapped X window as the X server shows them, child windows included (a hosted
 // plug-in draws into its own child window). Returns a null image when there is no display or window.
 juce::Image captureXWindow (unsigned long window);

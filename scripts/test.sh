@@ -4,8 +4,11 @@
 #   release  a release build and all its tests;
 #   asan     a debug build (the framework's assertions and leak detector on) of the same tests under
 #            AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer;
-#   tsan     a debug build of the tests that run threads under ThreadSanitizer.
-# MARIVEL_SKIP_SANITIZERS=1 skips the two sanitizer passes; MARIVEL_JOBS sets the parallel jobs.
+#   tsan     a debug build of the tests that run threads under ThreadSanitizer;
+#   windows  the plug-in, the host tool and the tests cross-built for 64-bit Windows and run under Wine,
+#            and the demo melody played through both builds (scripts/test-windows.sh).
+# MARIVEL_SKIP_SANITIZERS=1 skips the two sanitizer passes, MARIVEL_SKIP_WINDOWS=1 the Windows pass;
+# MARIVEL_JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,4 +66,7 @@ pass release release
 if [ "${MARIVEL_SKIP_SANITIZERS:-0}" != "1" ]; then
     pass asan asan
     pass tsan tsan
+fi
+if [ "${MARIVEL_SKIP_WINDOWS:-0}" != "1" ]; then
+    pass windows scripts/test-windows.sh
 fi

@@ -3,6 +3,7 @@
 // crash nor hang, and the good presets around them still load.
 
 #include "PanelTestSupport.h"
+#include "PlatformGuards.h"
 #include "TempUserFolders.h"
 #include "Watchdog.h"
 
@@ -165,4 +166,9 @@ TEST_F (HostilePresetFolderTest, AnEntrySwappedForAFifoAfterTheMenuWasBuiltFails
     EXPECT_EQ (bar.getShownName(), utf8 (getFactoryPresets()[0].name));
     EXPECT_FALSE (processor.getPresetStore().loadUserPreset (files[1]));
 }
+#else
+MARIVEL_TEST_SKIPPED_ON_WINDOWS (HostilePresetFolderTest, BadEntriesAreSkippedAndTheGoodPresetsStillLoad,
+                                 "FIFOs, links and names that are not UTF-8 bytes are POSIX file-system entries")
+MARIVEL_TEST_SKIPPED_ON_WINDOWS (HostilePresetFolderTest, AnEntrySwappedForAFifoAfterTheMenuWasBuiltFailsWithoutWaiting,
+                                 "FIFOs are POSIX file-system entries")
 #endif

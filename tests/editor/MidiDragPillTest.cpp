@@ -3,14 +3,17 @@
 #include "FolderOpener.h"
 #include "MidiExport.h"
 #include "PluginProcessor.h"
+#include "PlatformGuards.h"
 #include "PrivateDragFolder.h"
 #include "SyntheticMouse.h"
 #include "TempUserFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#if ! MARIVEL_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -82,6 +85,7 @@ juce::MemoryBlock expectedClip (MarivelAudioProcessor& processor, int bars)
     return out.getMemoryBlock();
 }
 
+#if ! MARIVEL_WINDOWS
 struct stat linkStatus (const juce::File& f)
 {
     struct stat info
@@ -90,6 +94,7 @@ struct stat linkStatus (const juce::File& f)
     EXPECT_EQ (lstat (f.getFullPathName().toRawUTF8(), &info), 0) << f.getFullPathName();
     return info;
 }
+#endif
 } // namespace
 
 TEST (MidiDragPill, AMoveOfFourPixelsIsAClickAndFiveStartADrag)
@@ -146,11 +151,13 @@ TEST (MidiDragPill, TheDragFileIsTheExportsExactClipInAPrivateFolder)
     ASSERT_EQ (readBack.getNumTracks(), 1);
     EXPECT_EQ (readBack.getTrack (0)->getEndTime(), 4 * 4 * 960.0);
 
+#if ! MARIVEL_WINDOWS // the owner and the file modes are POSIX's
     const auto info = linkStatus (folder);
     EXPECT_TRUE (S_ISDIR (info.st_mode));
     EXPECT_EQ (info.st_mode & 0777, 0700u);
     EXPECT_EQ (info.st_uid, geteuid());
     EXPECT_TRUE (folder.getFileName().contains (juce::String ((juce::uint64) geteuid())));
+#endif
     EXPECT_FALSE (folder.getFileName().contains (juce::String::toHexString ((juce::pointer_sized_int) &rig.processor)));
     EXPECT_EQ (
         folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(),
@@ -227,10 +234,12 @@ TEST (MidiDragPill, AnUnsafeDragFolderIsRefusedWithAnError)
         std::function<void (const juce::File& folder, const juce::File& elsewhere)> plant;
     };
     const Case cases[] = {
+#if ! MARIVEL_WINDOWS // symbolic links and file modes are POSIX's
         { "symbolic link", [] (const juce::File& folder, const juce::File& elsewhere)
           { ASSERT_EQ (symlink (elsewhere.getFullPathName().toRawUTF8(), folder.getFullPathName().toRawUTF8()), 0); } },
         { "open to others", [] (const juce::File& folder, const juce::File&)
           { ASSERT_TRUE (folder.createDirectory().wasOk()); chmod (folder.getFullPathName().toRawUTF8(), 0755); } },
+#endif
         { "a file", [] (const juce::File& folder, const juce::File&)
           { ASSERT_TRUE (folder.replaceWithText ("x")); } },
     };
@@ -323,20 +332,26 @@ TEST (MidiDragPill, ExportFailuresReportAnError)
     const Case cases[] = {
         { "no Music folder", [] (TempUserFolders& f) { setUserFoldersForTesting (f.documents, juce::File()); } },
         { "Marivel is a file", [] (TempUserFolders& f) { f.music.getChildFile ("Marivel").replaceWithText ("x"); } },
+#if ! MARIVEL_WINDOWS // Windows keeps no write permission on a folder
         { "Music is read-only", [] (TempUserFolders& f) { chmod (f.music.getFullPathName().toRawUTF8(), 0500); } },
+#endif
     };
     for (const auto& c : cases)
     {
         PillRig rig;
         c.spoil (rig.folders);
+#if ! MARIVEL_WINDOWS
         if (std::string (c.name) == "Music is read-only"
             && access (rig.folders.music.getFullPathName().toRawUTF8(), W_OK) == 0)
             continue; // running as a user that writes anywhere
+#endif
         rig.pill.handleMenuChoice (3);
         ASSERT_EQ (rig.statuses.size(), 1u) << c.name;
         EXPECT_EQ (rig.statuses[0].text, "ERREUR") << c.name;
         EXPECT_FALSE (rig.statuses[0].ok);
+#if ! MARIVEL_WINDOWS
         chmod (rig.folders.music.getFullPathName().toRawUTF8(), 0700);
+#endif
     }
 }
 
@@ -374,6 +389,7 @@ TEST (MidiDragPill, OpenFolderCreatesItAndReportsWhenItCannotBeShown)
     }
 }
 
+#if ! MARIVEL_WINDOWS
 TEST (FolderOpener, ADesktopOpenerMustExistAndBeExecutable)
 {
     TempUserFolders scratch;
@@ -391,6 +407,10 @@ TEST (FolderOpener, ADesktopOpenerMustExistAndBeExecutable)
 
     EXPECT_FALSE (openFolderInFileBrowser (scratch.root.getChildFile ("missing")));
 }
+#else
+MARIVEL_TEST_SKIPPED_ON_WINDOWS (FolderOpener, ADesktopOpenerMustExistAndBeExecutable,
+                                 "the desktop's opener is looked up on a POSIX search path by its execute bit")
+#endif
 
 TEST (MidiDragPill, PaintsAWarmPillThatLightsWhileDragging)
 {

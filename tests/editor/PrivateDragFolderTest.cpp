@@ -3,14 +3,17 @@
 
 #include "PrivateDragFolder.h"
 
+#include "PlatformGuards.h"
 #include "TempUserFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#if ! MARIVEL_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -19,10 +22,14 @@ const juce::String clipName { "Marivel progression.mid" };
 // Whether anything (a link included, even one that leads nowhere) sits at this path.
 bool entryExists (const juce::File& f)
 {
+#if MARIVEL_WINDOWS
+    return f.exists();
+#else
     struct stat info
     {
     };
     return lstat (f.getFullPathName().toRawUTF8(), &info) == 0;
+#endif
 }
 
 struct Scratch
@@ -55,6 +62,7 @@ TEST (PrivateDragFolder, GoesWithItsOwnerLeavingAnythingItDidNotMake)
         { "nothing else", [] (Scratch&, const juce::File&, const juce::File&) {}, false, false },
         { "another file beside the clip", [] (Scratch&, const juce::File& folder, const juce::File&)
           { ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("x")); }, true, false },
+#if ! MARIVEL_WINDOWS // symbolic links and file modes are POSIX's
         { "the clip replaced by a link", [] (Scratch& s, const juce::File&, const juce::File& clip)
           {
               ASSERT_TRUE (clip.deleteFile());
@@ -67,6 +75,7 @@ TEST (PrivateDragFolder, GoesWithItsOwnerLeavingAnythingItDidNotMake)
           }, true, true },
         { "the folder opened to others", [] (Scratch&, const juce::File& folder, const juce::File&)
           { ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0); }, true, true },
+#endif
     };
 
     for (const auto& c : cases)
@@ -105,7 +114,11 @@ TEST (PrivateDragFolder, AFolderItDidNotCreateStaysWithoutItsClip)
         ASSERT_FALSE (clip.getParentDirectory().exists());
     }
 
+#if MARIVEL_WINDOWS
+    ASSERT_TRUE (clip.getParentDirectory().createDirectory().wasOk());
+#else
     ASSERT_EQ (mkdir (clip.getParentDirectory().getFullPathName().toRawUTF8(), 0700), 0);
+#endif
     {
         PrivateDragFolder second ("tag");
         ASSERT_EQ (second.fileFor (scratch.temporary, clipName), clip);

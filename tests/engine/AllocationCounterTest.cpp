@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "PlatformGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,15 @@ TEST (AllocationCounter, SeesEveryFormOfTheCAllocator)
 {
     EXPECT_GE (allocationsOf ([] { return std::malloc (64); }), 1) << "malloc";
     EXPECT_GE (allocationsOf ([] { return std::calloc (8, 8); }), 1) << "calloc";
+#if MARIVEL_WINDOWS
+    // Windows' own aligned form; its blocks go back through _aligned_free, not free.
+    {
+        AllocationScope scope;
+        void* p = _aligned_malloc (256, 64);
+        EXPECT_GE (scope.count(), 1) << "_aligned_malloc";
+        _aligned_free (p);
+    }
+#else
     EXPECT_GE (allocationsOf ([] { return ::memalign (64, 256); }), 1) << "memalign";
     EXPECT_GE (allocationsOf ([] { return std::aligned_alloc (64, 256); }), 1) << "aligned_alloc";
     EXPECT_GE (allocationsOf ([] {
@@ -38,6 +48,7 @@ TEST (AllocationCounter, SeesEveryFormOfTheCAllocator)
                }),
                1)
         << "posix_memalign";
+#endif
 
     void* grown = std::malloc (16);
     escaped = grown;

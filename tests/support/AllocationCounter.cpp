@@ -8,12 +8,15 @@
 
 // Every heap allocation of the counting thread is seen, whatever asks for it: operator new and the
 // C allocator in all its forms (malloc, calloc, realloc, posix_memalign, aligned_alloc, memalign,
-// valloc, pvalloc), called by our code, the framework or the standard library.
+// valloc, pvalloc; on Windows malloc, calloc, realloc and _aligned_malloc), called by our code, the
+// framework or the standard library.
 //
 // Without a sanitizer the test binary replaces the C allocator itself (glibc lets a program do so)
 // and forwards to glibc's own entry points. A sanitizer owns the allocator, so there the count comes
 // from the sanitizer's allocation hook instead. The thread sanitizer's hook misses the aligned forms:
-// the test binary takes those over and forwards them to the sanitizer's own.
+// the test binary takes those over and forwards them to the sanitizer's own. On Windows the C
+// allocator lives in a system DLL that cannot be replaced: the test binaries are linked with
+// --wrap for each entry point (tests/CMakeLists.txt), so every call linked into them comes here first.
 
 #if defined(__SANITIZE_ADDRESS__)
  #define MARIVEL_COUNT_THROUGH_SANITIZER 1
@@ -33,10 +36,31 @@
  #include <dlfcn.h>
 #endif
 
+#if defined(_WIN32)
+ #include "ThreadCounterWindows.h"
+
+ #include <malloc.h>
+#else
 namespace
 {
 thread_local bool counting = false;
 thread_local long allocations = 0;
+
+void startCounting()
+{
+    allocations = 0;
+    counting = true;
+}
+
+void stopCounting()
+{
+    counting = false;
+}
+
+long countedSoFar()
+{
+    return allocations;
+}
 
 inline void noteAllocation()
 {
@@ -44,21 +68,21 @@ inline void noteAllocation()
         ++allocations;
 }
 } // namespace
+#endif
 
 AllocationScope::AllocationScope()
 {
-    allocations = 0;
-    counting = true;
+    startCounting();
 }
 
 AllocationScope::~AllocationScope()
 {
-    counting = false;
+    stopCounting();
 }
 
 long AllocationScope::count() const
 {
-    return allocations;
+    return countedSoFar();
 }
 
 #ifdef MARIVEL_COUNT_THROUGH_SANITIZER
@@ -125,6 +149,45 @@ void* pvalloc (std::size_t size)
 }
 }
  #endif
+
+#elif defined(_WIN32)
+
+extern "C"
+{
+void* __real_malloc (std::size_t);
+void* __real_calloc (std::size_t, std::size_t);
+void* __real_realloc (void*, std::size_t);
+
+void* __wrap_malloc (std::size_t size)
+{
+    noteAllocation();
+    return __real_malloc (size);
+}
+
+void* __wrap_calloc (std::size_t count, std::size_t size)
+{
+    noteAllocation();
+    return __real_calloc (count, size);
+}
+
+void* __wrap_realloc (void* p, std::size_t size)
+{
+    noteAllocation(); // growing or shrinking in place is still a call into the allocator
+    return __real_realloc (p, size);
+}
+
+// The headers declare _aligned_malloc as imported from the DLL, so calls reach it through its import
+// pointer: that pointer is what is wrapped, and ours leads to a counting function.
+extern void* (*__real___imp__aligned_malloc) (std::size_t, std::size_t);
+
+void* countedAlignedMalloc (std::size_t size, std::size_t alignment)
+{
+    noteAllocation();
+    return __real___imp__aligned_malloc (size, alignment);
+}
+
+void* (*__wrap___imp__aligned_malloc) (std::size_t, std::size_t) = countedAlignedMalloc;
+}
 
 #else
 
@@ -211,6 +274,21 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
+#if defined(_WIN32)
+// Windows' C library has no aligned_alloc: its aligned blocks come from _aligned_malloc and go back
+// through _aligned_free.
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (void* p = _aligned_malloc (size == 0 ? 1 : size, static_cast<std::size_t> (alignment)))
+        return p;
+    throw std::bad_alloc();
+}
+
+void freeAligned (void* p)
+{
+    _aligned_free (p);
+}
+#else
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     const auto a = static_cast<std::size_t> (alignment);
@@ -218,6 +296,12 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
         return p;
     throw std::bad_alloc();
 }
+
+void freeAligned (void* p)
+{
+    std::free (p);
+}
+#endif
 } // namespace
 
 void* operator new (std::size_t size)
@@ -262,19 +346,19 @@ void operator delete[] (void* p, std::size_t) noexcept
 }
 void operator delete (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete[] (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete (void* p, const std::nothrow_t&) noexcept
 {

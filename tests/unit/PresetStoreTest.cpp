@@ -1,5 +1,6 @@
 #include "FactoryPresets.h"
 #include "HarmonyTables.h"
+#include "PlatformGuards.h"
 #include "PluginProcessor.h"
 #include "PresetStore.h"
 #include "PresetTexts.h"
@@ -552,11 +553,15 @@ TEST_F (PresetStoreTest, ALoadedPresetIsNamedAfterItsFileCleanedAndCut)
         { "Evil\xe2\x80\xae"
           "dim",
           "Evildim" },
+#if ! MARIVEL_WINDOWS // Windows' file names cannot hold control characters
         { "Tab\x01Name\xc2\x85\xe2\x81\xa6!", "TabName!" },
+#endif
         { "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
           juce::String::repeatedString ("x", maxPresetNameLength) },
+#if ! MARIVEL_WINDOWS // names there are UTF-16, not bytes: these decode to a lone surrogate
         // Not UTF-8 and so never listed, but a file reference can still name it.
         { "Solo \xed\xa0\x80", utf8 ("Solo \xef\xbf\xbd") },
+#endif
     };
     for (const auto& c : cases)
     {

@@ -37,12 +37,14 @@ struct TempUserFolders
         std::error_code error;
         for (const auto& entry : std::filesystem::recursive_directory_iterator (rootPath(), error))
             if (! entry.is_directory())
-                paths.add (juce::String::fromUTF8 (entry.path().lexically_relative (rootPath()).c_str()));
+                paths.add (
+                    juce::String::fromUTF8 (entry.path().lexically_relative (rootPath()).generic_u8string().c_str()));
         paths.sort (false);
         return paths;
     }
 
-    std::filesystem::path rootPath() const { return std::filesystem::path (root.getFullPathName().toStdString()); }
+    // From UTF-8 explicitly: a narrow path means the ANSI code page on Windows.
+    std::filesystem::path rootPath() const { return std::filesystem::u8path (root.getFullPathName().toRawUTF8()); }
 
     juce::File root;
     juce::File documents { root.getChildFile ("Documents") };

@@ -53,6 +53,11 @@ juce::Image toImage (XImage& xImage)
 }
 } // namespace
 
+bool canCaptureWindows()
+{
+    return true;
+}
+
 juce::Image captureXWindow (unsigned long window)
 {
     auto* display = captureDisplay();

@@ -1,0 +1,4 @@
+#pragma once
+
+// The CPU time (user and system) the whole process has used so far, in seconds.
+double processCpuSeconds();
