@@ -252,6 +252,13 @@ void operator delete[] (void* p) noexcept
 {
     std::free (p);
 }
+// <new> declares the sized forms only where sized deallocation is on (not by default in clang 14).
+#ifndef __cpp_sized_deallocation
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
 void operator delete (void* p, std::size_t) noexcept
 {
     std::free (p);
