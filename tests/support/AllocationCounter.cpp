@@ -32,6 +32,9 @@
 #ifdef MARIVEL_COUNT_ALIGNED_FORMS
  #include <dlfcn.h>
 #endif
+#ifndef MARIVEL_COUNT_THROUGH_SANITIZER
+ #include <malloc.h> // memalign and pvalloc, replaced below
+#endif
 
 namespace
 {
