@@ -27,6 +27,14 @@ if(MARIVEL_SANITIZE)
     set(MARIVEL_SANITIZER_OPTIONS
         -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+    # clang links its sanitizer runtime statically and into executables only: the plug-in, a shared library
+    # linked with --no-undefined, would not link (nor pass the check that all its symbols resolve). Its
+    # shared runtime instead, as GCC links its own, found through the run path each binary carries.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+            OUTPUT_VARIABLE MARIVEL_CLANG_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        add_link_options(-shared-libasan "-Wl,-rpath,${MARIVEL_CLANG_RUNTIME_DIR}")
+    endif()
 endif()
 
 if(MARIVEL_THREAD_SANITIZE)

@@ -15,6 +15,10 @@ else()
         -Werror)
 endif()
 
+# MSVC reads a source file without a byte-order mark in the system's code page: every target reads the
+# project's UTF-8 sources (its accented text) as UTF-8.
+add_compile_options($<$<CXX_COMPILER_ID:MSVC>:/utf-8>)
+
 # Marks files as the project's own: the warnings above, and the sanitizer of the build if any.
 # Files that include the framework say so with FRAMEWORK; the engine's files never do.
 function(marivel_own_sources)

@@ -159,10 +159,10 @@ void ContentBackdrop::cutTiles()
                 designWidth * (column + 1) / tileColumns, designHeight * (row + 1) / tileRows);
             // Whole pixels of the layer, edge to edge with the next tile's.
             const auto pixels =
-                juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (design.getX() * toImage.mat00),
-                                                          juce::roundToInt (design.getY() * toImage.mat11),
-                                                          juce::roundToInt (design.getRight() * toImage.mat00),
-                                                          juce::roundToInt (design.getBottom() * toImage.mat11))
+                juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt ((float) design.getX() * toImage.mat00),
+                                                          juce::roundToInt ((float) design.getY() * toImage.mat11),
+                                                          juce::roundToInt ((float) design.getRight() * toImage.mat00),
+                                                          juce::roundToInt ((float) design.getBottom() * toImage.mat11))
                     .getIntersection (backgroundImage.getBounds());
             tiles.push_back ({ design, pixels.getPosition(), backgroundImage.getClippedImage (pixels) });
         }

@@ -171,9 +171,10 @@ enum class StrumDirection : int32_t
     Alternate,
     Random
 };
+// The last name is two literals (a hex escape would take the "a" after it), kept one element by parentheses.
 inline constexpr const char* strumDirectionNames[] = { "Haut", "Bas", "Altern\xc3\xa9",
-                                                       "Al\xc3\xa9"
-                                                       "atoire" };
+                                                       ("Al\xc3\xa9"
+                                                        "atoire") };
 static_assert (std::size (strumDirectionNames) == toInt (StrumDirection::Random) + 1);
 
 // Where a struck note's velocity comes from.

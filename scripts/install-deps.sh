@@ -9,6 +9,8 @@ packages=(
     libxcursor-dev libxext-dev
     libgtest-dev libbenchmark-dev
     clang-format
+    # The second compiler, and its sanitizer runtimes.
+    clang libclang-rt-14-dev
     python3 python3-mido
     xvfb xauth
     # One known font package: the window's default sans-serif is then DejaVu Sans on every machine.

@@ -46,9 +46,17 @@ release()
     ctest --test-dir build --output-on-failure -j "$jobs"
 }
 
+# Built with clang where the other passes use GCC: every run compiles the project under both, warnings as
+# errors.
 asan()
 {
-    scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMARIVEL_SANITIZE=ON -DMARIVEL_BUILD_BENCHMARKS=OFF
+    # A tree an earlier run configured with GCC starts afresh: CMake, given another compiler, would empty
+    # its cache and configure once without the options below.
+    if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' build-asan/CMakeCache.txt; then
+        rm -rf build-asan
+    fi
+    scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMARIVEL_SANITIZE=ON -DMARIVEL_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -124,18 +124,18 @@ struct KeptShape::Recorder
     // A row like the band above joins it.
     void endRow()
     {
-        auto& bands = owner.bands;
-        if (bands.size() < 2)
+        auto& shapeBands = owner.bands;
+        if (shapeBands.size() < 2)
             return;
-        auto& row = bands.back();
-        auto& above = bands[bands.size() - 2];
+        auto& row = shapeBands.back();
+        auto& above = shapeBands[shapeBands.size() - 2];
         const auto begin = owner.runs.begin();
         if (row.count == above.count
             && std::equal (begin + row.first, begin + row.first + row.count, begin + above.first))
         {
             owner.runs.resize (row.first);
             ++above.height;
-            bands.pop_back();
+            shapeBands.pop_back();
         }
     }
 

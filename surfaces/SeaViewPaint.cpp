@@ -539,7 +539,6 @@ void SeaView::prepareLayers (float scale)
 void SeaView::renderKeysLayer (float scale)
 {
     // It covers the bed only: every frame blends a third of the pixels a view-sized layer would.
-    const auto area = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
     renderWhiteLayer (scale);
 
     // The same bed has the same opaque middle: only its copy needs the new pixels.

@@ -391,7 +391,8 @@ double childCacheBytes (const MarivelContent& content, float scale)
 
     for (auto* child : content.getChildren())
         if (child->getCachedComponentImage() != nullptr && child->isVisible())
-            bytes += 4.0 * std::ceil (child->getWidth() * scale) * std::ceil (child->getHeight() * scale);
+            bytes +=
+                4.0 * std::ceil ((float) child->getWidth() * scale) * std::ceil ((float) child->getHeight() * scale);
 
     return bytes;
 }

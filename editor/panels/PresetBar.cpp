@@ -460,7 +460,7 @@ void PresetBar::paintNameBox (juce::Graphics& g)
         const auto badge = inner.removeFromLeft (juce::jmin (inner.getWidth(), measuredBadgeWidth + badgePadding));
         const auto colour = isStatus ? (statusOk ? Palette::accent : Palette::warm) : bankColour (shownBank);
         g.setColour (colour.withAlpha (isStatus ? 0.3f : 0.15f));
-        g.fillRoundedRectangle (badge.toFloat(), badge.getHeight() * 0.5f);
+        g.fillRoundedRectangle (badge.toFloat(), (float) badge.getHeight() * 0.5f);
         g.setColour (colour);
         g.setFont (font);
         g.drawText (badgeText, badge, juce::Justification::centred, true);

@@ -307,9 +307,9 @@ juce::Image paintedByTheHost (juce::Component& editor)
 // largest size the window asks for), centred.
 juce::Rectangle<float> expectedDesignArea (Size size)
 {
-    const auto scale = std::min ({ size.width / 1000.0f, size.height / 470.0f, 2.0f });
+    const auto scale = std::min ({ (float) size.width / 1000.0f, (float) size.height / 470.0f, 2.0f });
     return juce::Rectangle<float> (1000.0f * scale, 470.0f * scale)
-        .withCentre ({ size.width / 2.0f, size.height / 2.0f });
+        .withCentre ({ (float) size.width / 2.0f, (float) size.height / 2.0f });
 }
 
 // Whether some pixel where the window should draw this design rectangle passes the test.

@@ -35,6 +35,9 @@
 #ifdef MARIVEL_COUNT_ALIGNED_FORMS
  #include <dlfcn.h>
 #endif
+#ifndef MARIVEL_COUNT_THROUGH_SANITIZER
+ #include <malloc.h> // memalign and pvalloc, replaced below
+#endif
 
 #if defined(_WIN32)
  #include "ThreadCounterWindows.h"
@@ -336,6 +339,13 @@ void operator delete[] (void* p) noexcept
 {
     std::free (p);
 }
+// <new> declares the sized forms only where sized deallocation is on (not by default in clang 14).
+#ifndef __cpp_sized_deallocation
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
 void operator delete (void* p, std::size_t) noexcept
 {
     std::free (p);

@@ -454,7 +454,7 @@ TEST (ProcessorState, FuzzedBlocksNeverBreakTheState)
                 break;
             case 2: // random length field
             {
-                const uint32_t length = rng();
+                const auto length = (uint32_t) rng();
                 std::memcpy (bytes + 4, &length, 4);
                 break;
             }

@@ -22,8 +22,8 @@ bool decodes (std::initializer_list<int> bytes)
 TEST (StateXml, AcceptsWhatThePluginWritesAndOrdinaryMarkup)
 {
     const char* texts[] = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<MARIVEL presetName=\"A &amp; B &#233; &#x1F600;\">\r\n"
-        "  <PARAM id=\"root\" value=\"9.0\"/>\r\n  <PADS>\r\n    <PAD degree=\"0\"/>\r\n  </PADS>\r\n</MARIVEL>\r\n",
+        ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<MARIVEL presetName=\"A &amp; B &#233; &#x1F600;\">\r\n"
+         "  <PARAM id=\"root\" value=\"9.0\"/>\r\n  <PADS>\r\n    <PAD degree=\"0\"/>\r\n  </PADS>\r\n</MARIVEL>\r\n"),
         "<MARIVEL><!-- a comment with <b><b><b> and </c> --><![CDATA[ <x><x> ]]><?pi <y> ?></MARIVEL>",
         "<MARIVEL a='single &lt;quotes&gt;' b=\"/> and > inside\"/>",
         "<MARIVEL >text &quot;&apos;&AMP;</MARIVEL>",

@@ -116,8 +116,8 @@ void WaveLayer::drawGlow (juce::Image::BitmapData& pixels, const juce::AffineTra
         auto* row = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
         for (int x = reach.getX(); x < reach.getRight(); ++x)
         {
-            const double dy = inverse.mat10 * x + lineY;
-            const double dx = inverse.mat00 * x + lineX;
+            const double dy = inverse.mat10 * (float) x + lineY;
+            const double dx = inverse.mat00 * (float) x + lineX;
             const double distance = dx * dx + dy * dy;
             if (distance >= maxDistance)
                 continue;
