@@ -56,8 +56,6 @@ MarivelContent::MarivelContent (ViewModel& owner)
     for (auto* view : std::initializer_list<juce::Component*> { &presetBar, &sea, &whirlpool, &pads, &tabSelector,
                                                                 &panicButton, &analyseButton })
         addAndMakeVisible (view);
-    sea.setUnderlay (&backdrop);
-    whirlpool.setUnderlay (&backdrop);
 
     addChildComponent (voicingView);
     addChildComponent (learnBox);
@@ -170,14 +168,9 @@ void MarivelContent::setTickSources (TickSources& sources)
 
 void MarivelContent::paint (juce::Graphics& g)
 {
-    // The sea and the whirlpool paint their whole area over a copy of the backdrop where they can, and the
-    // sea its keyboard opaque anyway: the backdrop under them would only be painted over.
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // The sea paints its keyboard opaque: the backdrop under it would only be painted over.
     if (sea.isVisible())
-        g.excludeClipRegion (sea.coversItsAreaAt (physical) ? sea.getBounds()
-                                                            : sea.getOpaqueArea() + sea.getPosition());
-    if (whirlpool.isVisible() && whirlpool.coversItsAreaAt (physical))
-        g.excludeClipRegion (whirlpool.getBounds());
+        g.excludeClipRegion (sea.getOpaqueArea() + sea.getPosition());
 
     backdrop.paint (g, { versionText, scaleHeaderText, headerWarm, sea.getBounds() });
 }

@@ -326,7 +326,6 @@ void SeaView::resized()
     labelArea = { 0.0f, labelTop, w, labelHeight };
     keysDirty = true;
     labelLayout = layOutLabel();
-    labelImage = {}; // laid out again: drawn again at the next paint
-    marksScale = 0.0f;
+    labelLayer.reset(); // laid out again: drawn again at the next paint
     forgetKeptLabels();
 }

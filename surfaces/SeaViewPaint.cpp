@@ -7,12 +7,11 @@
 #include "SeaKeys.h"
 #include "TickSources.h"
 #include "look/DrawingHelpers.h"
-#include "look/LayerImages.h"
 #include "look/Palette.h"
 #include "Utf8Text.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using marivel::ChordLabel;
 using marivel::pitchClass;
@@ -98,40 +97,6 @@ constexpr float emptyFontHeight = 12.0f, emptyKerning = 0.2f;
 constexpr float symbolFontHeight = 40.0f, symbolKerning = -0.02f;
 constexpr float degreeFontHeight = 20.0f, degreeWidth = 160.0f;
 constexpr float notesFontHeight = 9.5f, notesKerning = 0.1f;
-
-// Parts of the keyboard drawn over the unlit white keys.
-constexpr int soundingWhiteKeys = 1, blackKeys = 2, soundingBlackKeys = 4, allKeyParts = 7;
-constexpr float blackKeyHeight = 0.6f; // of the keyboard's height
-
-// Draws view coordinates into a layer image that covers `area` at the pixel scale.
-juce::AffineTransform layerTransform (juce::Rectangle<float> area, float scale)
-{
-    return juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (scale);
-}
-
-// The layer's pixels under a view area, grown by one for the edges' smoothing.
-juce::Rectangle<int> layerPixels (juce::Rectangle<float> area, juce::Rectangle<float> layerArea, float scale)
-{
-    return area.transformedBy (layerTransform (layerArea, scale)).getSmallestIntegerContainer().expanded (1);
-}
-
-// Adds an area to a list of areas none of which touch: any it touches are merged into it, so a run of
-// neighbouring keys is drawn again as one area rather than many splinters.
-void addMerged (juce::Array<juce::Rectangle<int>>& areas, juce::Rectangle<int> area)
-{
-    if (area.isEmpty())
-        return;
-    for (int i = areas.size(); --i >= 0;)
-    {
-        if (areas.getReference (i).expanded (1).intersects (area))
-        {
-            area = area.getUnion (areas.getReference (i));
-            areas.remove (i);
-            i = areas.size(); // the grown area may now touch one already passed
-        }
-    }
-    areas.add (area);
-}
 
 float textWidth (const juce::Font& font, const juce::String& text)
 {
@@ -234,7 +199,7 @@ void SeaView::repaintChanges()
         repaint (bubbleArea);
 
     // A new name: where the last one was and where the new one goes.
-    if (! labelImage.isValid() || (labelDirty && ! sameLabel (label, labelInImage)))
+    if (! labelLayer.isValid() || (labelDirty && ! sameLabel (label, labelInImage)))
         repaint (paintedLabel.getUnion (labelPaintArea (labelLayout)));
     else if (labelOpacity() != paintedLabelOpacity)
         repaint (paintedLabel.getUnion (labelPaintArea (layoutInImage)));
@@ -256,7 +221,7 @@ int SeaView::waterLinesBottom() const
 
 bool SeaView::keysChanged() const
 {
-    if (keysDirty || ! keysImage.isValid())
+    if (keysDirty || ! keysLayer.isValid())
         return true;
     for (int note = lowestKey; note <= highestKey; ++note)
     {
@@ -314,23 +279,23 @@ void SeaView::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    // Below one pixel a unit the layers are made at one and drawn smaller: the sounding keys are then drawn
-    // live at the window's pixels over the unlit layers, as their finer edges need, rather than kept.
-    keysDrawnLive = physical < 0.99f;
-    prepareLayers (juce::jmax (1.0f, physical));
+    prepareLayers (PixelGrid::of (g, *this));
     const float time = clockTime();
     const auto clip = g.getClipBounds();
 
-    if (frame.begin (g, *this, underlay, opaqueKeysInFrame (physical)))
+    paintBubbles (g);
+    if (layersKept)
     {
-        paintFramed (time);
-        frame.end (g);
+        labelLayer.paint (g, labelOpacity());
+        keysLayer.paint (g);
     }
     else
     {
-        paintDirect (g, time);
+        drawLayersDirectly (g);
     }
+    paintHeldMarks (g);
+    paintWaterLines (g, time);
+    paintSurfaceLine (g, time);
 
     // What the screen shows afterwards: outside the clip, what an earlier paint left there.
     const auto bubblesNow = bubblesArea();
@@ -341,417 +306,142 @@ void SeaView::paint (juce::Graphics& g)
     paintedLabelOpacity = labelShownWhole ? labelOpacity() : -1.0f;
 }
 
-void SeaView::paintDirect (juce::Graphics& g, float time)
+void SeaView::drawLayersDirectly (juce::Graphics& g)
 {
-    paintBubbles ([&] (const juce::Image& sprite, juce::Point<float> origin, float opacity) {
-        g.setOpacity (opacity);
-        g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / imageScale).translated (origin));
-    });
-    g.setOpacity (labelOpacity());
-    g.drawImageTransformed (labelImage, juce::AffineTransform::scale (1.0f / imageScale)
-                                            .translated (labelArea.getPosition() + layoutInImage.area.getPosition()));
-    g.setOpacity (1.0f);
-
-    if (keysDrawnLive)
-        paintKeysLive (g);
-    else
-        drawPieces (g, keyPieces, keyPieceAreas);
-    paintHeldMarks (g);
-    paintWaterLines (g, time);
-    paintSurfaceLine (g, time);
-}
-
-juce::Rectangle<int> SeaView::opaqueKeysInFrame (float frameScale) const
-{
-    // The keys' opaque middle is laid over everything blended before it: no backdrop needed under it.
-    if (keysDrawnLive || ! keyPieces[opaquePiece].isValid())
-        return {};
-    return ViewFrame::wholePixelArea (keyPieces[opaquePiece], keyPieceOrigin (opaquePiece), imageScale, frameScale);
-}
-
-juce::Point<float> SeaView::keyPieceOrigin (int piece) const
-{
-    return keysArea.getPosition() + keyPieceAreas[piece].getPosition().toFloat() / imageScale;
-}
-
-void SeaView::paintFramed (float time)
-{
-    // The same layers in the same order, blended straight into the frame over the backdrop.
-    paintBubbles ([&] (const juce::Image& sprite, juce::Point<float> origin, float opacity) {
-        frame.blendLayer (sprite, origin, imageScale, opacity);
-    });
-    frame.blendLayer (labelImage, labelArea.getPosition() + layoutInImage.area.getPosition(), imageScale,
-                      labelOpacity());
-    for (int i = 0; i < numKeyPieces; ++i)
-        frame.blendLayer (keyPieces[i], keyPieceOrigin (i), imageScale);
-
-    // The held keys' marks, as the framework fills them where they lie among the window's pixels.
-    blendHeldMarks();
-
-    // Lines are filled in the screen's pixels (the content's), as the framework fills them there.
-    const auto toScreen = screenTransform();
-    const auto everywhere = frame.getRegionBounds() + frame.getCorner();
-
-    // The water lines stay over the keys; the surface line runs just above them.
-    const auto waterClip =
-        keyboardArea.toNearestIntEdges().toFloat().transformedBy (toScreen).getSmallestIntegerContainer();
-    for (int j = 0; j < numWaterLines; ++j)
-        strokeWaterLine (waterLine (j, time), waterLineThickness (j), waterClip);
-    const auto& surface = surfaceLine (time);
-    strokeFramed (surface, surfaceGlowThickness, surfaceGlow, everywhere);
-    strokeFramed (surface, surfaceHighlightThickness, surfaceHighlight, everywhere);
-}
-
-void SeaView::blendHeldMarks()
-{
-    const auto corner = frame.getCorner();
-    if (marksScale != frame.getScale() || marksCorner != corner)
     {
-        marksScale = frame.getScale();
-        marksCorner = corner;
-        const auto toScreen = screenTransform();
-        const auto framePixels = getLocalBounds().toFloat().transformedBy (juce::AffineTransform::scale (marksScale));
-        auto& path = scratchPaths()[surfacePathIndex];
-        for (int note = lowestKey; note <= highestKey; ++note)
-        {
-            path.clear();
-            path.addEllipse (heldMark (keyBounds (note), isBlackNote (note)));
-            heldMarks[note - lowestKey].prepare (path, toScreen, framePixels.getSmallestIntegerContainer(), corner);
-        }
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion ((layoutInImage.area + labelArea.getPosition()).getSmallestIntegerContainer());
+        g.beginTransparencyLayer (labelOpacity());
+        g.addTransform (juce::AffineTransform::translation (labelArea.getPosition()));
+        drawLabel (g);
+        g.endTransparencyLayer();
     }
+    drawWhiteKeys (g);
+    drawKeysOverWhite (g, keysArea);
+}
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+void SeaView::prepareLayers (const PixelGrid& onGrid)
+{
+    if (onGrid != grid)
     {
-        const auto& mark = heldMarks[note - lowestKey];
-        if (! isHeld (note) || ! mark.getBounds().intersects (frame.getRegionBounds()))
-            continue;
-        for (const auto& region : frame.getRegions())
-            mark.fill (frame.pixels(), region, heldMarkColour);
-    }
-}
-
-juce::AffineTransform SeaView::screenTransform() const
-{
-    return juce::AffineTransform::scale (frame.getScale()).translated (frame.getCorner().toFloat());
-}
-
-bool SeaView::beginShape (juce::Rectangle<float> screenPixels)
-{
-    const auto area = screenPixels.getSmallestIntegerContainer().expanded (1).getIntersection (frame.getRegionBounds()
-                                                                                               + frame.getCorner());
-    if (area.isEmpty())
-        return false;
-    raster.begin (area);
-    return true;
-}
-
-void SeaView::blendShape (juce::Colour colour, juce::Rectangle<int> clip)
-{
-    // A small shape meets few of the regions: the others are passed over here.
-    const auto shape = raster.getArea().getIntersection (clip);
-    const auto pixel = colour.getPixelARGB();
-    for (const auto& region : frame.getRegions())
-        if (const auto part = (region + frame.getCorner()).getIntersection (shape); ! part.isEmpty())
-            raster.blendInto (frame.pixels(), pixel, part, frame.getCorner());
-}
-
-void SeaView::toScreenPixels (const std::vector<juce::Point<float>>& points)
-{
-    const auto toScreen = screenTransform();
-    linePixels.resize (points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        linePixels[i] = points[i].transformedBy (toScreen);
-}
-
-void SeaView::strokeFramed (const std::vector<juce::Point<float>>& points, float thickness, juce::Colour colour,
-                            juce::Rectangle<int> clip)
-{
-    if (points.size() < 2)
-        return;
-    const float c = frame.getScale();
-    toScreenPixels (points);
-    const auto bounds = juce::Rectangle<float>::findAreaContainingPoints (linePixels.data(), (int) linePixels.size());
-    // Mitred joints of these gentle lines reach no further than the thickness beyond the points.
-    if (! beginShape (bounds.expanded (thickness * c).getIntersection (clip.toFloat())))
-        return;
-    raster.addMitredStroke (linePixels.data(), (int) linePixels.size(), thickness * c);
-    blendShape (colour, clip);
-}
-
-void SeaView::strokeWaterLine (const std::vector<juce::Point<float>>& points, float thickness,
-                               juce::Rectangle<int> clip)
-{
-    toScreenPixels (points);
-    waterStroke.set (linePixels.data(), (int) linePixels.size(), thickness * frame.getScale(),
-                     clip.getIntersection (frame.getRegionBounds() + frame.getCorner()));
-    const auto pixel = waterColour.getPixelARGB();
-    // The regions (which never overlap) often meet the line as bands that join into one rectangle: the
-    // line is then blended in one pass over its columns rather than one for each.
-    juce::Rectangle<int> joined;
-    int64_t joinedArea = 0;
-    for (const auto& region : frame.getRegions())
-        if (const auto part = (region + frame.getCorner()).getIntersection (waterStroke.getBounds()); ! part.isEmpty())
-        {
-            joined = joined.isEmpty() ? part : joined.getUnion (part);
-            joinedArea += (int64_t) part.getWidth() * part.getHeight();
-        }
-    if (joinedArea == (int64_t) joined.getWidth() * joined.getHeight())
-    {
-        waterStroke.blendInto (frame.pixels(), pixel, joined, frame.getCorner());
-        return;
-    }
-    for (const auto& region : frame.getRegions())
-        if (const auto part = (region + frame.getCorner()).getIntersection (waterStroke.getBounds()); ! part.isEmpty())
-            waterStroke.blendInto (frame.pixels(), pixel, part, frame.getCorner());
-}
-
-void SeaView::prepareLayers (float scale)
-{
-    if (std::abs (scale - imageScale) > 0.01f)
-    {
-        imageScale = scale;
+        const bool newScale = std::abs (onGrid.scale - grid.scale) > 1.0e-3f;
+        grid = onGrid;
         keysDirty = true;
-        labelImage = {};
+        labelLayer.reset();
         forgetKeptLabels();
-        for (auto& colour : bubbleSprites)
-            for (auto& sprite : colour)
-                sprite = {};
+        if (newScale)
+            for (auto& colour : bubbleSprites)
+                for (auto& sprite : colour)
+                    sprite = {};
     }
-    if (keysDrawnLive)
-        renderUnlitLayers (imageScale);
-    else if (keysDirty || ! keysImage.isValid())
-        renderKeysLayer (imageScale);
+    if (keysDirty || ! keysLayer.isValid())
+        renderKeysLayer();
     else
         mendKeysLayer();
-    if (! labelImage.isValid())
-        renderLabelLayer (imageScale);
+    if (! labelLayer.isValid())
+        renderLabelLayer();
     else if (labelDirty && ! sameLabel (label, labelInImage) && ! takeKeptLabel())
     {
         keepLabelLayer();
-        renderLabelLayer (imageScale);
+        renderLabelLayer();
     }
     labelDirty = false;
+}
+
+void SeaView::paintHeldMarks (juce::Graphics& g) const
+{
+    g.setColour (heldMarkColour);
+    for (int note = lowestKey; note <= highestKey; ++note)
+    {
+        if (! isHeld (note))
+            continue;
+        const auto mark = heldMark (keyBounds (note), isBlackNote (note));
+        const ScopedShapeClip clip (g, mark);
+        g.fillEllipse (mark);
+    }
 }
 
 //==============================================================================
 // The keys layer.
 
-void SeaView::renderKeysLayer (float scale)
+void SeaView::renderKeysLayer()
 {
-    // It covers the bed only: every frame blends a third of the pixels a view-sized layer would.
-    const auto area = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
-    renderWhiteLayer (scale);
-
-    // The same bed has the same opaque middle: only its copy needs the new pixels.
-    const bool sameGeometry =
-        keysImage.isValid() && keysImage.getBounds() == whiteKeysImage.getBounds() && keyPieces[opaquePiece].isValid();
-    if (! sameGeometry)
-        keysImage = juce::Image (juce::Image::ARGB, whiteKeysImage.getWidth(), whiteKeysImage.getHeight(), false);
-    redrawKeys (keysImage.getBounds());
-    keepKeyShapes();
-    if (sameGeometry)
-        copyIntoOpaquePiece (keysImage.getBounds());
-    else
-        splitLayer (keysImage, keyPieces, keyPieceAreas, true);
-    keysDirty = false;
-    unlitLayersDirty = true;
-}
-
-void SeaView::renderWhiteLayer (float scale)
-{
+    // It covers the bed only: every frame lays a third of the pixels a view-sized layer would.
     keysArea = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
-    prepareLayerImage (whiteKeysImage, keysArea.toNearestInt(), scale);
-    juce::Graphics g (whiteKeysImage);
-    g.addTransform (layerTransform (keysArea, scale));
-    drawWhiteKeys (g);
-}
-
-void SeaView::renderUnlitLayers (float scale)
-{
-    if (! keysDirty && ! unlitLayersDirty && blackKeysImage.isValid())
-        return;
-    renderWhiteLayer (scale);
-    splitLayer (whiteKeysImage, whitePieces, whitePieceAreas, false);
-    blackLayerArea = keyboardArea.withHeight (blackKeyHeight * keyboardArea.getHeight())
-                         .expanded (0.0f, 1.0f)
-                         .getSmallestIntegerContainer()
-                         .toFloat();
-    prepareLayerImage (blackKeysImage, blackLayerArea.toNearestInt(), scale);
-    {
-        juce::Graphics g (blackKeysImage);
-        g.addTransform (layerTransform (blackLayerArea, scale));
-        drawKeysOverWhite (g, blackLayerArea, blackKeys);
-    }
+    whiteKeysLayer.prepare (grid, keysArea);
+    drawWhiteKeys (*whiteKeysLayer.draw());
+    keysLayer.prepare (grid, keysArea);
+    mendPixels.clear();
+    mendPixels.add (keysLayer.getImage().getBounds());
+    redrawKeys (mendPixels);
     keysDirty = false;
-    unlitLayersDirty = false;
-    keysImage = {}; // the kept keyboard is made again when the window grows back
-}
-
-void SeaView::paintKeysLive (juce::Graphics& g) const
-{
-    drawPieces (g, whitePieces, whitePieceAreas);
-    drawKeysOverWhite (g, keysArea, soundingWhiteKeys);
-    g.drawImageTransformed (blackKeysImage,
-                            juce::AffineTransform::scale (1.0f / imageScale).translated (blackLayerArea.getPosition()));
-    drawKeysOverWhite (g, keysArea, soundingBlackKeys);
-}
-
-void SeaView::drawPieces (juce::Graphics& g, const juce::Image* pieces, const juce::Rectangle<int>* areas) const
-{
-    for (int i = 0; i < numKeyPieces; ++i)
-        g.drawImageTransformed (pieces[i], juce::AffineTransform::translation (areas[i].getPosition().toFloat())
-                                               .scaled (1.0f / imageScale)
-                                               .translated (keysArea.getPosition()));
 }
 
 void SeaView::mendKeysLayer()
 {
-    mendAreas.clearQuick();
-    addKeyChanges (mendAreas);
-    for (const auto& area : mendAreas)
-    {
-        layKeys (area);
-        copyIntoOpaquePiece (area);
-    }
+    mendPixels.clear();
+    addKeyChanges (mendPixels);
+    if (! mendPixels.isEmpty())
+        redrawKeys (mendPixels);
 }
 
-void SeaView::redrawKeys (juce::Rectangle<int> area)
+void SeaView::redrawKeys (const juce::RectangleList<int>& pixels)
 {
     std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
     bassInImage = bassNote;
-    copyPixels (whiteKeysImage, keysImage, area);
-    const auto toLayer = layerTransform (keysArea, imageScale);
-    juce::Graphics g (keysImage);
-    g.reduceClipRegion (area);
-    g.addTransform (toLayer);
-    drawKeysOverWhite (g, area.toFloat().transformedBy (toLayer.inverted()), allKeyParts);
-}
-
-namespace
-{
-// A gradient's colour on each row of a layer covering `layerArea` at the scale: the framework's own
-// fill of a column, so each row's colour is the one it gives the keys.
-void keepGradient (std::vector<juce::PixelARGB>& rows, KeyGradientColours colours, juce::Rectangle<float> key,
-                   juce::Rectangle<float> layerArea, float scale, int height)
-{
-    juce::Image column (juce::Image::ARGB, 1, height, true);
+    keysLayer.copyFrom (whiteKeysLayer, pixels);
+    const auto toView = keysLayer.viewToPixels().inverted();
+    for (const auto& area : pixels)
     {
-        juce::Graphics g (column);
-        g.addTransform (layerTransform (layerArea, scale));
-        setKeyGradient (g, keyGradientSlot, colours, key);
-        g.fillRect (layerArea.withX (layerArea.getX() - 2.0f).withWidth (4.0f).expanded (0.0f, 2.0f));
+        const juce::RectangleList<int> only (area);
+        drawKeysOverWhite (*keysLayer.draw (&only), area.toFloat().transformedBy (toView));
     }
-    rows.resize ((size_t) height);
-    const juce::Image::BitmapData pixels (column, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < height; ++y)
-        rows[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (0, y));
 }
-} // namespace
 
-void SeaView::keepKeyShapes()
+void SeaView::addKeyChanges (juce::RectangleList<int>& pixels) const
 {
-    const auto toLayer = layerTransform (keysArea, imageScale);
-    const auto bounds = keysImage.getBounds();
-    const uint16_t mask = scaleMask (keyScale, keyRoot);
-    auto& path = scratchPaths()[waterPathIndex];
+    // The columns the shapes drawn over the white keys take (black keys, sounding white keys' glows),
+    // joined where they touch: a mend's edges fall between them, never across one, as the framework fills
+    // a shape cut by a clip's edge a level differently from the shape drawn whole. Whole columns, so no
+    // shape meets the clip's top or bottom either.
+    const float margin = 2.0f / grid.scale;
+    int numSpans = 0;
     for (int note = lowestKey; note <= highestKey; ++note)
     {
-        auto& shapes = keyShapes[note - lowestKey];
         const auto key = keyBounds (note);
-        const bool black = isBlackNote (note);
-        path.clear();
-        path.addRoundedRectangle (black ? shadowArea (key) : glowArea (key), black ? blackKeyCorner : glowCorner);
-        shapes.outer.prepare (path, toLayer, bounds);
-        path.clear();
-        path.addRoundedRectangle (key, black ? blackKeyCorner : whiteKeyCorner);
-        shapes.body.prepare (path, toLayer, bounds);
-        path.clear();
-        if (black && hasPitchClass (mask, pitchClass (note)))
-            path.addEllipse (blackKeyDot (key));
-        shapes.dot.prepare (path, toLayer, bounds);
+        if (isBlackNote (note))
+            drawnSpans[(size_t) numSpans++] = shadowArea (key).getHorizontalRange().expanded (margin);
+        else if (isSounding (note))
+            drawnSpans[(size_t) numSpans++] = glowArea (key).getHorizontalRange().expanded (margin);
     }
-
-    const auto white = keyBounds (lowestKey);
-    const auto black = keyBounds (lowestKey + 1);
-    const auto keep = [&] (KeyGradient which, KeyGradientColours colours, juce::Rectangle<float> key) {
-        keepGradient (keyGradients[which], colours, key, keysArea, imageScale, keysImage.getHeight());
-    };
-    keep (soundingWhiteAccent, soundingWhiteGradient (Palette::accent), white);
-    keep (soundingWhiteWarm, soundingWhiteGradient (Palette::warm), white);
-    keep (blackInScale, blackKeyGradient (true), black);
-    keep (blackOutOfScale, blackKeyGradient (false), black);
-    keep (soundingBlackAccent, soundingBlackGradient (Palette::accent), black);
-    keep (soundingBlackWarm, soundingBlackGradient (Palette::warm), black);
-}
-
-void SeaView::layKeys (juce::Rectangle<int> area)
-{
-    // The same shapes in the same order as drawKeysOverWhite draws them.
-    std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
-    bassInImage = bassNote;
-    copyPixels (whiteKeysImage, keysImage, area);
-    const juce::Image::BitmapData pixels (keysImage, juce::Image::BitmapData::readWrite);
-    const uint16_t mask = scaleMask (keyScale, keyRoot);
-    const auto reaches = [&] (const KeptShape& shape) { return shape.getBounds().intersects (area); };
-
-    for (int note = lowestKey; note <= highestKey; ++note)
+    std::sort (drawnSpans.begin(), drawnSpans.begin() + numSpans,
+               [] (juce::Range<float> a, juce::Range<float> b) { return a.getStart() < b.getStart(); });
+    int joined = 0;
+    for (int i = 0; i < numSpans; ++i)
     {
-        const auto& shapes = keyShapes[note - lowestKey];
-        if (isBlackNote (note) || ! isSounding (note) || ! reaches (shapes.outer))
-            continue;
-        const bool bass = note == bassNote;
-        shapes.outer.fill (pixels, area, glowColour (soundingColour (note, bassNote)));
-        shapes.body.fill (pixels, area, keyGradients[bass ? soundingWhiteWarm : soundingWhiteAccent]);
+        if (joined > 0 && drawnSpans[(size_t) joined - 1].intersects (drawnSpans[(size_t) i]))
+            drawnSpans[(size_t) joined - 1] = drawnSpans[(size_t) joined - 1].getUnionWith (drawnSpans[(size_t) i]);
+        else
+            drawnSpans[(size_t) joined++] = drawnSpans[(size_t) i];
     }
-    for (int note = lowestKey; note <= highestKey; ++note)
-    {
-        const auto& shapes = keyShapes[note - lowestKey];
-        if (! isBlackNote (note) || ! reaches (shapes.outer))
-            continue;
-        const bool inScale = hasPitchClass (mask, pitchClass (note));
-        shapes.outer.fill (pixels, area, keyShadow);
-        shapes.body.fill (pixels, area, keyGradients[inScale ? blackInScale : blackOutOfScale]);
-        if (inScale)
-            shapes.dot.fill (pixels, area, blackKeyDotColour);
-    }
-    for (int note = lowestKey; note <= highestKey; ++note)
-    {
-        const auto& shapes = keyShapes[note - lowestKey];
-        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (shapes.outer))
-            continue;
-        const bool bass = note == bassNote;
-        shapes.outer.fill (pixels, area, keyShadow);
-        shapes.body.fill (pixels, area, keyGradients[bass ? soundingBlackWarm : soundingBlackAccent]);
-    }
-}
 
-void SeaView::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
-{
-    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    const juce::Image::BitmapData destination (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                               juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < area.getHeight(); ++y)
-        std::memcpy (destination.getLinePointer (y), source.getLinePointer (y),
-                     (size_t) (area.getWidth() * source.pixelStride));
-}
-
-void SeaView::addKeyChanges (juce::Array<juce::Rectangle<int>>& areas) const
-{
-    const auto bounds = keysImage.getBounds();
-    const auto add = [&] (juce::Rectangle<float> area) {
-        addMerged (areas, layerPixels (area, keysArea, imageScale).getIntersection (bounds));
-    };
-
+    const auto height = keysLayer.getImage().getHeight();
     for (int note = lowestKey; note <= highestKey; ++note)
     {
         const bool sounding = isSounding (note);
         const bool wasSounding = seakeys::testBit (soundingInImage, note);
-        const bool black = isBlackNote (note);
-        const auto key = keyBounds (note);
+        if (sounding == wasSounding
+            && ! (sounding && soundingColour (note, bassNote) != soundingColour (note, bassInImage)))
+            continue;
         // A white key's glow spreads two units either side; a black key's shadow one.
-        if (sounding != wasSounding
-            || (sounding && soundingColour (note, bassNote) != soundingColour (note, bassInImage)))
-            add (black ? key.expanded (1.0f) : key.expanded (2.0f, 0.0f));
+        const auto key = keyBounds (note);
+        auto columns = (isBlackNote (note) ? key.expanded (1.0f) : key.expanded (2.0f, 0.0f)).getHorizontalRange();
+        for (int i = 0; i < joined; ++i)
+            if (drawnSpans[(size_t) i].intersects (columns))
+                columns = columns.getUnionWith (drawnSpans[(size_t) i]);
+        pixels.add (keysLayer.pixelsUnder (keysArea.withX (columns.getStart()).withWidth (columns.getLength()))
+                        .withY (0)
+                        .withHeight (height));
     }
 }
 
@@ -797,14 +487,13 @@ void SeaView::drawWhiteKeys (juce::Graphics& g) const
     }
 }
 
-void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip, int parts) const
+void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const
 {
-    // Only what reaches the clip is drawn, in the layers' order: sounding white keys, black keys, sounding
-    // black keys.
+    // Only what reaches the clip is drawn, in this order: sounding white keys, black keys, sounding black keys.
     const uint16_t mask = scaleMask (keyScale, keyRoot);
     const auto reaches = [&] (juce::Rectangle<float> area) { return area.expanded (1.0f).intersects (clip); };
 
-    for (int note = lowestKey; note <= highestKey && (parts & soundingWhiteKeys) != 0; ++note)
+    for (int note = lowestKey; note <= highestKey; ++note)
     {
         const auto key = keyBounds (note);
         if (isBlackNote (note) || ! isSounding (note) || ! reaches (glowArea (key)))
@@ -816,7 +505,7 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip,
         g.fillRoundedRectangle (key, whiteKeyCorner);
     }
 
-    for (int note = lowestKey; note <= highestKey && (parts & blackKeys) != 0; ++note)
+    for (int note = lowestKey; note <= highestKey; ++note)
     {
         const auto key = keyBounds (note);
         if (! isBlackNote (note) || ! reaches (shadowArea (key)))
@@ -834,7 +523,7 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip,
         }
     }
 
-    for (int note = lowestKey; note <= highestKey && (parts & soundingBlackKeys) != 0; ++note)
+    for (int note = lowestKey; note <= highestKey; ++note)
     {
         const auto key = keyBounds (note);
         if (! isBlackNote (note) || ! isSounding (note) || ! reaches (shadowArea (key)))
@@ -845,78 +534,6 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip,
         setKeyGradient (g, keyGradientSlot, soundingBlackGradient (soundingColour (note, bassNote)), key);
         g.fillRoundedRectangle (key, blackKeyCorner);
     }
-}
-
-void SeaView::paintHeldMarks (juce::Graphics& g) const
-{
-    g.setColour (heldMarkColour);
-    for (int note = lowestKey; note <= highestKey; ++note)
-    {
-        if (! isHeld (note))
-            continue;
-        const auto mark = heldMark (keyBounds (note), isBlackNote (note));
-        const ScopedShapeClip clip (g, mark);
-        g.fillEllipse (mark);
-    }
-}
-
-void SeaView::splitLayer (const juce::Image& layer, juce::Image* pieces, juce::Rectangle<int>* areas, bool opaqueCopy)
-{
-    // The opaque middle: the columns opaque on the layer's middle row, and the rows opaque across them.
-    const int width = layer.getWidth();
-    const int height = layer.getHeight();
-    int left = 0, right = width, top = 0, bottom = 0;
-    {
-        const juce::Image::BitmapData pixels (layer, 0, 0, width, height);
-        const auto opaque = [&] (int x, int y) { return pixels.getPixelColour (x, y).getAlpha() == 255; };
-        const int middleRow = height / 2;
-        while (left < width && ! opaque (left, middleRow))
-            ++left;
-        while (right > left && ! opaque (right - 1, middleRow))
-            --right;
-        const auto rowIsOpaque = [&] (int y) {
-            for (int x = left; x < right; ++x)
-                if (! opaque (x, y))
-                    return false;
-            return true;
-        };
-        top = middleRow;
-        while (top > 0 && rowIsOpaque (top - 1))
-            --top;
-        bottom = top;
-        while (bottom < height && rowIsOpaque (bottom))
-            ++bottom;
-        if (left >= right)
-            top = bottom = middleRow;
-    }
-    areas[0] = { 0, 0, width, top };                        // above the middle
-    areas[1] = { 0, bottom, width, height - bottom };       // below it
-    areas[2] = { 0, top, left, bottom - top };              // left of it
-    areas[3] = { right, top, width - right, bottom - top }; // right of it
-    areas[opaquePiece] = { left, top, right - left, bottom - top };
-    // Clipped images share the layer's pixels; an empty piece is an invalid image and draws nothing.
-    for (int i = 0; i < numKeyPieces; ++i)
-        pieces[i] = areas[i].isEmpty() ? juce::Image() : layer.getClippedImage (areas[i]);
-    if (opaqueCopy && pieces[opaquePiece].isValid())
-        pieces[opaquePiece] = pieces[opaquePiece].convertedToFormat (juce::Image::RGB);
-}
-
-void SeaView::copyIntoOpaquePiece (juce::Rectangle<int> area)
-{
-    const auto piece = keyPieceAreas[opaquePiece];
-    const auto overlap = area.getIntersection (piece);
-    if (overlap.isEmpty() || ! keyPieces[opaquePiece].isValid())
-        return;
-    const juce::Image::BitmapData from (keysImage, overlap.getX(), overlap.getY(), overlap.getWidth(),
-                                        overlap.getHeight(), juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (keyPieces[opaquePiece], overlap.getX() - piece.getX(),
-                                      overlap.getY() - piece.getY(), overlap.getWidth(), overlap.getHeight(),
-                                      juce::Image::BitmapData::writeOnly);
-    // Opaque there, so the premultiplied colour is the colour itself.
-    for (int y = 0; y < overlap.getHeight(); ++y)
-        for (int x = 0; x < overlap.getWidth(); ++x)
-            reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (x, y))
-                ->set (*reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x, y)));
 }
 
 //==============================================================================
@@ -952,10 +569,10 @@ bool SeaView::takeKeptLabel()
 {
     for (auto& kept : keptLabels)
     {
-        if (kept.image.isValid() && sameLabel (kept.texts, label))
+        if (kept.layer.isValid() && sameLabel (kept.texts, label))
         {
             // The one shown until now is kept in its place.
-            std::swap (kept.image, labelImage);
+            std::swap (kept.layer, labelLayer);
             std::swap (kept.layout, layoutInImage);
             std::swap (kept.texts, labelInImage);
             return true;
@@ -969,7 +586,7 @@ void SeaView::keepLabelLayer()
     // The one shown until now takes the place of the oldest kept, whose image is drawn over for the new.
     auto& kept = keptLabels[nextKeptLabel];
     nextKeptLabel = (nextKeptLabel + 1) % numKeptLabels;
-    std::swap (kept.image, labelImage);
+    std::swap (kept.layer, labelLayer);
     std::swap (kept.layout, layoutInImage);
     std::swap (kept.texts, labelInImage);
 }
@@ -977,19 +594,24 @@ void SeaView::keepLabelLayer()
 void SeaView::forgetKeptLabels()
 {
     for (auto& kept : keptLabels)
-        kept.image = {};
+        kept.layer.reset();
 }
 
-void SeaView::renderLabelLayer (float scale)
+void SeaView::renderLabelLayer()
 {
-    const float width = labelArea.getWidth();
     layoutInImage = labelLayout;
     labelInImage = label;
 
-    prepareLayerImage (labelImage, layoutInImage.area.toNearestInt(), scale);
-    juce::Graphics g (labelImage);
-    g.addTransform (layerTransform (layoutInImage.area, scale));
+    labelLayer.prepare (grid, layoutInImage.area + labelArea.getPosition());
+    const auto context = labelLayer.draw();
+    context->addTransform (juce::AffineTransform::translation (labelArea.getPosition()));
+    drawLabel (*context);
+}
 
+void SeaView::drawLabel (juce::Graphics& g) const
+{
+    // In the label area's units.
+    const float width = labelArea.getWidth();
     if (! label.valid)
     {
         g.setColour (Palette::textDim.withAlpha ((juce::uint8) 178));
@@ -1021,8 +643,7 @@ void SeaView::renderLabelLayer (float scale)
 //==============================================================================
 // Bubbles and water, drawn on every frame.
 
-template <typename DrawSprite>
-void SeaView::paintBubbles (DrawSprite&& draw)
+void SeaView::paintBubbles (juce::Graphics& g)
 {
     // A bubble still rising behind the keys' opaque middle is painted over whole: it is not drawn.
     const auto hidden = getOpaqueArea().toFloat();
@@ -1037,9 +658,8 @@ void SeaView::paintBubbles (DrawSprite&& draw)
         const auto& sprite = bubbleSprite (b.isBass, size);
         // Placed on whole pixels, so each bubble is one plain blend of its small image.
         const float half = 0.5f * (float) sprite.getWidth();
-        const auto left = (float) juce::roundToInt (b.x * imageScale - half);
-        const auto top = (float) juce::roundToInt (b.y * imageScale - half);
-        draw (sprite, juce::Point<float> (left, top) / imageScale, a);
+        const auto centre = juce::Point<float> (b.x, b.y).transformedBy (grid.viewToPixels());
+        grid.lay (g, sprite, { juce::roundToInt (centre.x - half), juce::roundToInt (centre.y - half) }, a);
     }
 }
 
@@ -1056,11 +676,11 @@ const juce::Image& SeaView::bubbleSprite (bool isBass, float size)
 void SeaView::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const
 {
     // A bubble at full strength; painting fades it with the bubble's own opacity.
-    const int pixels = (int) std::ceil ((2.0f * size + 3.0f) * imageScale);
+    const int pixels = (int) std::ceil ((2.0f * size + 3.0f) * grid.scale);
     sprite = juce::Image (juce::Image::ARGB, pixels, pixels, true);
     juce::Graphics g (sprite);
-    g.addTransform (juce::AffineTransform::scale (imageScale));
-    const float centre = 0.5f * (float) pixels / imageScale;
+    g.addTransform (juce::AffineTransform::scale (grid.scale));
+    const float centre = 0.5f * (float) pixels / grid.scale;
     const auto circle = juce::Rectangle<float> (2.0f * size, 2.0f * size).withCentre ({ centre, centre });
 
     g.setColour (colour.withAlpha (0.1f));
