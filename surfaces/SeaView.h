@@ -3,27 +3,25 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ChordNaming.h"
-#include "look/PixelLayer.h"
+#include "SeaKeyboard.h"
+#include "SeaPainter.h"
+#include "SeaWater.h"
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 class ViewModel;
 class TickSources;
 
 // The sea panel: a four-octave keyboard played with the mouse (input channel 16 through the interface
-// note queue), the last chord's name above it and its notes rising as bubbles.
+// note queue), the last chord's name above it and its notes rising as bubbles. It follows what the
+// plug-in publishes once a tick; its keyboard, its water and its painting each live apart.
 class SeaView : public juce::Component
 {
 public:
-    static constexpr int lowestKey = 36;
-    static constexpr int highestKey = 84;
-    static constexpr int maxBubbles = 96;
+    static constexpr int lowestKey = SeaKeyboard::lowestKey;
+    static constexpr int highestKey = SeaKeyboard::highestKey;
 
     explicit SeaView (ViewModel& owner);
-    // Releases a key still held by the mouse, so closing the window leaves nothing sounding.
-    ~SeaView() override;
 
     // The clock the view moves and draws by: the window's (the system's until set; tests give their own).
     void setTickSources (TickSources& sources);
@@ -38,102 +36,64 @@ public:
 
     // Where the view paints only opaque pixels at any scale (in its own units), so what lies under it
     // there need not be painted; empty until it is laid out.
-    juce::Rectangle<int> getOpaqueArea() const;
+    juce::Rectangle<int> getOpaqueArea() const { return painter.opaqueArea(); }
 
     // Whether the keyboard and the chord's name are kept drawn in layers (the default) or drawn directly on
     // every paint, as tests compare them.
-    void setLayersKept (bool kept) noexcept { layersKept = kept; }
+    void setLayersKept (bool kept) noexcept { painter.setLayersKept (kept); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override { keyboard.press (event.position); }
+    void mouseDrag (const juce::MouseEvent& event) override { keyboard.glide (event.position); }
+    void mouseUp (const juce::MouseEvent&) override { keyboard.release(); }
+
+    const SeaKeyboard& getKeyboard() const noexcept { return keyboard; }
+    const SeaWater& getWater() const noexcept { return water; }
 
     // Keyboard geometry, in the view's coordinates.
-    int noteAt (juce::Point<float> point) const;
-    juce::Rectangle<float> keyBounds (int note) const;
-    float keyX (int note) const;
-    float whiteKeyWidth() const;
-    juce::Rectangle<float> getKeyboardArea() const { return keyboardArea; }
-    // The velocity a press at this point of the key plays: 40 at its top edge, 127 on its bottom row.
-    int velocityAt (int note, juce::Point<float> point) const;
+    int noteAt (juce::Point<float> point) const { return keyboard.noteAt (point); }
+    juce::Rectangle<float> keyBounds (int note) const { return keyboard.keyBounds (note); }
+    float keyX (int note) const { return keyboard.keyX (note); }
+    float whiteKeyWidth() const { return keyboard.whiteKeyWidth(); }
+    juce::Rectangle<float> getKeyboardArea() const { return keyboard.getArea(); }
+    int velocityAt (int note, juce::Point<float> point) const { return keyboard.velocityAt (note, point); }
+    // Releases the key the mouse holds (if any), then presses note (-1 presses nothing).
+    void setHeldNote (int note, int velocity) { keyboard.setHeldNote (note, velocity); }
+    int getHeldNote() const { return keyboard.getHeldNote(); }
 
     // Starts one bubble at a key; notes off the keyboard and a full pool start none.
     void emitBubble (int note, bool isBass, float delay);
-    // Releases the key the mouse holds (if any), then presses note (-1 presses nothing).
-    void setHeldNote (int note, int velocity);
+    int countActiveBubbles() const { return water.countActive(); }
 
-    int getHeldNote() const { return heldNote; }
-    int countActiveBubbles() const;
+    // What the painting shows.
     const marivel::ChordLabel& getLabel() const { return label; }
+    juce::Rectangle<float> getLabelArea() const { return labelArea; }
+    // Where the bubbles end, under the chord's name.
+    float bubblesEndY() const { return labelArea.getBottom(); }
+    int getBassNote() const { return bassNote; }
+    int getKeyRoot() const { return keyRoot; }
+    int getKeyScale() const { return keyScale; }
+    bool isSounding (int note) const;
+    bool isHeld (int note) const;
+    // The chord name's brightness.
+    float labelOpacity() const;
+    // The clock the water moves by, in seconds.
+    float clockTime() const;
 
 private:
-    struct Bubble
-    {
-        bool active = false;
-        float x = 0.0f;
-        float y = 0.0f;
-        float startY = 0.0f;
-        float radius = 0.0f;
-        float phase = 0.0f;
-        float speed = 0.0f;
-        float age = 0.0f;
-        bool isBass = false;
-    };
-
     float advanceClock (double now);
     bool followKey();
     bool followLastChord();
     bool followMasks();
     void emitPeriodicBubbles (float dt);
     bool moveGlow (float dt, bool anySounding);
-    bool moveBubbles (float dt);
-    void releaseNote (int note);
-
-    float clockTime() const;
-    void prepareLayers (const PixelGrid& grid);
-    void drawLayersDirectly (juce::Graphics& g);
-    void renderKeysLayer();
-    void mendKeysLayer();
-    void addKeyChanges (juce::RectangleList<int>& pixels) const;
-    void redrawKeys (const juce::RectangleList<int>& pixels);
-    void drawWhiteKeys (juce::Graphics& g) const;
-    void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const;
-    void paintHeldMarks (juce::Graphics& g) const;
-    // Where the chord's texts go, in the label area's units: the columns they reach, and where the degree starts.
-    struct LabelLayout
-    {
-        juce::Rectangle<float> area;
-        float degreeLeft = 0.0f;
-    };
-    LabelLayout layOutLabel() const;
-    void renderLabelLayer();
-    void drawLabel (juce::Graphics& g) const;
-    bool takeKeptLabel();
-    void keepLabelLayer();
-    void forgetKeptLabels();
-    void paintBubbles (juce::Graphics& g);
-    juce::Rectangle<float> bubbleBounds (const Bubble& bubble) const;
-    juce::Rectangle<int> bubblesArea() const;
-    juce::Rectangle<int> labelPaintArea (const LabelLayout& layout) const;
-    juce::Rectangle<int> waterArea() const;
-    int waterLinesBottom() const;
-    bool keysChanged() const;
-    float labelOpacity() const;
-    const juce::Image& bubbleSprite (bool isBass, float size);
-    void renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const;
-    // The lines' points, in the view's units (valid until the next call of either).
-    const std::vector<juce::Point<float>>& waterLine (int j, float time);
-    const std::vector<juce::Point<float>>& surfaceLine (float time);
-    void paintWaterLines (juce::Graphics& g, float time);
-    void paintSurfaceLine (juce::Graphics& g, float time);
-    bool isSounding (int note) const;
-    bool isHeld (int note) const;
 
     ViewModel& processor;
     TickSources* tickSources;
-    juce::Rectangle<float> keyboardArea;
+    SeaKeyboard keyboard;
+    SeaWater water;
+    SeaPainter painter { *this };
     juce::Rectangle<float> labelArea;
     uint32_t lastSerial = 0;
     marivel::ChordLabel label;
@@ -145,46 +105,9 @@ private:
     uint32_t heldBits[4] {};
     int32_t keyRoot = -1;
     int32_t keyScale = -1;
-    Bubble bubbles[maxBubbles];
+    juce::RectangleList<int> repaintAreas; // kept: a tick allocates nothing
     float bubbleTimer = 0.0f;
     double lastTime = 0.0;
-    // The grid the layers are kept at: the last paint's.
-    PixelGrid grid;
-    PixelLayer labelLayer;
-    LabelLayout labelLayout;          // of `label`, laid out when it changes
-    LabelLayout layoutInImage;        // what labelLayer covers
-    marivel::ChordLabel labelInImage; // the texts labelLayer was drawn from
-    // The last few names shown before it, kept drawn: a stream of chords often comes back to them.
-    struct KeptLabel
-    {
-        PixelLayer layer;
-        LabelLayout layout;
-        marivel::ChordLabel texts;
-    };
-    static constexpr int numKeptLabels = 3;
-    KeptLabel keptLabels[numKeptLabels];
-    int nextKeptLabel = 0;
-    // The keyboard as shown: bed, keys and sounding keys over keysArea. A change of the sounding notes
-    // draws again only the keys it touches, over the bed and white keys kept unlit.
-    PixelLayer keysLayer, whiteKeysLayer;
-    juce::RectangleList<int> mendPixels; // kept: a mend allocates nothing
-    mutable std::array<juce::Range<float>, highestKey - lowestKey + 1> drawnSpans;
-    juce::Rectangle<float> keysArea; // in view units, on whole units
-    uint32_t soundingInImage[4] {};
-    int32_t bassInImage = -1;
-    // What the last paint showed, so a tick repaints only what differs from it.
-    juce::Rectangle<int> paintedBubbles, paintedLabel;
-    float paintedLabelOpacity = -1.0f;
-    // Pre-drawn bubbles per colour (accent, warm) and quarter-unit size (1.75 to 9.5 units).
-    static constexpr int spriteSteps = 4;
-    static constexpr int firstSpriteStep = 7;
-    static constexpr int numSpriteSizes = 32;
-    juce::Image bubbleSprites[2][numSpriteSizes];
-    std::vector<juce::Point<float>> linePoints;
-    bool layersKept = true;
-    bool labelDirty = true; // the chord's texts may have changed: the label layer is drawn again if they did
-    bool keysDirty = true;  // the key, the size or the scale changed: the keys layer is drawn again whole
-    int32_t heldNote = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeaView)
 };

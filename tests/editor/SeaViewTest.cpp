@@ -245,7 +245,7 @@ TEST_F (SeaFixture, BubblesStartOnlyFromKeysOfTheDrawnKeyboard)
     EXPECT_EQ (view->countActiveBubbles(), 2);
     for (int i = 0; i < 200; ++i)
         view->emitBubble (60, false, 0.0f);
-    EXPECT_EQ (view->countActiveBubbles(), SeaView::maxBubbles);
+    EXPECT_EQ (view->countActiveBubbles(), SeaWater::maxBubbles);
 }
 
 TEST_F (SeaFixture, AChordReachingPastTheKeyboardBubblesOnlyForItsNotesOnIt)

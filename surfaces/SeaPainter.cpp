@@ -1,11 +1,9 @@
-// The sea's painting: bubbles, the chord's name, the keyboard and the water over it. The keyboard and
-// the name are kept in layers at the pixel scale; a tick repaints only what moved or changed.
+#include "SeaPainter.h"
 
 #include "SeaView.h"
 
 #include "HarmonyTables.h"
 #include "SeaKeys.h"
-#include "TickSources.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
 #include "Utf8Text.h"
@@ -41,29 +39,8 @@ const juce::Colour surfaceGlow = Palette::accent.withAlpha ((juce::uint8) 64);
 const juce::Colour waterColour = Palette::white.withAlpha ((juce::uint8) 11);
 const juce::Colour heldMarkColour = Palette::white.withAlpha ((juce::uint8) 230);
 
-// The lines over the keys: five water lines, thicker as they go down, and the surface line's two strokes.
-constexpr int numWaterLines = 5;
+// The surface line's two strokes.
 constexpr float surfaceGlowThickness = 4.0f, surfaceHighlightThickness = 1.2f;
-
-float waterLineThickness (int j)
-{
-    return 2.0f + 0.4f * (float) j;
-}
-
-// Where a water line runs, as a share of the keyboard's height below its top, and its two waves.
-float waterLineLevel (int j)
-{
-    return 0.15f + 0.16f * (float) j;
-}
-constexpr float waterWave = 5.0f, waterRipple = 3.0f;
-
-// How far below the keyboard's top the water lines reach: the lowest one's level, its waves, its stroke
-// (its gentle joins reach no further than its thickness) and a pixel.
-float waterLinesReach (float keyboardHeight)
-{
-    constexpr int lowest = numWaterLines - 1;
-    return waterLineLevel (lowest) * keyboardHeight + waterWave + waterRipple + waterLineThickness (lowest) + 1.0f;
-}
 
 void pathThrough (juce::Path& path, const std::vector<juce::Point<float>>& points)
 {
@@ -175,98 +152,102 @@ juce::Rectangle<float> heldMark (juce::Rectangle<float> key, bool black)
 }
 } // namespace
 
-float SeaView::clockTime() const
-{
-    return (float) std::fmod (tickSources->nowSeconds(), 100000.0);
-}
-
-float SeaView::labelOpacity() const
-{
-    return juce::jlimit (0.3f, 1.0f, glow);
-}
-
 //==============================================================================
 // What a tick repaints.
 
-void SeaView::repaintChanges()
+void SeaPainter::chordChanged()
 {
+    labelDirty = true;
+    labelLayout = layOutLabel();
+}
+
+void SeaPainter::resized()
+{
+    keysDirty = true;
+    labelLayout = layOutLabel();
+    labelLayer.reset(); // laid out again: drawn again at the next paint
+    forgetKeptLabels();
+}
+
+void SeaPainter::addChanges (juce::RectangleList<int>& areas) const
+{
+    areas.clear();
     // The water and the surface line move with the clock on every frame; below the water lines the
     // keyboard changes only where keys start or stop sounding.
-    repaint (keysChanged() ? waterArea() : waterArea().withBottom (waterLinesBottom()));
+    areas.add (keysChanged() ? waterArea() : waterArea().withBottom (waterLinesBottom()));
 
     const auto bubbleArea = bubblesArea().getUnion (paintedBubbles);
     if (! bubbleArea.isEmpty())
-        repaint (bubbleArea);
+        areas.add (bubbleArea);
 
     // A new name: where the last one was and where the new one goes.
-    if (! labelLayer.isValid() || (labelDirty && ! sameLabel (label, labelInImage)))
-        repaint (paintedLabel.getUnion (labelPaintArea (labelLayout)));
-    else if (labelOpacity() != paintedLabelOpacity)
-        repaint (paintedLabel.getUnion (labelPaintArea (layoutInImage)));
+    if (! labelLayer.isValid() || (labelDirty && ! sameLabel (view.getLabel(), labelInImage)))
+        areas.add (paintedLabel.getUnion (labelPaintArea (labelLayout)));
+    else if (view.labelOpacity() != paintedLabelOpacity)
+        areas.add (paintedLabel.getUnion (labelPaintArea (layoutInImage)));
 }
 
-juce::Rectangle<int> SeaView::waterArea() const
+juce::Rectangle<int> SeaPainter::waterArea() const
 {
-    return juce::Rectangle<float> (keyboardArea.getX() - 2.0f * bedMargin, keyboardArea.getY() - surfaceReach,
-                                   keyboardArea.getWidth() + 4.0f * bedMargin,
-                                   keyboardArea.getHeight() + surfaceReach + bedMargin + 1.0f)
+    return juce::Rectangle<float> (view.getKeyboardArea().getX() - 2.0f * bedMargin, view.getKeyboardArea().getY() - surfaceReach,
+                                   view.getKeyboardArea().getWidth() + 4.0f * bedMargin,
+                                   view.getKeyboardArea().getHeight() + surfaceReach + bedMargin + 1.0f)
         .getSmallestIntegerContainer()
-        .getIntersection (getLocalBounds());
+        .getIntersection (view.getLocalBounds());
 }
 
-int SeaView::waterLinesBottom() const
+int SeaPainter::waterLinesBottom() const
 {
-    return (int) std::ceil (keyboardArea.getY() + waterLinesReach (keyboardArea.getHeight()));
+    return (int) std::ceil (view.getKeyboardArea().getY() + SeaWater::waterLinesReach (view.getKeyboardArea().getHeight()));
 }
 
-bool SeaView::keysChanged() const
+bool SeaPainter::keysChanged() const
 {
     if (keysDirty || ! keysLayer.isValid())
         return true;
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
-        const bool sounding = isSounding (note);
+        const bool sounding = view.isSounding (note);
         if (sounding != seakeys::testBit (soundingInImage, note)
-            || (sounding && soundingColour (note, bassNote) != soundingColour (note, bassInImage)))
+            || (sounding && soundingColour (note, view.getBassNote()) != soundingColour (note, bassInImage)))
             return true;
     }
     return false;
 }
 
-juce::Rectangle<float> SeaView::bubbleBounds (const Bubble& b) const
+juce::Rectangle<float> SeaPainter::bubbleBounds (const SeaWater::Bubble& b) const
 {
-    const float endY = labelArea.getBottom();
-    const float p = juce::jlimit (0.0f, 1.0f, (b.startY - b.y) / juce::jmax (b.startY - endY, 1.0f));
-    const float reach = juce::jmax (smallestBubbleSprite, (0.6f * p + 0.7f) * b.radius) + bubbleReach;
+    const float reach =
+        juce::jmax (smallestBubbleSprite, SeaWater::lookOf (b, view.bubblesEndY()).size) + bubbleReach;
     return { b.x - reach, b.y - reach, 2.0f * reach, 2.0f * reach };
 }
 
-juce::Rectangle<int> SeaView::bubblesArea() const
+juce::Rectangle<int> SeaPainter::bubblesArea() const
 {
     // Bubbles still rising behind the keys' opaque middle are not drawn.
-    const auto hidden = getOpaqueArea().toFloat();
+    const auto hidden = opaqueArea().toFloat();
     juce::Rectangle<float> area;
-    for (const auto& b : bubbles)
+    for (const auto& b : view.getWater())
         if (b.active && ! hidden.contains (bubbleBounds (b)))
             area = area.getUnion (bubbleBounds (b));
-    return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    return area.getSmallestIntegerContainer().getIntersection (view.getLocalBounds());
 }
 
-juce::Rectangle<int> SeaView::labelPaintArea (const LabelLayout& layout) const
+juce::Rectangle<int> SeaPainter::labelPaintArea (const LabelLayout& layout) const
 {
-    return (layout.area + labelArea.getPosition())
+    return (layout.area + view.getLabelArea().getPosition())
         .getSmallestIntegerContainer()
         .expanded (1)
-        .getIntersection (getLocalBounds());
+        .getIntersection (view.getLocalBounds());
 }
 
-juce::Rectangle<int> SeaView::getOpaqueArea() const
+juce::Rectangle<int> SeaPainter::opaqueArea() const
 {
     // The bed's full rows, away from its rounded corners and a little in from every edge, so that at any
     // scale the pixels there come from opaque layer pixels only.
-    if (keyboardArea.isEmpty())
+    if (view.getKeyboardArea().isEmpty())
         return {};
-    const auto inner = keyboardArea.expanded (bedMargin).reduced (2.0f, bedCorner + 2.0f);
+    const auto inner = view.getKeyboardArea().expanded (bedMargin).reduced (2.0f, bedCorner + 2.0f);
     return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()),
                                                      (int) std::floor (inner.getRight()),
                                                      (int) std::floor (inner.getBottom()));
@@ -275,18 +256,18 @@ juce::Rectangle<int> SeaView::getOpaqueArea() const
 //==============================================================================
 // Painting.
 
-void SeaView::paint (juce::Graphics& g)
+void SeaPainter::paint (juce::Graphics& g)
 {
-    if (getWidth() <= 0 || getHeight() <= 0)
+    if (view.getWidth() <= 0 || view.getHeight() <= 0)
         return;
-    prepareLayers (PixelGrid::of (g, *this));
-    const float time = clockTime();
+    prepareLayers (PixelGrid::of (g, view));
+    const float time = view.clockTime();
     const auto clip = g.getClipBounds();
 
     paintBubbles (g);
     if (layersKept)
     {
-        labelLayer.paint (g, labelOpacity());
+        labelLayer.paint (g, view.labelOpacity());
         keysLayer.paint (g);
     }
     else
@@ -303,16 +284,16 @@ void SeaView::paint (juce::Graphics& g)
     const auto labelNow = labelPaintArea (layoutInImage);
     const bool labelShownWhole = clip.contains (paintedLabel.getUnion (labelNow));
     paintedLabel = labelShownWhole ? labelNow : paintedLabel.getUnion (labelNow);
-    paintedLabelOpacity = labelShownWhole ? labelOpacity() : -1.0f;
+    paintedLabelOpacity = labelShownWhole ? view.labelOpacity() : -1.0f;
 }
 
-void SeaView::drawLayersDirectly (juce::Graphics& g)
+void SeaPainter::drawLayersDirectly (juce::Graphics& g)
 {
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion ((layoutInImage.area + labelArea.getPosition()).getSmallestIntegerContainer());
-        g.beginTransparencyLayer (labelOpacity());
-        g.addTransform (juce::AffineTransform::translation (labelArea.getPosition()));
+        g.reduceClipRegion ((layoutInImage.area + view.getLabelArea().getPosition()).getSmallestIntegerContainer());
+        g.beginTransparencyLayer (view.labelOpacity());
+        g.addTransform (juce::AffineTransform::translation (view.getLabelArea().getPosition()));
         drawLabel (g);
         g.endTransparencyLayer();
     }
@@ -320,7 +301,7 @@ void SeaView::drawLayersDirectly (juce::Graphics& g)
     drawKeysOverWhite (g, keysArea);
 }
 
-void SeaView::prepareLayers (const PixelGrid& onGrid)
+void SeaPainter::prepareLayers (const PixelGrid& onGrid)
 {
     if (onGrid != grid)
     {
@@ -340,7 +321,7 @@ void SeaView::prepareLayers (const PixelGrid& onGrid)
         mendKeysLayer();
     if (! labelLayer.isValid())
         renderLabelLayer();
-    else if (labelDirty && ! sameLabel (label, labelInImage) && ! takeKeptLabel())
+    else if (labelDirty && ! sameLabel (view.getLabel(), labelInImage) && ! takeKeptLabel())
     {
         keepLabelLayer();
         renderLabelLayer();
@@ -348,14 +329,14 @@ void SeaView::prepareLayers (const PixelGrid& onGrid)
     labelDirty = false;
 }
 
-void SeaView::paintHeldMarks (juce::Graphics& g) const
+void SeaPainter::paintHeldMarks (juce::Graphics& g) const
 {
     g.setColour (heldMarkColour);
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
-        if (! isHeld (note))
+        if (! view.isHeld (note))
             continue;
-        const auto mark = heldMark (keyBounds (note), isBlackNote (note));
+        const auto mark = heldMark (view.keyBounds (note), isBlackNote (note));
         const ScopedShapeClip clip (g, mark);
         g.fillEllipse (mark);
     }
@@ -364,10 +345,10 @@ void SeaView::paintHeldMarks (juce::Graphics& g) const
 //==============================================================================
 // The keys layer.
 
-void SeaView::renderKeysLayer()
+void SeaPainter::renderKeysLayer()
 {
     // It covers the bed only: every frame lays a third of the pixels a view-sized layer would.
-    keysArea = keyboardArea.expanded (bedMargin).getSmallestIntegerContainer().toFloat();
+    keysArea = view.getKeyboardArea().expanded (bedMargin).getSmallestIntegerContainer().toFloat();
     whiteKeysLayer.prepare (grid, keysArea);
     drawWhiteKeys (*whiteKeysLayer.draw());
     keysLayer.prepare (grid, keysArea);
@@ -377,7 +358,7 @@ void SeaView::renderKeysLayer()
     keysDirty = false;
 }
 
-void SeaView::mendKeysLayer()
+void SeaPainter::mendKeysLayer()
 {
     mendPixels.clear();
     addKeyChanges (mendPixels);
@@ -385,10 +366,14 @@ void SeaView::mendKeysLayer()
         redrawKeys (mendPixels);
 }
 
-void SeaView::redrawKeys (const juce::RectangleList<int>& pixels)
+void SeaPainter::redrawKeys (const juce::RectangleList<int>& pixels)
 {
-    std::copy (std::begin (soundingBits), std::end (soundingBits), std::begin (soundingInImage));
-    bassInImage = bassNote;
+    for (auto& word : soundingInImage)
+        word = 0;
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
+        if (view.isSounding (note))
+            soundingInImage[note >> 5] |= 1u << (note & 31);
+    bassInImage = view.getBassNote();
     keysLayer.copyFrom (whiteKeysLayer, pixels);
     const auto toView = keysLayer.viewToPixels().inverted();
     for (const auto& area : pixels)
@@ -398,7 +383,7 @@ void SeaView::redrawKeys (const juce::RectangleList<int>& pixels)
     }
 }
 
-void SeaView::addKeyChanges (juce::RectangleList<int>& pixels) const
+void SeaPainter::addKeyChanges (juce::RectangleList<int>& pixels) const
 {
     // The columns the shapes drawn over the white keys take (black keys, sounding white keys' glows),
     // joined where they touch: a mend's edges fall between them, never across one, as the framework fills
@@ -406,12 +391,12 @@ void SeaView::addKeyChanges (juce::RectangleList<int>& pixels) const
     // shape meets the clip's top or bottom either.
     const float margin = 2.0f / grid.scale;
     int numSpans = 0;
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
-        const auto key = keyBounds (note);
+        const auto key = view.keyBounds (note);
         if (isBlackNote (note))
             drawnSpans[(size_t) numSpans++] = shadowArea (key).getHorizontalRange().expanded (margin);
-        else if (isSounding (note))
+        else if (view.isSounding (note))
             drawnSpans[(size_t) numSpans++] = glowArea (key).getHorizontalRange().expanded (margin);
     }
     std::sort (drawnSpans.begin(), drawnSpans.begin() + numSpans,
@@ -426,15 +411,15 @@ void SeaView::addKeyChanges (juce::RectangleList<int>& pixels) const
     }
 
     const auto height = keysLayer.getImage().getHeight();
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
-        const bool sounding = isSounding (note);
+        const bool sounding = view.isSounding (note);
         const bool wasSounding = seakeys::testBit (soundingInImage, note);
         if (sounding == wasSounding
-            && ! (sounding && soundingColour (note, bassNote) != soundingColour (note, bassInImage)))
+            && ! (sounding && soundingColour (note, view.getBassNote()) != soundingColour (note, bassInImage)))
             continue;
         // A white key's glow spreads two units either side; a black key's shadow one.
-        const auto key = keyBounds (note);
+        const auto key = view.keyBounds (note);
         auto columns = (isBlackNote (note) ? key.expanded (1.0f) : key.expanded (2.0f, 0.0f)).getHorizontalRange();
         for (int i = 0; i < joined; ++i)
             if (drawnSpans[(size_t) i].intersects (columns))
@@ -445,18 +430,18 @@ void SeaView::addKeyChanges (juce::RectangleList<int>& pixels) const
     }
 }
 
-void SeaView::drawWhiteKeys (juce::Graphics& g) const
+void SeaPainter::drawWhiteKeys (juce::Graphics& g) const
 {
-    const uint16_t mask = scaleMask (keyScale, keyRoot);
-    setCachedGradientFill (g, layerGradientSlot, bedTop, { 0.0f, keyboardArea.getY() }, bedBottom,
-                           { 0.0f, keyboardArea.getBottom() }, false);
-    g.fillRoundedRectangle (keyboardArea.expanded (bedMargin), bedCorner);
+    const uint16_t mask = scaleMask (view.getKeyScale(), view.getKeyRoot());
+    setCachedGradientFill (g, layerGradientSlot, bedTop, { 0.0f, view.getKeyboardArea().getY() }, bedBottom,
+                           { 0.0f, view.getKeyboardArea().getBottom() }, false);
+    g.fillRoundedRectangle (view.getKeyboardArea().expanded (bedMargin), bedCorner);
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
         if (isBlackNote (note))
             continue;
-        const auto key = keyBounds (note);
+        const auto key = view.keyBounds (note);
         const int pc = pitchClass (note);
         const bool inScale = hasPitchClass (mask, pc);
         setCachedGradientFill (g, layerGradientSlot, inScale ? whiteKeyInScale : whiteKeyOutOfScale,
@@ -471,7 +456,7 @@ void SeaView::drawWhiteKeys (juce::Graphics& g) const
             g.setColour (Palette::accent.withAlpha (0.55f));
             g.fillEllipse (dot);
         }
-        if (pc == keyRoot)
+        if (pc == view.getKeyRoot())
         {
             g.setColour (Palette::accent.withAlpha (0.75f));
             g.drawRoundedRectangle (key.reduced (0.5f), 3.0f, 1.2f);
@@ -487,27 +472,27 @@ void SeaView::drawWhiteKeys (juce::Graphics& g) const
     }
 }
 
-void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const
+void SeaPainter::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const
 {
     // Only what reaches the clip is drawn, in this order: sounding white keys, black keys, sounding black keys.
-    const uint16_t mask = scaleMask (keyScale, keyRoot);
+    const uint16_t mask = scaleMask (view.getKeyScale(), view.getKeyRoot());
     const auto reaches = [&] (juce::Rectangle<float> area) { return area.expanded (1.0f).intersects (clip); };
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
-        const auto key = keyBounds (note);
-        if (isBlackNote (note) || ! isSounding (note) || ! reaches (glowArea (key)))
+        const auto key = view.keyBounds (note);
+        if (isBlackNote (note) || ! view.isSounding (note) || ! reaches (glowArea (key)))
             continue;
-        const auto colour = soundingColour (note, bassNote);
+        const auto colour = soundingColour (note, view.getBassNote());
         g.setColour (glowColour (colour));
         g.fillRoundedRectangle (glowArea (key), glowCorner);
         setKeyGradient (g, keyGradientSlot, soundingWhiteGradient (colour), key);
         g.fillRoundedRectangle (key, whiteKeyCorner);
     }
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
-        const auto key = keyBounds (note);
+        const auto key = view.keyBounds (note);
         if (! isBlackNote (note) || ! reaches (shadowArea (key)))
             continue;
         const bool inScale = hasPitchClass (mask, pitchClass (note));
@@ -523,15 +508,15 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip)
         }
     }
 
-    for (int note = lowestKey; note <= highestKey; ++note)
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
-        const auto key = keyBounds (note);
-        if (! isBlackNote (note) || ! isSounding (note) || ! reaches (shadowArea (key)))
+        const auto key = view.keyBounds (note);
+        if (! isBlackNote (note) || ! view.isSounding (note) || ! reaches (shadowArea (key)))
             continue;
         const ScopedShapeClip keyClip (g, shadowArea (key));
         g.setColour (keyShadow);
         g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
-        setKeyGradient (g, keyGradientSlot, soundingBlackGradient (soundingColour (note, bassNote)), key);
+        setKeyGradient (g, keyGradientSlot, soundingBlackGradient (soundingColour (note, view.getBassNote())), key);
         g.fillRoundedRectangle (key, blackKeyCorner);
     }
 }
@@ -539,37 +524,37 @@ void SeaView::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip)
 //==============================================================================
 // The label layer.
 
-SeaView::LabelLayout SeaView::layOutLabel() const
+SeaPainter::LabelLayout SeaPainter::layOutLabel() const
 {
-    const float width = labelArea.getWidth();
+    const float width = view.getLabelArea().getWidth();
     const float symbolWidth =
-        textWidth (getCachedFont (symbolFontHeight, juce::Font::bold, symbolKerning), utf8 (label.symbol));
+        textWidth (getCachedFont (symbolFontHeight, juce::Font::bold, symbolKerning), utf8 (view.getLabel().symbol));
     const float degreeLeft = width * 0.5f + symbolWidth * 0.5f + 8.0f;
 
     // The layer covers only the columns the texts reach, so every frame blends as few pixels as it can.
     auto ink =
-        label.valid
+        view.getLabel().valid
             ? centredSpan (width, symbolWidth)
                   .getUnionWith (
                       centredSpan (width, textWidth (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning),
-                                                     utf8 (label.notes))))
+                                                     utf8 (view.getLabel().notes))))
                   .getUnionWith (
                       { degreeLeft, degreeLeft
                                         + juce::jmin (degreeWidth, textWidth (getCachedFont (degreeFontHeight,
                                                                                              juce::Font::bold, 0.0f),
-                                                                              utf8 (label.degree))) })
+                                                                              utf8 (view.getLabel().degree))) })
             : centredSpan (width, textWidth (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning),
                                              juce::String::fromUTF8 (emptyLabelText)));
     ink = ink.expanded (4.0f).getIntersectionWith ({ 0.0f, width });
     const float left = std::floor (ink.getStart());
-    return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), labelArea.getHeight() }, degreeLeft };
+    return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), view.getLabelArea().getHeight() }, degreeLeft };
 }
 
-bool SeaView::takeKeptLabel()
+bool SeaPainter::takeKeptLabel()
 {
     for (auto& kept : keptLabels)
     {
-        if (kept.layer.isValid() && sameLabel (kept.texts, label))
+        if (kept.layer.isValid() && sameLabel (kept.texts, view.getLabel()))
         {
             // The one shown until now is kept in its place.
             std::swap (kept.layer, labelLayer);
@@ -581,7 +566,7 @@ bool SeaView::takeKeptLabel()
     return false;
 }
 
-void SeaView::keepLabelLayer()
+void SeaPainter::keepLabelLayer()
 {
     // The one shown until now takes the place of the oldest kept, whose image is drawn over for the new.
     auto& kept = keptLabels[nextKeptLabel];
@@ -591,38 +576,38 @@ void SeaView::keepLabelLayer()
     std::swap (kept.texts, labelInImage);
 }
 
-void SeaView::forgetKeptLabels()
+void SeaPainter::forgetKeptLabels()
 {
     for (auto& kept : keptLabels)
         kept.layer.reset();
 }
 
-void SeaView::renderLabelLayer()
+void SeaPainter::renderLabelLayer()
 {
     layoutInImage = labelLayout;
-    labelInImage = label;
+    labelInImage = view.getLabel();
 
-    labelLayer.prepare (grid, layoutInImage.area + labelArea.getPosition());
+    labelLayer.prepare (grid, layoutInImage.area + view.getLabelArea().getPosition());
     const auto context = labelLayer.draw();
-    context->addTransform (juce::AffineTransform::translation (labelArea.getPosition()));
+    context->addTransform (juce::AffineTransform::translation (view.getLabelArea().getPosition()));
     drawLabel (*context);
 }
 
-void SeaView::drawLabel (juce::Graphics& g) const
+void SeaPainter::drawLabel (juce::Graphics& g) const
 {
     // In the label area's units.
-    const float width = labelArea.getWidth();
-    if (! label.valid)
+    const float width = view.getLabelArea().getWidth();
+    if (! view.getLabel().valid)
     {
         g.setColour (Palette::textDim.withAlpha ((juce::uint8) 178));
         g.setFont (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning));
         g.drawText (juce::String::fromUTF8 (emptyLabelText),
-                    juce::Rectangle<float> (0.0f, 0.0f, width, labelArea.getHeight()), juce::Justification::centred,
+                    juce::Rectangle<float> (0.0f, 0.0f, width, view.getLabelArea().getHeight()), juce::Justification::centred,
                     true);
         return;
     }
 
-    const auto symbol = utf8 (label.symbol);
+    const auto symbol = utf8 (view.getLabel().symbol);
     g.setFont (getCachedFont (symbolFontHeight, juce::Font::bold, symbolKerning));
     g.setColour (Palette::accent.withAlpha ((juce::uint8) 36));
     g.drawText (symbol, juce::Rectangle<float> (0.0f, 3.0f, width, 50.0f), juce::Justification::centred, true);
@@ -631,39 +616,36 @@ void SeaView::drawLabel (juce::Graphics& g) const
 
     g.setColour (Palette::accent);
     g.setFont (getCachedFont (degreeFontHeight, juce::Font::bold, 0.0f));
-    g.drawText (utf8 (label.degree), juce::Rectangle<float> (layoutInImage.degreeLeft, 4.0f, degreeWidth, 26.0f),
+    g.drawText (utf8 (view.getLabel().degree), juce::Rectangle<float> (layoutInImage.degreeLeft, 4.0f, degreeWidth, 26.0f),
                 juce::Justification::centredLeft, true);
 
     g.setColour (Palette::textDim);
     g.setFont (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning));
-    g.drawText (utf8 (label.notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred,
+    g.drawText (utf8 (view.getLabel().notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred,
                 true);
 }
 
 //==============================================================================
 // Bubbles and water, drawn on every frame.
 
-void SeaView::paintBubbles (juce::Graphics& g)
+void SeaPainter::paintBubbles (juce::Graphics& g)
 {
     // A bubble still rising behind the keys' opaque middle is painted over whole: it is not drawn.
-    const auto hidden = getOpaqueArea().toFloat();
-    const float endY = labelArea.getBottom();
-    for (const auto& b : bubbles)
+    const auto hidden = opaqueArea().toFloat();
+    for (const auto& b : view.getWater())
     {
         if (! b.active || hidden.contains (bubbleBounds (b)))
             continue;
-        const float p = juce::jlimit (0.0f, 1.0f, (b.startY - b.y) / juce::jmax (b.startY - endY, 1.0f));
-        const float a = 0.9f * std::sin (p * juce::MathConstants<float>::pi) + 0.1f * (1.0f - p);
-        const float size = (0.6f * p + 0.7f) * b.radius;
-        const auto& sprite = bubbleSprite (b.isBass, size);
+        const auto look = SeaWater::lookOf (b, view.bubblesEndY());
+        const auto& sprite = bubbleSprite (b.isBass, look.size);
         // Placed on whole pixels, so each bubble is one plain blend of its small image.
         const float half = 0.5f * (float) sprite.getWidth();
         const auto centre = juce::Point<float> (b.x, b.y).transformedBy (grid.viewToPixels());
-        grid.lay (g, sprite, { juce::roundToInt (centre.x - half), juce::roundToInt (centre.y - half) }, a);
+        grid.lay (g, sprite, { juce::roundToInt (centre.x - half), juce::roundToInt (centre.y - half) }, look.opacity);
     }
 }
 
-const juce::Image& SeaView::bubbleSprite (bool isBass, float size)
+const juce::Image& SeaPainter::bubbleSprite (bool isBass, float size)
 {
     const int index = juce::jlimit (0, numSpriteSizes - 1, juce::roundToInt (size * spriteSteps) - firstSpriteStep);
     auto& sprite = bubbleSprites[isBass ? 1 : 0][index];
@@ -673,7 +655,7 @@ const juce::Image& SeaView::bubbleSprite (bool isBass, float size)
     return sprite;
 }
 
-void SeaView::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const
+void SeaPainter::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, float size) const
 {
     // A bubble at full strength; painting fades it with the bubble's own opacity.
     const int pixels = (int) std::ceil ((2.0f * size + 3.0f) * grid.scale);
@@ -692,44 +674,18 @@ void SeaView::renderBubbleSprite (juce::Image& sprite, juce::Colour colour, floa
                        .withCentre ({ centre - 0.35f * size, centre - 0.4f * size }));
 }
 
-const std::vector<juce::Point<float>>& SeaView::waterLine (int j, float time)
-{
-    const int steps = (int) (keyboardArea.getWidth() * 0.125f);
-    linePoints.resize ((size_t) steps + 1);
-    const float baseY = keyboardArea.getY() + waterLineLevel (j) * keyboardArea.getHeight();
-    for (int k = 0; k <= steps; ++k)
-    {
-        const float x = keyboardArea.getX() + 8.0f * (float) k;
-        linePoints[(size_t) k] = { x, baseY + waterWave * std::sin (0.03f * x + 1.3f * time + 1.7f * (float) j)
-                                          + waterRipple * std::sin (0.071f * x - 0.9f * time + (float) j) };
-    }
-    return linePoints;
-}
-
-const std::vector<juce::Point<float>>& SeaView::surfaceLine (float time)
-{
-    const int steps = (int) ((keyboardArea.getWidth() + 8.0f) * 0.25f);
-    linePoints.resize ((size_t) steps + 1);
-    for (int k = 0; k <= steps; ++k)
-    {
-        const float x = keyboardArea.getX() - 4.0f + 4.0f * (float) k;
-        linePoints[(size_t) k] = { x, keyboardArea.getY() - 6.0f + 2.0f * std::sin (0.05f * x + 2.0f * time)
-                                          + 1.2f * std::sin (0.13f * x - 1.4f * time) };
-    }
-    return linePoints;
-}
-
-void SeaView::paintWaterLines (juce::Graphics& g, float time)
+void SeaPainter::paintWaterLines (juce::Graphics& g, float time)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    const auto waterClip = keyboardArea.toNearestIntEdges();
+    const auto waterClip = view.getKeyboardArea().toNearestIntEdges();
     g.reduceClipRegion (waterClip);
     auto& path = scratchPaths()[waterPathIndex];
     g.setColour (waterColour);
-    for (int j = 0; j < numWaterLines; ++j)
+    for (int j = 0; j < SeaWater::numWaterLines; ++j)
     {
-        const float thickness = waterLineThickness (j);
-        pathThrough (path, waterLine (j, time));
+        const float thickness = SeaWater::waterLineThickness (j);
+        SeaWater::waterLine (view.getKeyboardArea(), j, time, linePoints);
+        pathThrough (path, linePoints);
         // A line takes a band a few units high: its stroke is prepared over that band only. Its gentle
         // joins reach no further than its thickness beyond its points.
         const ScopedShapeClip clip (g, path.getBounds().expanded (thickness).getIntersection (waterClip.toFloat()));
@@ -738,10 +694,11 @@ void SeaView::paintWaterLines (juce::Graphics& g, float time)
     }
 }
 
-void SeaView::paintSurfaceLine (juce::Graphics& g, float time)
+void SeaPainter::paintSurfaceLine (juce::Graphics& g, float time)
 {
     auto& path = scratchPaths()[surfacePathIndex];
-    pathThrough (path, surfaceLine (time));
+    SeaWater::surfaceLine (view.getKeyboardArea(), time, linePoints);
+    pathThrough (path, linePoints);
     // Its gentle joins reach no further than its thickness beyond its points.
     const ScopedShapeClip clip (g, path.getBounds().expanded (surfaceGlowThickness));
     g.setColour (surfaceGlow);
