@@ -4,6 +4,7 @@
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
+#include "look/PixelLoops.h"
 
 #include <cmath>
 
@@ -220,20 +221,14 @@ void ContentBackdrop::renderWaveLayer (float scale)
 
 void ContentBackdrop::compose()
 {
+    // The waves, stretched bilinearly over the whole backdrop, the bubbles, then the panels and texts.
+    pixelLoops::stretchBilinear (waveImage, backgroundImage);
     {
         juce::Graphics g (backgroundImage);
-
-        // The waves, stretched bilinearly over the whole backdrop.
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-        g.drawImageTransformed (waveImage, juce::AffineTransform::scale (
-                                               (float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
-                                               (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
-
         g.addTransform (designToImage (backgroundImage));
         drawBubbles (g, designArea);
     }
-    juce::Graphics g (backgroundImage);
-    g.drawImageAt (staticImage, 0, 0);
+    pixelLoops::blendOver (staticImage, backgroundImage);
 }
 
 void ContentBackdrop::paintTitleWave (juce::Graphics& g)

@@ -189,7 +189,8 @@ void SeaPainter::addChanges (juce::RectangleList<int>& areas) const
 
 juce::Rectangle<int> SeaPainter::waterArea() const
 {
-    return juce::Rectangle<float> (view.getKeyboardArea().getX() - 2.0f * bedMargin, view.getKeyboardArea().getY() - surfaceReach,
+    return juce::Rectangle<float> (view.getKeyboardArea().getX() - 2.0f * bedMargin,
+                                   view.getKeyboardArea().getY() - surfaceReach,
                                    view.getKeyboardArea().getWidth() + 4.0f * bedMargin,
                                    view.getKeyboardArea().getHeight() + surfaceReach + bedMargin + 1.0f)
         .getSmallestIntegerContainer()
@@ -198,7 +199,8 @@ juce::Rectangle<int> SeaPainter::waterArea() const
 
 int SeaPainter::waterLinesBottom() const
 {
-    return (int) std::ceil (view.getKeyboardArea().getY() + SeaWater::waterLinesReach (view.getKeyboardArea().getHeight()));
+    return (int) std::ceil (view.getKeyboardArea().getY()
+                            + SeaWater::waterLinesReach (view.getKeyboardArea().getHeight()));
 }
 
 bool SeaPainter::keysChanged() const
@@ -217,8 +219,7 @@ bool SeaPainter::keysChanged() const
 
 juce::Rectangle<float> SeaPainter::bubbleBounds (const SeaWater::Bubble& b) const
 {
-    const float reach =
-        juce::jmax (smallestBubbleSprite, SeaWater::lookOf (b, view.bubblesEndY()).size) + bubbleReach;
+    const float reach = juce::jmax (smallestBubbleSprite, SeaWater::lookOf (b, view.bubblesEndY()).size) + bubbleReach;
     return { b.x - reach, b.y - reach, 2.0f * reach, 2.0f * reach };
 }
 
@@ -349,6 +350,9 @@ void SeaPainter::renderKeysLayer()
 {
     // It covers the bed only: every frame lays a third of the pixels a view-sized layer would.
     keysArea = view.getKeyboardArea().expanded (bedMargin).getSmallestIntegerContainer().toFloat();
+    for (auto& looks : keySprites)
+        for (auto& sprite : looks)
+            sprite.image = {};
     whiteKeysLayer.prepare (grid, keysArea);
     drawWhiteKeys (*whiteKeysLayer.draw());
     keysLayer.prepare (grid, keysArea);
@@ -379,7 +383,7 @@ void SeaPainter::redrawKeys (const juce::RectangleList<int>& pixels)
     for (const auto& area : pixels)
     {
         const juce::RectangleList<int> only (area);
-        drawKeysOverWhite (*keysLayer.draw (&only), area.toFloat().transformedBy (toView));
+        layKeysOverWhite (only, area.toFloat().transformedBy (toView));
     }
 }
 
@@ -474,51 +478,83 @@ void SeaPainter::drawWhiteKeys (juce::Graphics& g) const
 
 void SeaPainter::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const
 {
-    // Only what reaches the clip is drawn, in this order: sounding white keys, black keys, sounding black keys.
-    const uint16_t mask = scaleMask (view.getKeyScale(), view.getKeyRoot());
+    forEachKeyOverWhite (clip, [&] (int note, KeyLook look) { drawKey (g, note, look); });
+}
+
+void SeaPainter::layKeysOverWhite (const juce::RectangleList<int>& pixels, juce::Rectangle<float> clip)
+{
+    // Each key's look is drawn once into an image of its own on the layer's pixels: laying it is a copy.
+    juce::Graphics g (keysLayer.getImage());
+    g.reduceClipRegion (pixels);
+    forEachKeyOverWhite (clip, [&] (int note, KeyLook look) {
+        const auto& sprite = keySprite (note, look);
+        g.drawImageAt (sprite.image, sprite.origin.x, sprite.origin.y);
+    });
+}
+
+template <typename LayKey>
+void SeaPainter::forEachKeyOverWhite (juce::Rectangle<float> clip, LayKey&& layKey) const
+{
+    // Only what reaches the clip, in this order: sounding white keys, black keys, sounding black keys.
     const auto reaches = [&] (juce::Rectangle<float> area) { return area.expanded (1.0f).intersects (clip); };
-
+    const auto lookOf = [&] (int note) {
+        return view.getBassNote() == note ? KeyLook::soundingWarm : KeyLook::soundingAccent;
+    };
     for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
+        if (! isBlackNote (note) && view.isSounding (note) && reaches (glowArea (view.keyBounds (note))))
+            layKey (note, lookOf (note));
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
+        if (isBlackNote (note) && reaches (shadowArea (view.keyBounds (note))))
+            layKey (note, KeyLook::unlit);
+    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
+        if (isBlackNote (note) && view.isSounding (note) && reaches (shadowArea (view.keyBounds (note))))
+            layKey (note, lookOf (note));
+}
+
+void SeaPainter::drawKey (juce::Graphics& g, int note, KeyLook look) const
+{
+    const auto key = view.keyBounds (note);
+    const auto sounding = look == KeyLook::soundingWarm ? Palette::warm : Palette::accent;
+    if (! isBlackNote (note))
     {
-        const auto key = view.keyBounds (note);
-        if (isBlackNote (note) || ! view.isSounding (note) || ! reaches (glowArea (key)))
-            continue;
-        const auto colour = soundingColour (note, view.getBassNote());
-        g.setColour (glowColour (colour));
+        g.setColour (glowColour (sounding));
         g.fillRoundedRectangle (glowArea (key), glowCorner);
-        setKeyGradient (g, keyGradientSlot, soundingWhiteGradient (colour), key);
+        setKeyGradient (g, keyGradientSlot, soundingWhiteGradient (sounding), key);
         g.fillRoundedRectangle (key, whiteKeyCorner);
+        return;
     }
-
-    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
+    g.setColour (keyShadow);
+    g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
+    if (look != KeyLook::unlit)
     {
-        const auto key = view.keyBounds (note);
-        if (! isBlackNote (note) || ! reaches (shadowArea (key)))
-            continue;
-        const bool inScale = hasPitchClass (mask, pitchClass (note));
-        const ScopedShapeClip keyClip (g, shadowArea (key));
-        g.setColour (keyShadow);
-        g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
-        setKeyGradient (g, layerGradientSlot, blackKeyGradient (inScale), key);
+        setKeyGradient (g, keyGradientSlot, soundingBlackGradient (sounding), key);
         g.fillRoundedRectangle (key, blackKeyCorner);
-        if (inScale)
-        {
-            g.setColour (blackKeyDotColour);
-            g.fillEllipse (blackKeyDot (key));
-        }
+        return;
     }
-
-    for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
+    const bool inScale = hasPitchClass (scaleMask (view.getKeyScale(), view.getKeyRoot()), pitchClass (note));
+    setKeyGradient (g, layerGradientSlot, blackKeyGradient (inScale), key);
+    g.fillRoundedRectangle (key, blackKeyCorner);
+    if (inScale)
     {
-        const auto key = view.keyBounds (note);
-        if (! isBlackNote (note) || ! view.isSounding (note) || ! reaches (shadowArea (key)))
-            continue;
-        const ScopedShapeClip keyClip (g, shadowArea (key));
-        g.setColour (keyShadow);
-        g.fillRoundedRectangle (shadowArea (key), blackKeyCorner);
-        setKeyGradient (g, keyGradientSlot, soundingBlackGradient (soundingColour (note, view.getBassNote())), key);
-        g.fillRoundedRectangle (key, blackKeyCorner);
+        g.setColour (blackKeyDotColour);
+        g.fillEllipse (blackKeyDot (key));
     }
+}
+
+const SeaPainter::KeySprite& SeaPainter::keySprite (int note, KeyLook look)
+{
+    auto& sprite = keySprites[(size_t) (note - SeaKeyboard::lowestKey)][(size_t) look];
+    if (sprite.image.isValid())
+        return sprite;
+    const auto key = view.keyBounds (note);
+    const auto area = keysLayer.pixelsUnder (isBlackNote (note) ? shadowArea (key) : glowArea (key));
+    sprite.origin = area.getPosition();
+    sprite.image =
+        juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+    juce::Graphics g (sprite.image);
+    g.addTransform (keysLayer.viewToPixels().translated (-sprite.origin.toFloat()));
+    drawKey (g, note, look);
+    return sprite;
 }
 
 //==============================================================================
@@ -547,7 +583,8 @@ SeaPainter::LabelLayout SeaPainter::layOutLabel() const
                                              juce::String::fromUTF8 (emptyLabelText)));
     ink = ink.expanded (4.0f).getIntersectionWith ({ 0.0f, width });
     const float left = std::floor (ink.getStart());
-    return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), view.getLabelArea().getHeight() }, degreeLeft };
+    return { { left, 0.0f, juce::jmax (1.0f, std::ceil (ink.getEnd()) - left), view.getLabelArea().getHeight() },
+             degreeLeft };
 }
 
 bool SeaPainter::takeKeptLabel()
@@ -602,8 +639,8 @@ void SeaPainter::drawLabel (juce::Graphics& g) const
         g.setColour (Palette::textDim.withAlpha ((juce::uint8) 178));
         g.setFont (getCachedFont (emptyFontHeight, juce::Font::bold, emptyKerning));
         g.drawText (juce::String::fromUTF8 (emptyLabelText),
-                    juce::Rectangle<float> (0.0f, 0.0f, width, view.getLabelArea().getHeight()), juce::Justification::centred,
-                    true);
+                    juce::Rectangle<float> (0.0f, 0.0f, width, view.getLabelArea().getHeight()),
+                    juce::Justification::centred, true);
         return;
     }
 
@@ -616,13 +653,14 @@ void SeaPainter::drawLabel (juce::Graphics& g) const
 
     g.setColour (Palette::accent);
     g.setFont (getCachedFont (degreeFontHeight, juce::Font::bold, 0.0f));
-    g.drawText (utf8 (view.getLabel().degree), juce::Rectangle<float> (layoutInImage.degreeLeft, 4.0f, degreeWidth, 26.0f),
+    g.drawText (utf8 (view.getLabel().degree),
+                juce::Rectangle<float> (layoutInImage.degreeLeft, 4.0f, degreeWidth, 26.0f),
                 juce::Justification::centredLeft, true);
 
     g.setColour (Palette::textDim);
     g.setFont (getCachedFont (notesFontHeight, juce::Font::bold, notesKerning));
-    g.drawText (utf8 (view.getLabel().notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f), juce::Justification::centred,
-                true);
+    g.drawText (utf8 (view.getLabel().notes), juce::Rectangle<float> (0.0f, 52.0f, width, 16.0f),
+                juce::Justification::centred, true);
 }
 
 //==============================================================================

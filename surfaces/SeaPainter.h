@@ -50,7 +50,25 @@ private:
     void addKeyChanges (juce::RectangleList<int>& pixels) const;
     void redrawKeys (const juce::RectangleList<int>& pixels);
     void drawWhiteKeys (juce::Graphics& g) const;
+    // How a key drawn over the white keys looks: a black key unlit, or any key sounding in the accent
+    // colour or warm (the chord's bass).
+    enum class KeyLook
+    {
+        unlit,
+        soundingAccent,
+        soundingWarm
+    };
+    struct KeySprite
+    {
+        juce::Image image;
+        juce::Point<int> origin; // in the keys layer's pixels
+    };
     void drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> clip) const;
+    void layKeysOverWhite (const juce::RectangleList<int>& pixels, juce::Rectangle<float> clip);
+    template <typename LayKey>
+    void forEachKeyOverWhite (juce::Rectangle<float> clip, LayKey&& layKey) const;
+    void drawKey (juce::Graphics& g, int note, KeyLook look) const;
+    const KeySprite& keySprite (int note, KeyLook look);
     void paintHeldMarks (juce::Graphics& g) const;
     LabelLayout layOutLabel() const;
     void renderLabelLayer();
@@ -93,6 +111,7 @@ private:
     juce::RectangleList<int> mendPixels; // kept: a mend allocates nothing
     mutable std::array<juce::Range<float>, SeaKeyboard::highestKey - SeaKeyboard::lowestKey + 1> drawnSpans;
     juce::Rectangle<float> keysArea; // in view units, on whole units
+    std::array<std::array<KeySprite, 3>, SeaKeyboard::highestKey - SeaKeyboard::lowestKey + 1> keySprites;
     uint32_t soundingInImage[4] {};
     int32_t bassInImage = -1;
     // What the last paint showed, so a tick repaints only what differs from it.
