@@ -4,7 +4,6 @@
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
-#include "look/PixelLoops.h"
 
 #include <cmath>
 
@@ -222,7 +221,7 @@ void ContentBackdrop::renderWaveLayer (float scale)
 void ContentBackdrop::compose()
 {
     // The waves, stretched bilinearly over the whole backdrop, the bubbles, then the panels and texts.
-    pixelLoops::stretchBilinear (waveImage, backgroundImage);
+    waveStretch.apply (waveImage, backgroundImage);
     {
         juce::Graphics g (backgroundImage);
         g.addTransform (designToImage (backgroundImage));

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/PixelLoops.h"
+
 #include <vector>
 
 // The main content's backdrop: deep water with light bands and rising bubbles, the panels, the sea
@@ -68,6 +70,7 @@ private:
     const juce::ImagePixelData* tilesOf = nullptr; // the layer the tiles were cut from
 
     juce::Image backgroundImage, waveImage, staticImage;
+    pixelLoops::BilinearStretch waveStretch;
     float backgroundScale = 0.0f, staticScale = 0.0f;
     bool backgroundDirty = true, staticDirty = true;
     int staticRenderCount = 0;

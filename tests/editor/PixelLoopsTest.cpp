@@ -35,7 +35,7 @@ TEST (PixelLoops, StretchMatchesTheFrameworksMediumQuality)
     {
         const auto from = variedImage (juce::Image::RGB, c.fromWidth, c.fromHeight);
         juce::Image ours (juce::Image::RGB, c.toWidth, c.toHeight, true);
-        ASSERT_TRUE (pixelLoops::stretchBilinear (from, ours));
+        ASSERT_TRUE (pixelLoops::BilinearStretch().apply (from, ours));
         juce::Image framework (juce::Image::RGB, c.toWidth, c.toHeight, true);
         {
             juce::Graphics g (framework);

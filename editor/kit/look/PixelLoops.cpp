@@ -8,13 +8,7 @@
 
 namespace
 {
-// Where a column or row of the target samples the source: the lower of its two source pixels and the
-// weight of the upper one, in 256ths, both clamped to the source's edges.
-struct Sample
-{
-    int low, high;
-    uint32_t weight;
-};
+using Sample = pixelLoops::BilinearStretch::Sample;
 
 void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
 {
@@ -37,15 +31,12 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
 
 namespace pixelLoops
 {
-bool stretchBilinear (const juce::Image& from, juce::Image& to)
+bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
 {
     if (! from.isValid() || ! to.isValid() || from.getFormat() != juce::Image::RGB
         || to.getFormat() != juce::Image::RGB)
         return false;
 
-    thread_local std::vector<Sample> columns, rows;
-    // Two source rows stretched across (in 256ths), the upper and lower a target row blends.
-    thread_local std::vector<uint32_t> across[2];
     findSamples (from.getWidth(), to.getWidth(), columns);
     findSamples (from.getHeight(), to.getHeight(), rows);
 
@@ -70,7 +61,6 @@ bool stretchBilinear (const juce::Image& from, juce::Image& to)
     };
 
     int stretched[2] { -1, -1 };
-    thread_local std::vector<uint8_t> out;
     out.resize (width * 3);
     for (int y = 0; y < target.height; ++y)
     {
