@@ -117,11 +117,6 @@ bool ContentBackdrop::isOnWholePixels (float physicalScale) const noexcept
         && std::abs ((float) backgroundImage.getHeight() / ((float) designHeight * physicalScale) - 1.0f) <= 1.0e-4f;
 }
 
-juce::Image ContentBackdrop::pixelsAt (float physicalScale) const
-{
-    return isOnWholePixels (physicalScale) ? backgroundImage : juce::Image();
-}
-
 bool ContentBackdrop::drawOnWholePixels (juce::Graphics& g, float physicalScale)
 {
     // When the layer's pixels are the window's, it is drawn tile by tile, and only the tiles the repainted
@@ -206,7 +201,6 @@ void ContentBackdrop::renderStaticLayer (float scale, const Texts& texts)
     g.setColour (dividerColour);
     g.fillRect (divider);
 
-    staticOverlay.capture (staticImage);
     staticScale = scale;
     staticDirty = false;
     ++staticRenderCount;
@@ -219,8 +213,6 @@ void ContentBackdrop::renderWaveLayer (float scale)
     if (! sameSize (waveImage, size))
         waveImage = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
 
-    if (waveLayer.draw (waveImage, animationTime()))
-        return;
     juce::Graphics g (waveImage);
     g.addTransform (designToImage (waveImage));
     drawWaves (g, designArea);
@@ -228,29 +220,14 @@ void ContentBackdrop::renderWaveLayer (float scale)
 
 void ContentBackdrop::compose()
 {
+    // The waves, stretched bilinearly over the whole backdrop, the bubbles, then the panels and texts.
+    waveStretch.apply (waveImage, backgroundImage);
     {
         juce::Graphics g (backgroundImage);
-
-        // The waves, stretched bilinearly over the whole backdrop (the framework's medium quality).
-        if (! waveStretcher.stretch (waveImage, backgroundImage))
-        {
-            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            g.drawImageTransformed (
-                waveImage,
-                juce::AffineTransform::scale ((float) backgroundImage.getWidth() / (float) waveImage.getWidth(),
-                                              (float) backgroundImage.getHeight() / (float) waveImage.getHeight()));
-        }
-
         g.addTransform (designToImage (backgroundImage));
         drawBubbles (g, designArea);
     }
-
-    if (! staticOverlay.blendOver (backgroundImage))
-    {
-        juce::Graphics g (backgroundImage);
-        g.drawImageAt (staticImage, 0, 0);
-    }
-    ++serial;
+    pixelLoops::blendOver (staticImage, backgroundImage);
 }
 
 void ContentBackdrop::paintTitleWave (juce::Graphics& g)
@@ -285,5 +262,5 @@ size_t ContentBackdrop::imageBytes() const noexcept
         return (size_t) data.lineStride * (size_t) image.getHeight();
     };
 
-    return bytes (backgroundImage) + bytes (staticImage) + bytes (waveImage) + staticOverlay.bytes();
+    return bytes (backgroundImage) + bytes (staticImage) + bytes (waveImage);
 }

@@ -2,10 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "BilinearStretcher.h"
-#include "PremultipliedOverlay.h"
-#include "look/ViewFrame.h"
-#include "look/WaveLayer.h"
+#include "look/PixelLoops.h"
 
 #include <vector>
 
@@ -16,10 +13,9 @@
 //
 // Layers, each made at the physical pixel scale c (at least 1):
 // - waves: opaque, a quarter of the resolution, stretched over the backdrop;
-// - static: transparent, panels and texts, redrawn only when its inputs or the scale change, and kept
-//   as well in the form that blends fast over the opaque background;
+// - static: transparent, panels and texts, redrawn only when its inputs or the scale change;
 // - background: opaque, waves + bubbles + static, what every paint blits.
-class ContentBackdrop : public Underlay
+class ContentBackdrop
 {
 public:
     // What the static layer draws besides the fixed captions.
@@ -45,10 +41,6 @@ public:
     juce::Image getBackgroundImage() const { return backgroundImage; }
     juce::Image getStaticImage() const { return staticImage; }
     juce::Image getWaveImage() const { return waveImage; }
-
-    // The composed layer where its pixels are the window's (the views framed over it copy them).
-    juce::Image pixelsAt (float physicalScale) const override;
-    int getSerial() const noexcept override { return serial; }
 
     // Pixel memory of the three layers, for the memory figures.
     size_t imageBytes() const noexcept;
@@ -78,11 +70,8 @@ private:
     const juce::ImagePixelData* tilesOf = nullptr; // the layer the tiles were cut from
 
     juce::Image backgroundImage, waveImage, staticImage;
-    WaveLayer waveLayer;
-    BilinearStretcher waveStretcher;
-    PremultipliedOverlay staticOverlay;
+    pixelLoops::BilinearStretch waveStretch;
     float backgroundScale = 0.0f, staticScale = 0.0f;
     bool backgroundDirty = true, staticDirty = true;
     int staticRenderCount = 0;
-    int serial = 0; // moves on with every composition
 };

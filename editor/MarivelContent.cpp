@@ -12,14 +12,10 @@
 
 namespace
 {
-const char* const analyseTooltip = "Joue quelques mesures (ou lance le clip) : les 3 gammes les plus compatibles "
-                                   "s'affichent, un clic applique";
 const char* const panicTooltip = "Coupe toutes les notes (et le sustain)";
 const char* const panicStatus = u8"NOTES COUPÉES";
 const char* const version = "v" JucePlugin_VersionString; // the one version, from project() in CMakeLists.txt
 
-constexpr float scaleResultFontSize = 8.5f;
-constexpr float analyseFontSize = 8.0f;
 constexpr float panicFontSize = 8.5f;
 
 // A knob's value arc starts mid-travel when its range runs from below zero to above zero.
@@ -42,8 +38,7 @@ MarivelContent::MarivelContent (ViewModel& owner)
       learnBox (owner),
       tabSelector ({ "CHORD", "VOICING", "PLAY" }),
       panicButton ("PANIC"),
-      analyseButton ("ANALYSER"),
-      scaleSuggestions (owner),
+      scalePanel (owner),
       tickSources (&SystemTickSources::instance())
 {
     setLookAndFeel (&look);
@@ -54,17 +49,20 @@ MarivelContent::MarivelContent (ViewModel& owner)
     versionText = version;
 
     for (auto* view : std::initializer_list<juce::Component*> { &presetBar, &sea, &whirlpool, &pads, &tabSelector,
-                                                                &panicButton, &analyseButton })
+                                                                &panicButton, &scalePanel.getAnalyseButton() })
         addAndMakeVisible (view);
-    sea.setUnderlay (&backdrop);
-    whirlpool.setUnderlay (&backdrop);
 
     addChildComponent (voicingView);
     addChildComponent (learnBox);
     tabSelector.onChange = [this] (int tab) { showTab (tab); };
 
     addControls (ContentLayout::headerTab);
-    setUpScalePanel();
+    scalePanel.addPillsTo (*this);
+    scalePanel.onStatus = [this] (const juce::String& status) { presetBar.showStatus (status, true); };
+    scalePanel.onRefreshed = [this] {
+        repaint (ContentLayout::scalePanelRow);
+        updateScaleHeader();
+    };
     setUpButtons();
     pads.onStatus = [this] (const juce::String& text, bool ok) { presetBar.showStatus (text, ok); };
 
@@ -74,8 +72,8 @@ MarivelContent::MarivelContent (ViewModel& owner)
     addTabMember (voicingView, ContentLayout::voicingTab, ContentLayout::voicingView);
     addControls (ContentLayout::playTab);
 
-    for (auto* component :
-         std::initializer_list<juce::Component*> { &presetBar, &tabSelector, &panicButton, &analyseButton, &learnBox })
+    for (auto* component : std::initializer_list<juce::Component*> { &presetBar, &tabSelector, &panicButton,
+                                                                     &scalePanel.getAnalyseButton(), &learnBox })
         component->setBufferedToImage (true);
 
     setSize (designWidth, designHeight);
@@ -86,22 +84,6 @@ MarivelContent::MarivelContent (ViewModel& owner)
 MarivelContent::~MarivelContent()
 {
     setLookAndFeel (nullptr);
-}
-
-void MarivelContent::setUpScalePanel()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        auto* pill = scaleResultButtons.add (new PillButton ({}));
-        pill->fontSize = scaleResultFontSize;
-        pill->onClick = [this, i] { applyScaleSuggestion (i); };
-        pill->setBufferedToImage (true);
-        addAndMakeVisible (pill);
-    }
-
-    analyseButton.fontSize = analyseFontSize;
-    analyseButton.setTooltip (utf8 (analyseTooltip));
-    analyseButton.onClick = [this] { onAnalyse(); };
 }
 
 void MarivelContent::setUpButtons()
@@ -170,14 +152,9 @@ void MarivelContent::setTickSources (TickSources& sources)
 
 void MarivelContent::paint (juce::Graphics& g)
 {
-    // The sea and the whirlpool paint their whole area over a copy of the backdrop where they can, and the
-    // sea its keyboard opaque anyway: the backdrop under them would only be painted over.
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // The sea paints its keyboard opaque: the backdrop under it would only be painted over.
     if (sea.isVisible())
-        g.excludeClipRegion (sea.coversItsAreaAt (physical) ? sea.getBounds()
-                                                            : sea.getOpaqueArea() + sea.getPosition());
-    if (whirlpool.isVisible() && whirlpool.coversItsAreaAt (physical))
-        g.excludeClipRegion (whirlpool.getBounds());
+        g.excludeClipRegion (sea.getOpaqueArea() + sea.getPosition());
 
     backdrop.paint (g, { versionText, scaleHeaderText, headerWarm, sea.getBounds() });
 }
@@ -191,10 +168,7 @@ void MarivelContent::resized()
 
     dialogs.fitToCovered();
 
-    analyseButton.setBounds (ContentLayout::analyseButton);
-
-    for (int i = 0; i < scaleResultButtons.size(); ++i)
-        scaleResultButtons[i]->setBounds (ContentLayout::scaleResultButtons[(size_t) i]);
+    scalePanel.layOut();
 
     whirlpool.setBounds (ContentLayout::whirlpool);
     tabSelector.setBounds (ContentLayout::tabSelector);
@@ -215,13 +189,6 @@ void MarivelContent::showTab (int tab)
 }
 
 //==============================================================================
-void MarivelContent::onAnalyse()
-{
-    // Style scales -> listening (statistics reset) -> results kept -> style scales.
-    scaleSuggestions.pressAnalyse();
-    refreshScaleSuggestions();
-}
-
 void MarivelContent::onPanic()
 {
     processor.requestPanic();
@@ -230,13 +197,7 @@ void MarivelContent::onPanic()
 
 void MarivelContent::applyScaleSuggestion (int index)
 {
-    const auto status = scaleSuggestions.applySuggestion (index);
-
-    if (status.isEmpty())
-        return; // the pill holds no pair
-
-    presetBar.showStatus (status, true);
-    refreshScaleSuggestions();
+    scalePanel.applySuggestion (index);
 }
 
 void MarivelContent::openAboutPanel()
@@ -262,29 +223,14 @@ AboutPanel* MarivelContent::getAboutPanel() const
 //==============================================================================
 void MarivelContent::refreshScaleSuggestions()
 {
-    scaleSuggestions.refresh();
-    ++scaleRefreshCount;
-
-    std::array<PillButton*, 3> pills {};
-
-    for (int i = 0; i < scaleResultButtons.size(); ++i)
-        pills[(size_t) i] = scaleResultButtons[i];
-
-    scaleSuggestions.writeTo (pills, analyseButton);
-
-    for (auto* pill : pills)
-        pill->repaint();
-
-    analyseButton.repaint();
-    repaint (ContentLayout::scalePanelRow);
-    updateScaleHeader();
+    scalePanel.refresh();
 }
 
 // The header lives in the static layer: redraw that only when its text or colour changed.
 void MarivelContent::updateScaleHeader()
 {
-    const auto& text = scaleSuggestions.getHeaderText();
-    const auto warm = scaleSuggestions.isHeaderWarm();
+    const auto& text = scalePanel.getSuggestions().getHeaderText();
+    const auto warm = scalePanel.getSuggestions().isHeaderWarm();
 
     if (warm == headerWarm && backdrop.hasStaticLayer() && text == paintedHeaderText)
         return;

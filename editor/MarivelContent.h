@@ -16,7 +16,7 @@
 #include "panels/DialogOwner.h"
 #include "panels/LearnBox.h"
 #include "panels/PresetBar.h"
-#include "panels/ScaleSuggestions.h"
+#include "panels/ScalePanel.h"
 
 #include <array>
 #include <vector>
@@ -78,15 +78,15 @@ public:
     PadGrid& getPads() noexcept { return pads; }
     VoicingView& getVoicingView() noexcept { return voicingView; }
     LearnBox& getLearnBox() noexcept { return learnBox; }
-    const ScaleSuggestions& getScaleSuggestions() const noexcept { return scaleSuggestions; }
+    const ScaleSuggestions& getScaleSuggestions() const noexcept { return scalePanel.getSuggestions(); }
     PillSelector& getTabSelector() noexcept { return tabSelector; }
     PillButton& getPanicButton() noexcept { return panicButton; }
-    PillButton& getAnalyseButton() noexcept { return analyseButton; }
-    PillButton& getScaleResultButton (int index) noexcept { return *scaleResultButtons[index]; }
+    PillButton& getAnalyseButton() noexcept { return scalePanel.getAnalyseButton(); }
+    PillButton& getScaleResultButton (int index) noexcept { return scalePanel.getResultButton (index); }
     InfoButton& getInfoButton() noexcept { return infoButton; }
     // The open about panel, if the open dialog is one.
     AboutPanel* getAboutPanel() const;
-    int getScaleRefreshCount() const noexcept { return scaleRefreshCount; }
+    int getScaleRefreshCount() const noexcept { return scalePanel.getRefreshCount(); }
     int getFullRepaintCount() const noexcept { return fullRepaintCount; }
 
 private:
@@ -103,15 +103,12 @@ private:
                      juce::Rectangle<int> bounds);
     void addControls (int tab);
     void addTabMember (juce::Component& component, int tab, juce::Rectangle<int> bounds);
-    void setUpScalePanel();
     void setUpButtons();
 
-    void onAnalyse();
     void onPanic();
     void updateScaleHeader();
 
     ViewActivity tickViews();
-    void refreshScalePanelIfNeeded();
     bool trackPointerHold();
     void repaintForTick (bool busy, const ViewActivity& activity, bool pointerOver);
     void updateHoveredKnob (bool pointerOver);
@@ -129,12 +126,8 @@ private:
     LearnBox learnBox;
     PillSelector tabSelector;
     PillButton panicButton;
-    PillButton analyseButton;
     InfoButton infoButton;
-    juce::OwnedArray<PillButton> scaleResultButtons;
-    // What the scale panel's pills offer and what its last refresh saw.
-    ScaleSuggestions scaleSuggestions;
-    int scaleRefreshCount = 0;
+    ScalePanel scalePanel;
 
     juce::OwnedArray<juce::Component> controls;
     std::vector<TabMember> tabMembers;

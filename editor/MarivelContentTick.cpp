@@ -22,7 +22,7 @@ bool MarivelContent::update()
     processor.commitLearnedChord();
 
     const auto activity = tickViews();
-    refreshScalePanelIfNeeded();
+    scalePanel.refreshIfNeeded();
     const auto pointerOver = trackPointerHold();
 
     const auto busy = activity.padsAnimating || activity.presetAnimating || activity.seaActive || mouseHoldTicks > 0
@@ -49,14 +49,6 @@ MarivelContent::ViewActivity MarivelContent::tickViews()
         whirlpool.repaintChanges();
 
     return activity;
-}
-
-void MarivelContent::refreshScalePanelIfNeeded()
-{
-    // Style, key or (while results show) the count of notes heard changed; a style change while no
-    // detection runs also drops the results.
-    if (scaleSuggestions.needsRefresh())
-        refreshScaleSuggestions();
 }
 
 bool MarivelContent::trackPointerHold()

@@ -5,7 +5,6 @@
 
 #include "MarivelContent.h"
 #include "look/DrawingHelpers.h"
-#include "look/WindowRendererLook.h"
 
 class MarivelAudioProcessor;
 
@@ -42,9 +41,6 @@ private:
     // pixels a unit, its corner on a pixel's), else empty.
     juce::Rectangle<int> contentOnWholePixels (float physicalScale) const;
 
-    // Declared first, so released last, once nothing of the window is left to repaint: the outermost
-    // component paints through the row-copying renderer while any editor is open.
-    juce::SharedResourcePointer<WindowRendererLook> windowRendererLook;
     // The shared drawing caches are released after the content and its children are gone.
     SharedPaintCacheUser paintCacheUser;
     MarivelContent content;

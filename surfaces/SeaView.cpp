@@ -1,58 +1,29 @@
 #include "SeaView.h"
 
-#include "ViewModel.h"
 #include "SeaKeys.h"
 #include "TickSources.h"
-#include "ThreadRandom.h"
+#include "ViewModel.h"
 
 #include <cmath>
 #include <iterator>
 
-using marivel::floorDiv;
 using marivel::LastChordInfo;
 using marivel::makeChordLabel;
-using marivel::pitchClass;
 
-using seakeys::isBlackNote;
 using seakeys::testBit;
 
 namespace
 {
 // Layout, in the view's own units.
-constexpr float keyboardInsetX = 12.0f;
-constexpr float keyboardTopFromBottom = 124.0f;
-constexpr float keyboardHeight = 114.0f;
 constexpr float labelTop = 8.0f;
 constexpr float labelHeight = 76.0f;
-constexpr int numWhiteKeys = 29;
-constexpr float blackKeyWidth = 0.64f; // of a white key's slot
-constexpr float blackKeyHeight = 0.6f; // of the keyboard's height
 constexpr float bubbleEndAboveLabel = 6.0f;
 constexpr float bubbleStartAboveKeys = 6.0f;
 
-// Playing.
-constexpr int topVelocity = 40;
-constexpr int velocitySpan = 87; // top edge 40, bottom row 127
-constexpr int glissandoVelocity = 96;
 constexpr float periodicBubbleSeconds = 0.45f;
-
-// White keys from the lowest key up to, not including, the note.
-int whiteKeysBelow (int note)
-{
-    static constexpr int whiteBeforePitchClass[12] = { 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6 };
-    const int fromLowest = note - SeaView::lowestKey;
-    return floorDiv (fromLowest, 12) * 7 + whiteBeforePitchClass[pitchClass (fromLowest)];
-}
-
-int whiteKeyNote (int whiteIndex)
-{
-    static constexpr int whiteOffsets[7] = { 0, 2, 4, 5, 7, 9, 11 };
-    return SeaView::lowestKey + (whiteIndex / 7) * 12 + whiteOffsets[whiteIndex % 7];
-}
-
 } // namespace
 
-SeaView::SeaView (ViewModel& owner) : processor (owner), tickSources (&SystemTickSources::instance())
+SeaView::SeaView (ViewModel& owner) : processor (owner), tickSources (&SystemTickSources::instance()), keyboard (owner)
 {
     setOpaque (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -63,103 +34,6 @@ void SeaView::setTickSources (TickSources& sources)
 {
     tickSources = &sources;
     lastTime = sources.nowSeconds();
-}
-
-SeaView::~SeaView()
-{
-    if (heldNote >= 0)
-        releaseNote (heldNote);
-}
-
-//==============================================================================
-// Keyboard geometry.
-
-float SeaView::whiteKeyWidth() const
-{
-    return keyboardArea.getWidth() / (float) numWhiteKeys;
-}
-
-float SeaView::keyX (int note) const
-{
-    const float n = (float) whiteKeysBelow (note);
-    return keyboardArea.getX() + (isBlackNote (note) ? n : n + 0.5f) * whiteKeyWidth();
-}
-
-juce::Rectangle<float> SeaView::keyBounds (int note) const
-{
-    const float slot = whiteKeyWidth();
-    const float x = keyX (note);
-    if (isBlackNote (note))
-        return { x - 0.5f * blackKeyWidth * slot, keyboardArea.getY(), blackKeyWidth * slot,
-                 blackKeyHeight * keyboardArea.getHeight() };
-    return { x - 0.5f * slot + 1.0f, keyboardArea.getY(), slot - 2.0f, keyboardArea.getHeight() };
-}
-
-int SeaView::noteAt (juce::Point<float> point) const
-{
-    if (point.x < keyboardArea.getX() || point.y < keyboardArea.getY() || point.x >= keyboardArea.getRight()
-        || point.y >= keyboardArea.getBottom())
-        return -1;
-
-    for (int note = lowestKey; note <= highestKey; ++note)
-        if (isBlackNote (note) && keyBounds (note).contains (point))
-            return note;
-
-    // A white key owns its whole slot, so the gap between two keys is split at the slot border.
-    const float slot = whiteKeyWidth();
-    if (slot <= 0.0f)
-        return -1;
-    const int index = (int) std::floor ((point.x - keyboardArea.getX()) / slot);
-    return whiteKeyNote (juce::jlimit (0, numWhiteKeys - 1, index));
-}
-
-int SeaView::velocityAt (int note, juce::Point<float> point) const
-{
-    // The ramp runs from the key's top edge to its last unit row, so the bottom edge plays 127.
-    const auto key = keyBounds (note);
-    const double span = juce::jmax (1.0, (double) key.getHeight() - 1.0);
-    const double velocity = (point.y - key.getY()) * velocitySpan / span + topVelocity;
-    return juce::jlimit (30, 127, (int) std::floor (velocity + 1.0e-3));
-}
-
-//==============================================================================
-// Mouse play: at most one key, released exactly as it was pressed.
-
-void SeaView::mouseDown (const juce::MouseEvent& event)
-{
-    const int note = noteAt (event.position);
-    if (note >= 0)
-        setHeldNote (note, velocityAt (note, event.position));
-}
-
-void SeaView::mouseDrag (const juce::MouseEvent& event)
-{
-    const int note = noteAt (event.position);
-    if (note >= 0 && note != heldNote)
-        setHeldNote (note, glissandoVelocity);
-}
-
-void SeaView::mouseUp (const juce::MouseEvent&)
-{
-    if (heldNote >= 0)
-        releaseNote (heldNote);
-    heldNote = -1;
-}
-
-void SeaView::setHeldNote (int note, int velocity)
-{
-    if (heldNote >= 0)
-        releaseNote (heldNote);
-    heldNote = note;
-    if (note >= 0)
-        processor.pushUiNote (note, velocity, false);
-}
-
-void SeaView::releaseNote (int note)
-{
-    // The processor's note queue never loses a release, even when it is full.
-    if (juce::isPositiveAndBelow (note, 128))
-        processor.pushUiNote (note, 0, false);
 }
 
 //==============================================================================
@@ -175,7 +49,7 @@ bool SeaView::tick()
     if (anySounding)
         emitPeriodicBubbles (dt);
     changed = moveGlow (dt, anySounding) || changed;
-    const bool anyBubble = moveBubbles (dt);
+    const bool anyBubble = water.move (dt, labelArea.getBottom() + bubbleEndAboveLabel);
     return changed || anySounding || anyBubble || isMouseOverOrDragging();
 }
 
@@ -193,8 +67,7 @@ bool SeaView::followKey()
         return false;
     keyRoot = settings.root;
     keyScale = settings.scale;
-    keysDirty = true;
-    labelDirty = true;
+    painter.keyChanged();
     return true;
 }
 
@@ -217,8 +90,7 @@ bool SeaView::followLastChord()
         for (int j = 0; j < 3; ++j)
             emitBubble (chordNotes[i], chordNotes[i] == bassNote, 0.05f * (float) i + 0.35f * (float) j);
 
-    labelDirty = true;
-    labelLayout = layOutLabel();
+    painter.chordChanged();
     glow = 1.0f;
     return true;
 }
@@ -259,74 +131,52 @@ bool SeaView::moveGlow (float dt, bool anySounding)
     return true;
 }
 
-bool SeaView::moveBubbles (float dt)
-{
-    const float endY = labelArea.getBottom() + bubbleEndAboveLabel;
-    bool anyActive = false;
-    for (auto& b : bubbles)
-    {
-        if (! b.active)
-            continue;
-        b.age += dt;
-        b.y -= dt * b.speed;
-        b.x += std::sin (3.0f * b.age + b.phase) * 8.0f * dt;
-        b.active = b.y >= endY;
-        anyActive = anyActive || b.active;
-    }
-    return anyActive;
-}
-
 void SeaView::emitBubble (int note, bool isBass, float delay)
 {
     // Only keys on the drawn keyboard have a place to start from.
     if (note < lowestKey || note > highestKey)
         return;
-    for (auto& b : bubbles)
-    {
-        if (b.active)
-            continue;
-        auto& random = threadRandom();
-        b.active = true;
-        b.isBass = isBass;
-        b.x = keyX (note);
-        b.y = b.startY = keyboardArea.getY() - bubbleStartAboveKeys + 40.0f * delay;
-        b.radius = 2.5f + 4.5f * random.nextFloat();
-        b.phase = 6.28f * random.nextFloat();
-        b.speed = 55.0f + 40.0f * random.nextFloat();
-        b.age = 0.0f;
-        return;
-    }
-}
-
-int SeaView::countActiveBubbles() const
-{
-    int n = 0;
-    for (const auto& b : bubbles)
-        n += b.active ? 1 : 0;
-    return n;
+    water.emit (keyboard.keyX (note), keyboard.getArea().getY() - bubbleStartAboveKeys, isBass, delay);
 }
 
 bool SeaView::isSounding (int note) const
 {
     return testBit (soundingBits, note);
 }
+
 bool SeaView::isHeld (int note) const
 {
     return testBit (heldBits, note);
 }
 
+float SeaView::labelOpacity() const
+{
+    return juce::jlimit (0.3f, 1.0f, glow);
+}
+
+float SeaView::clockTime() const
+{
+    return (float) std::fmod (tickSources->nowSeconds(), 100000.0);
+}
+
 //==============================================================================
-// Layout (the painting is in SeaViewPaint.cpp).
+// Layout and painting.
 
 void SeaView::resized()
 {
-    const float w = (float) getWidth();
-    const float h = (float) getHeight();
-    keyboardArea = { keyboardInsetX, h - keyboardTopFromBottom, w - 2.0f * keyboardInsetX, keyboardHeight };
-    labelArea = { 0.0f, labelTop, w, labelHeight };
-    keysDirty = true;
-    labelLayout = layOutLabel();
-    labelImage = {}; // laid out again: drawn again at the next paint
-    marksScale = 0.0f;
-    forgetKeptLabels();
+    keyboard.layOut (getLocalBounds());
+    labelArea = { 0.0f, labelTop, (float) getWidth(), labelHeight };
+    painter.resized();
+}
+
+void SeaView::paint (juce::Graphics& g)
+{
+    painter.paint (g);
+}
+
+void SeaView::repaintChanges()
+{
+    painter.addChanges (repaintAreas);
+    for (const auto& area : repaintAreas)
+        repaint (area);
 }

@@ -12,10 +12,8 @@
 #include "look/DrawingHelpers.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
-#include "look/RowCopyRenderer.h"
 
 #include <cmath>
-#include <cstring>
 
 using marivel::chordFromDegree;
 using marivel::chordSettingsFrom;
@@ -69,10 +67,6 @@ constexpr int swirlPathIndex = 6;
 
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-// Arrows kept at once: the three of each place a key suggests from, and some to spare; past this they
-// are all drawn again.
-constexpr size_t mostKeptArrows = 36;
-
 // Place J of the circle holds pitch class 7 J mod 12; 7 is its own inverse modulo 12.
 float fifthsAngle (int pc)
 {
@@ -104,22 +98,6 @@ juce::Rectangle<float> arrowArea (juce::Point<float> centre, float radius, int f
 bool meets (const juce::RectangleList<int>* only, juce::Rectangle<float> area)
 {
     return only == nullptr || only->intersectsRectangle (area.getSmallestIntegerContainer().expanded (1));
-}
-
-// Fills what `draw` draws (in the view's units, within `area`) over a clear image at `scale` pixels a
-// unit, placed on a whole pixel, and keeps it.
-template <typename Draw>
-void keepFilled (KeptPixels& kept, juce::Rectangle<float> area, float scale, Draw&& draw)
-{
-    const auto pixels =
-        area.transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().expanded (1);
-    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale).translated (-pixels.getPosition().toFloat()));
-        draw (g);
-    }
-    kept.keep (image, pixels.getPosition());
 }
 
 // Which suggestion names this degree (a later match wins), or -1.
@@ -176,7 +154,7 @@ void Whirlpool::resized()
 {
     dirty = true;
     changesFound = false;
-    circleImage = {}; // a new size: drawn again whatever it shows
+    circleLayer.reset(); // a new size: drawn again whatever it shows
     spritesKey = {};
 }
 
@@ -204,11 +182,9 @@ void Whirlpool::repaintChanges()
     // the same key only where its nodes, names and arrows differ.
     repaintAreas.clear();
     repaintAreas.add (swirlArea());
-    if (dirty && ! (circleImage.isValid() && circleInputs() == inImage))
+    if (dirty && ! (circleLayer.isValid() && circleInputs() == inImage))
     {
-        // Unframed, the framework resamples the layer from where each repainted span starts: only a whole
-        // repaint leaves the same pixels as one.
-        if (! paintedFramed || ! canMendCircle (imageScale))
+        if (! canMendCircle (grid))
         {
             repaint();
             return;
@@ -220,11 +196,10 @@ void Whirlpool::repaintChanges()
         repaint (area);
 }
 
-bool Whirlpool::canMendCircle (float c) const
+bool Whirlpool::canMendCircle (const PixelGrid& onGrid) const
 {
-    return circleImage.isValid() && ringImage.getBounds() == circleImage.getBounds()
-        && std::abs (c - imageScale) <= 0.01f && inImage.keyRoot == keyRoot && inImage.keyScale == keyScale
-        && spritesKey == SpritesKey { keyRoot, keyScale, c, circleRadius() };
+    return circleLayer.isOn (onGrid) && ringLayer.isOn (onGrid) && inImage.keyRoot == keyRoot
+        && inImage.keyScale == keyScale && spritesKey == SpritesKey { keyRoot, keyScale, onGrid, circleRadius() };
 }
 
 int Whirlpool::currentPcOf (const CircleInputs& inputs) const
@@ -318,65 +293,20 @@ void Whirlpool::paint (juce::Graphics& g)
     const float radius = circleRadius();
     if (radius <= 0.0f)
         return;
-    const float c = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto onGrid = PixelGrid::of (g, *this);
     // A new chord whose place and suggestions are those already drawn leaves the layer as it is.
-    if (dirty && circleImage.isValid() && std::abs (c - imageScale) <= 0.01f && circleInputs() == inImage)
+    if (dirty && circleLayer.isOn (onGrid) && circleInputs() == inImage)
         dirty = false;
-    if (dirty && canMendCircle (c))
-        mendCircle (c);
-    else if (dirty || ! circleImage.isValid() || std::abs (c - imageScale) > 0.01f)
-        renderCircle (c);
+    if (dirty && canMendCircle (onGrid))
+        mendCircle();
+    else if (dirty || ! circleLayer.isOn (onGrid))
+        renderCircle (onGrid);
 
     const auto centre = getLocalBounds().toFloat().getCentre();
     const float time = (float) std::fmod (tickSources->nowSeconds(), 100000.0);
-
-    // Over the window's backdrop, the shaded disc is kept blended in: only the swirl and the circle go on.
-    paintedFramed = frame.begin (g, *this, underlay, &discImage, discVersion);
-    if (paintedFramed)
-    {
-        const auto toScreen = juce::AffineTransform::scale (frame.getScale()).translated (frame.getCorner().toFloat());
-        const auto everywhere = frame.getRegionBounds() + frame.getCorner();
-        // The arms never come near one another: filled as one shape, each pixel takes the share it
-        // takes from its own arm alone, and the regions are passed over once for all four.
-        armPixels.resize ((size_t) (swirlArms * (swirlPoints + 1)));
-        juce::Rectangle<float> armsBounds;
-        for (int arm = 0; arm < swirlArms; ++arm)
-        {
-            const auto& points = swirlArm (arm, centre, radius, time);
-            auto* pixels = armPixels.data() + arm * (swirlPoints + 1);
-            for (size_t i = 0; i < points.size(); ++i)
-                pixels[i] = points[i].transformedBy (toScreen);
-            armsBounds =
-                armsBounds.getUnion (juce::Rectangle<float>::findAreaContainingPoints (pixels, swirlPoints + 1));
-        }
-        const auto bounds = armsBounds.expanded (swirlThickness * frame.getScale())
-                                .getSmallestIntegerContainer()
-                                .getIntersection (everywhere);
-        if (! bounds.isEmpty())
-        {
-            raster.begin (bounds);
-            for (int arm = 0; arm < swirlArms; ++arm)
-                raster.addMitredStroke (armPixels.data() + arm * (swirlPoints + 1), swirlPoints + 1,
-                                        swirlThickness * frame.getScale(), true);
-            for (const auto& region : frame.getRegions())
-                raster.blendInto (frame.pixels(), swirlColour.getPixelARGB(), region + frame.getCorner(),
-                                  frame.getCorner());
-        }
-        if (std::abs (imageScale - frame.getScale()) <= 0.01f)
-            circleRuns.blendInto (circleImage, frame.pixels(), frame.getRegions());
-        else
-            frame.blendLayer (circleImage, {}, imageScale);
-        frame.end (g);
-        return;
-    }
-
-    // Images are drawn at the current colour's opacity: both layers go down whole.
-    const auto toView = juce::AffineTransform::scale (1.0f / imageScale);
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (discImage, toView);
+    discLayer.paint (g);
     paintSwirl (g, centre, radius, time);
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (circleImage, toView);
+    circleLayer.paint (g);
 }
 
 const std::vector<juce::Point<float>>& Whirlpool::swirlArm (int arm, juce::Point<float> centre, float radius,
@@ -413,42 +343,38 @@ void Whirlpool::paintSwirl (juce::Graphics& g, juce::Point<float> centre, float 
     }
 }
 
-void Whirlpool::renderCircle (float c)
+void Whirlpool::renderCircle (const PixelGrid& onGrid)
 {
-    renderDiscIfNeeded (c);
-    prepareLayerImage (circleImage, getLocalBounds(), c);
-    imageScale = c;
+    grid = onGrid;
+    renderDiscIfNeeded();
+    const auto area = getLocalBounds().toFloat();
+    circleLayer.prepare (grid, area);
     dirty = false;
     inImage = circleInputs();
 
     const float radius = circleRadius();
     if (radius <= 0.0f)
         return;
-    if (! (spritesKey == SpritesKey { keyRoot, keyScale, c, radius }))
+    if (! (spritesKey == SpritesKey { keyRoot, keyScale, grid, radius }))
     {
-        spritesKey = { keyRoot, keyScale, c, radius };
-        keptArrows.clear();
-        keptLabels = {};
+        spritesKey = { keyRoot, keyScale, grid, radius };
         for (auto& looks : nodeSprites)
             for (auto& sprite : looks)
                 sprite.image = {};
     }
     // The ring alone, kept: mending the layer copies it back rather than stroking the whole ring again.
-    prepareLayerImage (ringImage, getLocalBounds(), c);
+    ringLayer.prepare (grid, area);
     {
-        juce::Graphics ring (ringImage);
-        ring.addTransform (juce::AffineTransform::scale (c));
-        ring.setColour (Palette::accent.withAlpha ((juce::uint8) 31));
-        ring.drawEllipse (
-            juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (getLocalBounds().toFloat().getCentre()),
-            1.0f);
+        const auto ring = ringLayer.draw();
+        ring->setColour (Palette::accent.withAlpha ((juce::uint8) 31));
+        ring->drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (area.getCentre()), 1.0f);
     }
     mendPixels.clear();
-    mendPixels.add (circleImage.getBounds());
-    redrawCircle (c, nullptr);
+    mendPixels.add (circleLayer.getImage().getBounds());
+    redrawCircle (nullptr);
 }
 
-void Whirlpool::mendCircle (float c)
+void Whirlpool::mendCircle()
 {
     // The layer's pixels under what changed go back to the ring alone; every piece they meet is drawn again.
     chordChanges();
@@ -456,42 +382,21 @@ void Whirlpool::mendCircle (float c)
     inImage = circleInputs();
     mendPixels.clear();
     for (const auto& area : changedAreas)
-        mendPixels.add (area.toFloat()
-                            .transformedBy (juce::AffineTransform::scale (c))
-                            .getSmallestIntegerContainer()
-                            .getIntersection (circleImage.getBounds()));
+        mendPixels.add (circleLayer.pixelsUnder (area.toFloat()));
     if (mendPixels.isEmpty())
         return;
-    redrawCircle (c, &changedAreas);
+    redrawCircle (&changedAreas);
 }
 
-void Whirlpool::redrawCircle (float c, const juce::RectangleList<int>* only)
+void Whirlpool::redrawCircle (const juce::RectangleList<int>* only)
 {
-    copyRing (mendPixels);
-    {
-        // Clipped to the pixels drawn again from the start, and the node sprites laid with row copies.
-        RowCopyRenderer renderer (circleImage, {}, mendPixels);
-        juce::Graphics g (renderer);
-        drawCircle (g, c, only);
-    }
-    circleRuns.find (circleImage, mendPixels);
+    circleLayer.copyFrom (ringLayer, mendPixels);
+    drawCircle (*circleLayer.draw (&mendPixels), only);
 }
 
-void Whirlpool::copyRing (const juce::RectangleList<int>& pixels)
-{
-    const juce::Image::BitmapData from (ringImage, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (circleImage, juce::Image::BitmapData::writeOnly);
-    for (const auto& area : pixels)
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y),
-                         (size_t) (area.getWidth() * from.pixelStride));
-}
-
-void Whirlpool::drawCircle (juce::Graphics& g, float c, const juce::RectangleList<int>* only)
+void Whirlpool::drawCircle (juce::Graphics& g, const juce::RectangleList<int>* only)
 {
     const float radius = circleRadius();
-    g.addTransform (juce::AffineTransform::scale (c));
-
     const auto centre = getLocalBounds().toFloat().getCentre();
     const int currentPc = currentPcOf (circleInputs());
 
@@ -501,7 +406,7 @@ void Whirlpool::drawCircle (juce::Graphics& g, float c, const juce::RectangleLis
             {
                 const int toPc = pitchClass (keyRoot + degreeToSemitone (keyScale, suggestions[i]));
                 if (meets (only, arrowArea (centre, radius - arrowInset, currentPc, toPc)))
-                    drawArrow (centre, radius - arrowInset, currentPc, toPc, i);
+                    drawArrow (g, centre, radius - arrowInset, currentPc, toPc, i);
             }
 
     const NodeContext context { centre, radius, currentPc, scaleMask (keyScale, keyRoot),
@@ -512,72 +417,51 @@ void Whirlpool::drawCircle (juce::Graphics& g, float c, const juce::RectangleLis
 
 bool Whirlpool::SpritesKey::operator== (const SpritesKey& other) const
 {
-    return keyRoot == other.keyRoot && keyScale == other.keyScale && scale == other.scale && radius == other.radius;
+    return keyRoot == other.keyRoot && keyScale == other.keyScale && grid == other.grid && radius == other.radius;
 }
 
 const Whirlpool::NodeSprite& Whirlpool::nodeSprite (const NodeContext& context, int place, const NodeLook& look)
 {
-    // Drawn once into an image of its own at the node's place and pixel offset, so laying it on the
-    // circle is a plain blend on whole pixels.
+    // Drawn once into an image of its own at the node's place on the grid, so laying it on the circle
+    // is a plain blend on whole pixels.
     const int lookIndex = (look.isCurrent ? numLooks / 2 : 0) + look.pick + 1;
     auto& sprite = nodeSprites[(size_t) place][(size_t) lookIndex];
     if (sprite.image.isValid())
         return sprite;
-    const float c = spritesKey.scale;
-    const auto area =
-        nodeBounds (look).transformedBy (juce::AffineTransform::scale (c)).getSmallestIntegerContainer().expanded (1);
+    const auto toGrid = spritesKey.grid.viewToPixels();
+    const auto area = nodeBounds (look).transformedBy (toGrid).getSmallestIntegerContainer().expanded (1);
     sprite.origin = area.getPosition();
     sprite.image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     juce::Graphics g (sprite.image);
-    g.addTransform (juce::AffineTransform::scale (c).translated (-sprite.origin.toFloat()));
+    g.addTransform (toGrid.translated (-sprite.origin.toFloat()));
     drawNodeBody (g, context, look);
     return sprite;
 }
 
 // The radial fill is the costliest part of a paint, and the same on every one: it is drawn once into
 // its own layer, beneath the swirl.
-void Whirlpool::renderDiscIfNeeded (float c)
+void Whirlpool::renderDiscIfNeeded()
 {
-    if (discImage.isValid() && discBounds == getLocalBounds() && std::abs (c - discScale) <= 0.01f)
+    if (discLayer.isOn (grid) && discBounds == getLocalBounds())
         return;
 
-    prepareLayerImage (discImage, getLocalBounds(), c);
-    ++discVersion;
-    discScale = c;
+    discLayer.prepare (grid, getLocalBounds().toFloat());
     discBounds = getLocalBounds();
 
     const float radius = circleRadius();
     if (radius <= 0.0f)
         return;
 
-    juce::Graphics g (discImage);
-    g.addTransform (juce::AffineTransform::scale (c));
+    const auto context = discLayer.draw();
     const auto centre = getLocalBounds().toFloat().getCentre();
     const float discRadius = discRadiusFactor * radius;
-    setCachedGradientFill (g, discGradientSlot, discCentre, centre, discEdge, centre.translated (0.0f, discRadius),
-                           true);
-    g.fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
+    setCachedGradientFill (*context, discGradientSlot, discCentre, centre, discEdge,
+                           centre.translated (0.0f, discRadius), true);
+    context->fillEllipse (juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (centre));
 }
 
-void Whirlpool::drawArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
+void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank)
 {
-    // The dot at its end overlaps the dashes: laid over them, as it is filled over them.
-    const auto& arrow = keptArrow (centre, radius, fromPc, toPc, rank);
-    juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
-    arrow.dashes.layInto (pixels, mendPixels);
-    arrow.dot.layInto (pixels, mendPixels);
-}
-
-const Whirlpool::KeptArrow& Whirlpool::keptArrow (juce::Point<float> centre, float radius, int fromPc, int toPc,
-                                                  int rank)
-{
-    const int key = (fromPc * numPlaces + toPc) * 3 + rank;
-    for (const auto& kept : keptArrows)
-        if (kept.arrow == key)
-            return kept;
-    if (keptArrows.size() >= mostKeptArrows)
-        keptArrows.clear();
-
     const auto from = pointAt (centre, fifthsAngle (fromPc), radius);
     const auto to = pointAt (centre, fifthsAngle (toPc), radius);
     const auto control = centre + ((from + to) * 0.5f - centre) * 0.15f;
@@ -589,19 +473,10 @@ const Whirlpool::KeptArrow& Whirlpool::keptArrow (juce::Point<float> centre, flo
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
-    const auto colour = Palette::accent.withAlpha (0.75f - 0.18f * (float) rank);
-    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (to);
-    keptArrows.push_back ({ key, {}, {} });
-    auto& kept = keptArrows.back();
-    keepFilled (kept.dashes, arrowDashes.getBounds(), spritesKey.scale, [&] (juce::Graphics& g) {
-        g.setColour (colour);
-        g.fillPath (arrowDashes);
-    });
-    keepFilled (kept.dot, dot, spritesKey.scale, [&] (juce::Graphics& g) {
-        g.setColour (colour);
-        g.fillEllipse (dot);
-    });
-    return kept;
+    // The dot at its end overlaps the dashes, and is filled over them.
+    g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
+    g.fillPath (arrowDashes);
+    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (to));
 }
 
 Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const
@@ -635,18 +510,12 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, const N
     {
         const int place = pitchClass (7 * look.pc);
         const auto& sprite = nodeSprite (context, place, look);
-        g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
-        g.drawImageTransformed (
-            sprite.image,
-            juce::AffineTransform::translation (sprite.origin.toFloat()).scaled (1.0f / spritesKey.scale));
+        spritesKey.grid.lay (g, sprite.image, sprite.origin);
     }
 
     const auto labelAt = pointAt (context.centre, look.angle, context.radius - degreeLabelInset);
     if ((look.pick >= 0 || look.isCurrent) && look.degree >= 0 && meets (only, degreeLabelArea (labelAt)))
-    {
-        juce::Image::BitmapData pixels (circleImage, juce::Image::BitmapData::readWrite);
-        keptLabel (labelAt, pitchClass (7 * look.pc), look.degree, look.isCurrent).layInto (pixels, mendPixels);
-    }
+        drawDegreeLabel (g, labelAt, look.degree, look.isCurrent);
 }
 
 void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const
@@ -675,21 +544,6 @@ void Whirlpool::drawNodeBody (juce::Graphics& g, const NodeContext& context, con
     g.drawText (noteNameForPitchClass (look.pc, context.flats),
                 juce::Rectangle<float> (look.size + 10.0f, look.size).withCentre (look.point),
                 juce::Justification::centred, true);
-}
-
-const KeptPixels& Whirlpool::keptLabel (juce::Point<float> at, int place, int degree, bool isCurrent)
-{
-    const bool seventh = chordType != 0;
-    if (seventh != labelsSeventh)
-    {
-        keptLabels = {};
-        labelsSeventh = seventh;
-    }
-    auto& kept = keptLabels[(size_t) place][isCurrent ? 1 : 0];
-    if (kept.isEmpty())
-        keepFilled (kept, degreeLabelArea (at), spritesKey.scale,
-                    [&] (juce::Graphics& g) { drawDegreeLabel (g, at, degree, isCurrent); });
-    return kept;
 }
 
 void Whirlpool::drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const

@@ -2,10 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "KeptPixels.h"
-#include "LayerRuns.h"
-#include "look/CoverageRaster.h"
-#include "look/ViewFrame.h"
+#include "look/PixelLayer.h"
 
 #include <array>
 #include <cstdint>
@@ -27,15 +24,6 @@ public:
     // The clock the swirl turns by: the window's (the system's until set; tests give their own).
     void setTickSources (TickSources& sources) noexcept { tickSources = &sources; }
 
-    // The window's backdrop under the view: with it, the view paints its whole area opaquely where it can
-    // (see ViewFrame). Not owned; none by default.
-    void setUnderlay (const Underlay* backdrop) noexcept { underlay = backdrop; }
-    // Whether at this physical scale the view paints its whole area opaquely, over the backdrop.
-    bool coversItsAreaAt (float physicalScale) const
-    {
-        return ViewFrame::canFrame (underlay, getBounds(), physicalScale);
-    }
-
     // Repaints what differs from the last frame: the area the turning swirl covers, and where a new chord
     // changes the circle (the whole view when the key changes).
     void repaintChanges();
@@ -43,8 +31,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Makes the cached circle layer at pixel scale c.
-    void renderCircle (float c);
+    // Makes the cached circle layer on the grid the view is painted on.
+    void renderCircle (const PixelGrid& onGrid);
     // Where the circle shown for one chord differs from the circle shown for another in the same key, in
     // the view's units, a margin included; filled into `areas`.
     void findChordChanges (juce::RectangleList<int>& areas);
@@ -74,15 +62,11 @@ private:
     float circleRadius() const;
     CircleInputs circleInputs() const;
     juce::Rectangle<int> swirlArea() const;
-    void renderDiscIfNeeded (float c);
+    void renderDiscIfNeeded();
     // An arm's points, in the view's units (valid until the next call).
     const std::vector<juce::Point<float>>& swirlArm (int arm, juce::Point<float> centre, float radius, float time);
     void paintSwirl (juce::Graphics& g, juce::Point<float> centre, float radius, float time);
-    // Lays an arrow into the circle layer over the pixels being drawn (mendPixels).
-    void drawArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
-    struct KeptArrow;
-    // An arrow's dashes and dot, filled once at the present size and scale and kept.
-    const KeptArrow& keptArrow (juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
+    void drawArrow (juce::Graphics& g, juce::Point<float> centre, float radius, int fromPc, int toPc, int rank);
     // How one place of the circle looks.
     struct NodeLook
     {
@@ -92,7 +76,7 @@ private:
         bool inScale = false, isCurrent = false;
     };
 
-    // A node drawn once into its own image, at its offset in the circle layer's pixels.
+    // A node drawn once into its own image, at its offset in the grid's pixels.
     struct NodeSprite
     {
         juce::Image image;
@@ -103,22 +87,20 @@ private:
     struct SpritesKey
     {
         int32_t keyRoot = -1, keyScale = -1;
-        float scale = 0.0f, radius = 0.0f;
+        PixelGrid grid;
+        float radius = 0.0f;
         bool operator== (const SpritesKey& other) const;
     };
 
     NodeLook nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const;
     static juce::Rectangle<float> nodeBounds (const NodeLook& look);
     // What one chord's circle draws over the ring, each piece only where it meets `only` when given (view units).
-    void drawCircle (juce::Graphics& g, float c, const juce::RectangleList<int>* only);
+    void drawCircle (juce::Graphics& g, const juce::RectangleList<int>* only);
     // Whether the layer can be mended for the chord now shown rather than drawn again.
-    bool canMendCircle (float c) const;
-    void mendCircle (float c);
-    // The ring's pixels put back over these of the layer's.
-    void copyRing (const juce::RectangleList<int>& pixels);
-    // The circle layer drawn again over the ring where mendPixels lie (only what meets `only`, when given),
-    // and where it holds pixels found again.
-    void redrawCircle (float c, const juce::RectangleList<int>* only);
+    bool canMendCircle (const PixelGrid& onGrid) const;
+    void mendCircle();
+    // The circle layer drawn again over the ring where mendPixels lie (only what meets `only`, when given).
+    void redrawCircle (const juce::RectangleList<int>* only);
     int currentPcOf (const CircleInputs& inputs) const;
     // findChordChanges into changedAreas, unless they already hold them for the circle shown and the one to
     // show (the repaint asks for them and the paint mends them on the same tick).
@@ -129,47 +111,26 @@ private:
     void drawNodeBody (juce::Graphics& g, const NodeContext& context, const NodeLook& look) const;
     const NodeSprite& nodeSprite (const NodeContext& context, int place, const NodeLook& look);
     void drawDegreeLabel (juce::Graphics& g, juce::Point<float> at, int degree, bool isCurrent) const;
-    // A degree's name written once at the present size, scale and chord type, and kept.
-    const KeptPixels& keptLabel (juce::Point<float> at, int place, int degree, bool isCurrent);
 
     ViewModel& processor;
     TickSources* tickSources;
-    juce::Image circleImage;
-    juce::Image ringImage; // the circle layer's ring alone, under all the rest
-    CircleInputs inImage;  // what circleImage shows
-    LayerRuns circleRuns;  // where circleImage holds pixels: only there is it blended over the frame
+    PixelGrid grid; // the grid the layers are kept at: the last paint's
+    PixelLayer circleLayer;
+    PixelLayer ringLayer; // the circle layer's ring alone, under all the rest
+    CircleInputs inImage; // what circleLayer shows
     // Each place kept as an image in each of its looks (plain, suggested first to third, current, or
     // both): a new chord lays them down again rather than drawing them.
     static constexpr int numLooks = 8;
     std::array<std::array<NodeSprite, numLooks>, 12> nodeSprites;
     SpritesKey spritesKey;
-    // The arrows drawn for the kept node images' size and scale; a new chord lays them down again rather
-    // than dashing and filling their curves.
-    struct KeptArrow
-    {
-        int arrow = -1; // from, to and rank
-        KeptPixels dashes, dot;
-    };
-    std::vector<KeptArrow> keptArrows;
-    // The degrees' names at each place, plain and current, for the kept node images and one chord type.
-    std::array<std::array<KeptPixels, 2>, 12> keptLabels;
-    bool labelsSeventh = false;
-    juce::Image discImage; // the shaded disc under the swirl: it changes only with the size and scale
-    int discVersion = 0;
-    float discScale = 0.0f;
-    // Painting opaquely over the backdrop: the frame, and what fills the swirl straight into it.
-    const Underlay* underlay = nullptr;
-    ViewFrame frame;
-    CoverageRaster raster;
-    std::vector<juce::Point<float>> armPoints, armPixels;
+    PixelLayer discLayer; // the shaded disc under the swirl: it changes only with the size and scale
     juce::Rectangle<int> discBounds;
+    std::vector<juce::Point<float>> armPoints;
     juce::Path arrowCurve, arrowDashes; // refilled for each arrow, so drawing one allocates nothing new
     juce::RectangleList<int> changedAreas, repaintAreas, mendPixels; // kept, so a new chord allocates nothing new
     CircleInputs changedFrom, changedTo;                             // what changedAreas were found for
     bool changesFound = false;
-    float imageScale = 0.0f;
     bool dirty = true;
-    bool paintedFramed = false; // how the last paint went: a new chord repaints only what changed when framed
     int32_t keyRoot = -1;
     int32_t keyScale = -1;
     int32_t style = -1;

@@ -115,8 +115,7 @@ TEST (PartialRepaints, ASteadyChordLeavesItsNameAndTheCircleUnpainted)
 }
 
 // A new chord repaints the circle only where its nodes, names and arrows change, over a layer mended
-// there: each such tick leaves the whirlpool as a whole fresh repaint would, pixel for pixel. (Where it is
-// not framed over the backdrop, at the smallest size, a new chord still repaints it whole.)
+// there: each such tick leaves the whirlpool as a whole fresh repaint would, pixel for pixel.
 TEST (PartialRepaints, ANewChordRepaintsTheCircleOnlyWhereItChanged)
 {
     for (const int width : { 700, 1000, 2000 })
@@ -127,8 +126,6 @@ TEST (PartialRepaints, ANewChordRepaintsTheCircleOnlyWhereItChanged)
         const auto onScreen = shown.onScreen (whirlpool.getBounds());
         shown.tick (3);
         shown.screen = shown.paintAfresh();
-        const bool framed = whirlpool.coversItsAreaAt (shown.scale);
-        EXPECT_EQ (framed, width != 700);
 
         int newChords = 0;
         for (int i = 0; i < 24; ++i)
@@ -141,11 +138,11 @@ TEST (PartialRepaints, ANewChordRepaintsTheCircleOnlyWhereItChanged)
                 continue;
             ++newChords;
             // The whirlpool's corners hold no node: a new chord leaves them unpainted.
-            EXPECT_EQ (areas.containsPoint (onScreen.getPosition() + juce::Point<int> (2, 2)), ! framed)
-                << "tick " << i;
+            EXPECT_FALSE (areas.containsPoint (onScreen.getPosition() + juce::Point<int> (2, 2))) << "tick " << i;
             const auto fresh = shown.paintAfresh();
-            // Unframed, the view is resampled into the window, as the whole window's check allows for.
-            EXPECT_LE (largestDifference (shown.screen, fresh, onScreen, {}), framed ? 0 : 1) << "tick " << i;
+            // Below a pixel a unit, a mended area's edge may cross a shape's smoothed edge: a level at most.
+            EXPECT_LE (largestDifference (shown.screen, fresh, onScreen, {}), shown.scale < 1.0f ? 1 : 0)
+                << "tick " << i;
             shown.screen = fresh;
         }
         EXPECT_GE (newChords, 8);

@@ -2,6 +2,7 @@
 #include "SeaTestSupport.h"
 #include "SeaView.h"
 
+#include "ContentLayout.h"
 #include "ManualTickSources.h"
 #include "MarivelContent.h"
 #include "PluginEditor.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using marivel::isBlackKey;
@@ -242,7 +245,7 @@ TEST_F (SeaFixture, BubblesStartOnlyFromKeysOfTheDrawnKeyboard)
     EXPECT_EQ (view->countActiveBubbles(), 2);
     for (int i = 0; i < 200; ++i)
         view->emitBubble (60, false, 0.0f);
-    EXPECT_EQ (view->countActiveBubbles(), SeaView::maxBubbles);
+    EXPECT_EQ (view->countActiveBubbles(), SeaWater::maxBubbles);
 }
 
 TEST_F (SeaFixture, AChordReachingPastTheKeyboardBubblesOnlyForItsNotesOnIt)
@@ -369,6 +372,65 @@ TEST_F (SeaFixture, AChordNameComingBackLooksAsOneDrawnAfresh)
     view->resized(); // the name drawn afresh at the next paint
     const auto afresh = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
     EXPECT_EQ (largestDifference (kept, afresh), 0);
+}
+
+// The longest run of neighbouring pixels, along a row or down a column of the area, in which two pictures
+// differ by more than `tolerance` in some channel.
+int longestDifferingRun (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
+{
+    const auto differs = [&] (int x, int y) {
+        const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+        return std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
+            || std::abs (p.getBlue() - q.getBlue()) > tolerance;
+    };
+    int longest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(), run = 0; x < area.getRight(); ++x)
+            longest = std::max (longest, run = differs (x, y) ? run + 1 : 0);
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(), run = 0; y < area.getBottom(); ++y)
+            longest = std::max (longest, run = differs (x, y) ? run + 1 : 0);
+    return longest;
+}
+
+// At the fractional scales a desktop or a host gives a window, the sea with keys sounding (white and
+// black, the bass warm) looks as the same scene drawn directly by the framework: what it keeps drawn
+// leaves no seam across the keys and no soft edge along them. (The framework flattens a curve a little
+// differently at another place on the pixels, so a rounded corner's pixel may differ on its own; a seam
+// or an edge is a line of them.)
+TEST_F (SeaFixture, KeptLayersLookAsTheSceneDrawnDirectlyAtFractionalScales)
+{
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff0b3040)); }
+    } content;
+    // Where the window lays it, so its corner falls between pixels.
+    content.setSize (designWidth, designHeight);
+    content.addAndMakeVisible (*view);
+    view->setBounds (ContentLayout::sea);
+    ManualTickSources clock;
+    view->setTickSources (clock);
+    harness.set ("bass", 1.0f);
+    for (const int note : { 48, 52, 55, 61, 66, 70 })
+        harness.noteOn (1, note, 100);
+    harness.run (512);
+    clock.now += 0.016;
+    view->tick();
+
+    for (const float scale : { 1.2f, 1.4f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        view->setLayersKept (true);
+        const auto kept = content.createComponentSnapshot (content.getLocalBounds(), true, scale);
+        view->setLayersKept (false);
+        const auto direct = content.createComponentSnapshot (content.getLocalBounds(), true, scale);
+        const auto onScreen = ContentLayout::sea.toFloat()
+                                  .transformedBy (juce::AffineTransform::scale (scale))
+                                  .getSmallestIntegerContainer();
+        EXPECT_LE (longestDifferingRun (kept, direct, onScreen, 3), 2);
+    }
+    view->setLayersKept (true);
+    content.removeChildComponent (view.get());
 }
 
 TEST (SeaInTheWindow, ClosingTheEditorWithAKeyHeldLeavesNothingSounding)

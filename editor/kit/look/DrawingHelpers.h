@@ -62,8 +62,7 @@ void drawWaves (juce::Graphics& g, juce::Rectangle<float> area);
 // The same at a given animation time, for a layer that must be drawn reproducibly.
 void drawWaves (juce::Graphics& g, juce::Rectangle<float> area, float time);
 
-// What drawWaves draws, for a layer that draws the same waves its own way (in the area's units, the
-// area at the origin).
+// What drawWaves draws (in the area's units, the area at the origin).
 namespace wavesLook
 {
 inline constexpr int numBands = 4;

@@ -1,0 +1,127 @@
+#include "look/PixelLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+using Sample = pixelLoops::BilinearStretch::Sample;
+
+void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
+{
+    samples.resize ((size_t) targetSize);
+    const double ratio = (double) sourceSize / (double) targetSize;
+    for (int i = 0; i < targetSize; ++i)
+    {
+        const auto at = (int) std::floor (((i + 0.5) * ratio - 0.5) * 256.0 + 0.5);
+        const int low = at >> 8;
+        auto& sample = samples[(size_t) i];
+        if (low < 0)
+            sample = { 0, 0, 0 };
+        else if (low >= sourceSize - 1)
+            sample = { sourceSize - 1, sourceSize - 1, 0 };
+        else
+            sample = { low, low + 1, (uint32_t) (at & 255) };
+    }
+}
+} // namespace
+
+namespace pixelLoops
+{
+bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
+{
+    if (! from.isValid() || ! to.isValid() || from.getFormat() != juce::Image::RGB
+        || to.getFormat() != juce::Image::RGB)
+        return false;
+
+    findSamples (from.getWidth(), to.getWidth(), columns);
+    findSamples (from.getHeight(), to.getHeight(), rows);
+
+    const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (to, juce::Image::BitmapData::writeOnly);
+    const auto sourceStride = (size_t) source.pixelStride, targetStride = (size_t) target.pixelStride;
+    const auto width = (size_t) target.width;
+    const auto stretchRow = [&] (int sourceRow, std::vector<uint32_t>& into) {
+        into.resize (width * 3);
+        // Raw pointers, so the stores are seen not to move the vectors' own.
+        uint32_t* const stretchedRow = into.data();
+        const Sample* const samples = columns.data();
+        const uint8_t* const line = source.getLinePointer (sourceRow);
+        for (size_t x = 0; x < width; ++x)
+        {
+            const auto& column = samples[x];
+            const uint8_t* left = line + (size_t) column.low * sourceStride;
+            const uint8_t* right = line + (size_t) column.high * sourceStride;
+            for (size_t channel = 0; channel < 3; ++channel)
+                stretchedRow[x * 3 + channel] = (256 - column.weight) * left[channel] + column.weight * right[channel];
+        }
+    };
+
+    int stretched[2] { -1, -1 };
+    out.resize (width * 3);
+    for (int y = 0; y < target.height; ++y)
+    {
+        const auto& row = rows[(size_t) y];
+        for (const int side : { 0, 1 })
+        {
+            const int wanted = side == 0 ? row.low : row.high;
+            if (stretched[side] == wanted)
+                continue;
+            if (stretched[1 - side] == wanted)
+                across[side] = across[1 - side]; // the next row down starts where the last one ended
+            else
+                stretchRow (wanted, across[side]);
+            stretched[side] = wanted;
+        }
+        // Then down: a plain loop over the row's bytes, which the compiler vectorises.
+        const uint32_t down = row.weight, up = 256 - row.weight;
+        const uint32_t* const upper = across[0].data();
+        const uint32_t* const lower = across[1].data();
+        uint8_t* const blended = out.data();
+        const size_t count = width * 3;
+        for (size_t i = 0; i < count; ++i)
+            blended[i] = (uint8_t) ((up * upper[i] + down * lower[i] + 0x8000u) >> 16);
+        uint8_t* line = target.getLinePointer (y);
+        if (targetStride == 3)
+            std::copy (out.begin(), out.end(), line);
+        else
+            for (size_t x = 0; x < width; ++x)
+                std::copy (out.begin() + (std::ptrdiff_t) (x * 3), out.begin() + (std::ptrdiff_t) (x * 3 + 3),
+                           line + x * targetStride);
+    }
+    return true;
+}
+
+bool blendOver (const juce::Image& layer, juce::Image& target)
+{
+    if (! layer.isValid() || ! target.isValid() || layer.getFormat() != juce::Image::ARGB
+        || target.getFormat() != juce::Image::RGB || layer.getBounds() != target.getBounds())
+        return false;
+
+    const juce::Image::BitmapData over (layer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData under (target, juce::Image::BitmapData::readWrite);
+    const auto overStride = (size_t) over.pixelStride, underStride = (size_t) under.pixelStride;
+    // The same channel order in both (only the alpha byte is extra), which this checks at compile time.
+    static_assert ((int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR
+                   && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
+                   && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB);
+    for (int y = 0; y < under.height; ++y)
+    {
+        const uint8_t* from = over.getLinePointer (y);
+        uint8_t* to = under.getLinePointer (y);
+        for (size_t x = 0; x < (size_t) under.width; ++x)
+        {
+            // Premultiplied: what lies under keeps (256 - alpha) / 256 of itself, as the framework's blend.
+            const uint32_t keep = 256u - from[x * overStride + juce::PixelARGB::indexA];
+            for (const size_t channel :
+                 { (size_t) juce::PixelRGB::indexR, (size_t) juce::PixelRGB::indexG, (size_t) juce::PixelRGB::indexB })
+                to[x * underStride + channel] = (uint8_t) juce::jmin (
+                    255u, from[x * overStride + channel] + ((to[x * underStride + channel] * keep) >> 8));
+        }
+    }
+    return true;
+}
+} // namespace pixelLoops

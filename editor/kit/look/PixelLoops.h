@@ -1,0 +1,40 @@
+#pragma once
+
+// The window's few loops over pixels, in one place: plain loops the compiler vectorises, for what the
+// framework's general image drawing does many times slower on every recompose of the backdrop.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace pixelLoops
+{
+// Stretches an RGB image over another, bilinearly, sampling as the framework's medium resampling
+// quality does (pixel centres, edges clamped). It keeps its working rows, so a stretch allocates nothing
+// once the sizes are known.
+class BilinearStretch
+{
+public:
+    // False, drawing nothing, unless both images are RGB.
+    bool apply (const juce::Image& from, juce::Image& to);
+
+    // Where a column or row of the target samples the source: the lower of its two source pixels and the
+    // weight of the upper one, in 256ths, both clamped to the source's edges.
+    struct Sample
+    {
+        int low, high;
+        uint32_t weight;
+    };
+
+private:
+    std::vector<Sample> columns, rows;
+    // Two source rows stretched across (in 256ths), the upper and lower a target row blends, and the row.
+    std::vector<uint32_t> across[2];
+    std::vector<uint8_t> out;
+};
+
+// Blends an ARGB layer (premultiplied, as images keep it) over an RGB image of the same size, as the
+// framework blends it. False, drawing nothing, when the formats or sizes differ.
+bool blendOver (const juce::Image& layer, juce::Image& target);
+} // namespace pixelLoops

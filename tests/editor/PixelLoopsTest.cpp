@@ -1,0 +1,62 @@
+#include "ImageDifference.h"
+#include "look/PixelLoops.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A small picture with every kind of neighbour: gradients both ways and some noise.
+juce::Image variedImage (juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image image (format, width, height, true);
+    juce::Random random (7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto alpha =
+                format == juce::Image::ARGB ? (juce::uint8) ((x * 37 + y * 11) % 256) : (juce::uint8) 255;
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) (x * 255 / width), (juce::uint8) (y * 255 / height),
+                                            (juce::uint8) random.nextInt (256), alpha));
+        }
+    return image;
+}
+
+// The backdrop's stretch of its waves matches the framework's medium-quality (bilinear) drawing, for the
+// whole fourfold stretch and for one a rounded size leaves a little off it, within two levels: the
+// framework steps its sample positions along a row in 256ths of a pixel, this works each one out.
+TEST (PixelLoops, StretchMatchesTheFrameworksMediumQuality)
+{
+    const struct
+    {
+        int fromWidth, fromHeight, toWidth, toHeight;
+    } cases[] = { { 25, 12, 100, 48 }, { 43, 20, 171, 80 }, { 10, 10, 10, 10 } };
+    for (const auto& c : cases)
+    {
+        const auto from = variedImage (juce::Image::RGB, c.fromWidth, c.fromHeight);
+        juce::Image ours (juce::Image::RGB, c.toWidth, c.toHeight, true);
+        ASSERT_TRUE (pixelLoops::BilinearStretch().apply (from, ours));
+        juce::Image framework (juce::Image::RGB, c.toWidth, c.toHeight, true);
+        {
+            juce::Graphics g (framework);
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.drawImageTransformed (from, juce::AffineTransform::scale ((float) c.toWidth / (float) c.fromWidth,
+                                                                        (float) c.toHeight / (float) c.fromHeight));
+        }
+        EXPECT_LE (largestDifference (ours, framework), 2) << c.toWidth;
+    }
+}
+
+// The panels and texts blend over the backdrop exactly as the framework draws them there.
+TEST (PixelLoops, BlendOverMatchesTheFrameworksDrawing)
+{
+    const auto layer = variedImage (juce::Image::ARGB, 37, 23);
+    auto ours = variedImage (juce::Image::RGB, 37, 23);
+    auto framework = ours.createCopy();
+    ASSERT_TRUE (pixelLoops::blendOver (layer, ours));
+    juce::Graphics (framework).drawImageAt (layer, 0, 0);
+    EXPECT_EQ (largestDifference (ours, framework), 0);
+    auto notRgb = layer.createCopy();
+    EXPECT_FALSE (pixelLoops::blendOver (layer, notRgb));
+}
+} // namespace
