@@ -139,8 +139,12 @@ bool blendOver (const juce::Image& layer, juce::Image& target)
         uint8_t* to = under.getLinePointer (y);
         for (size_t x = 0; x < (size_t) under.width; ++x)
         {
-            // Premultiplied: what lies under keeps (256 - alpha) / 256 of itself, as the framework's blend.
-            const uint32_t keep = 256u - from[x * overStride + juce::PixelARGB::indexA];
+            // Premultiplied: what lies under keeps (256 - alpha) / 256 of itself, as the framework's blend,
+            // and all of itself where the layer is clear, as it is over most of the window.
+            const uint32_t alpha = from[x * overStride + juce::PixelARGB::indexA];
+            if (alpha == 0)
+                continue;
+            const uint32_t keep = 256u - alpha;
             for (const size_t channel :
                  { (size_t) juce::PixelRGB::indexR, (size_t) juce::PixelRGB::indexG, (size_t) juce::PixelRGB::indexB })
                 to[x * underStride + channel] = (uint8_t) juce::jmin (
