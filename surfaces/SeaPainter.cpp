@@ -6,6 +6,7 @@
 #include "SeaKeys.h"
 #include "look/DrawingHelpers.h"
 #include "look/Palette.h"
+#include "look/PixelLoops.h"
 #include "Utf8Text.h"
 
 #include <algorithm>
@@ -483,12 +484,12 @@ void SeaPainter::drawKeysOverWhite (juce::Graphics& g, juce::Rectangle<float> cl
 
 void SeaPainter::layKeysOverWhite (const juce::RectangleList<int>& pixels, juce::Rectangle<float> clip)
 {
-    // Each key's look is drawn once into an image of its own on the layer's pixels: laying it is a copy.
-    juce::Graphics g (keysLayer.getImage());
-    g.reduceClipRegion (pixels);
+    // Each key's look is drawn once into an image of its own on the layer's pixels: laying it is a blend
+    // in a plain loop.
     forEachKeyOverWhite (clip, [&] (int note, KeyLook look) {
         const auto& sprite = keySprite (note, look);
-        g.drawImageAt (sprite.image, sprite.origin.x, sprite.origin.y);
+        for (const auto& area : pixels)
+            pixelLoops::blendArgbOver (sprite.image, keysLayer.getImage(), sprite.origin, area);
     });
 }
 

@@ -192,8 +192,10 @@ void Whirlpool::repaintChanges()
         for (const auto& area : chordChanges())
             repaintAreas.add (area);
     }
-    for (const auto& area : repaintAreas)
-        repaint (area);
+    // One rectangle around them all: the window clips every image and shape it draws against each of its
+    // repainted rectangles, and the names and arrows poking out of the swirl's square would cut it into
+    // many slivers that cost more than the few pixels between them.
+    repaint (repaintAreas.getBounds());
 }
 
 bool Whirlpool::canMendCircle (const PixelGrid& onGrid) const

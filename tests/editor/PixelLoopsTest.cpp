@@ -59,4 +59,41 @@ TEST (PixelLoops, BlendOverMatchesTheFrameworksDrawing)
     auto notRgb = layer.createCopy();
     EXPECT_FALSE (pixelLoops::blendOver (layer, notRgb));
 }
+
+// A layer mended from the one kept under it gets exactly its pixels, only where asked.
+TEST (PixelLoops, CopyAreaCopiesOnlyTheArea)
+{
+    const auto from = variedImage (juce::Image::ARGB, 31, 17);
+    juce::Image ours (juce::Image::ARGB, 31, 17, true);
+    ours.clear (ours.getBounds(), juce::Colours::orange.withAlpha (0.5f));
+    const auto before = ours.createCopy();
+    const juce::Rectangle<int> area (3, 4, 11, 9);
+    ASSERT_TRUE (pixelLoops::copyArea (from, ours, area));
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 31; ++x)
+            EXPECT_EQ (ours.getPixelAt (x, y), (area.contains (x, y) ? from : before).getPixelAt (x, y))
+                << x << ", " << y;
+    auto rgb = variedImage (juce::Image::RGB, 31, 17);
+    EXPECT_FALSE (pixelLoops::copyArea (from, rgb, area));
+    EXPECT_FALSE (pixelLoops::copyArea (from, ours, area.withWidth (40)));
+}
+
+// A key's image laid into the keyboard's layer blends as the framework draws it there, clipped alike.
+TEST (PixelLoops, BlendArgbOverMatchesTheFrameworksDrawing)
+{
+    const auto image = variedImage (juce::Image::ARGB, 13, 29);
+    auto ours = variedImage (juce::Image::ARGB, 40, 30);
+    auto framework = ours.createCopy();
+    const juce::Point<int> at (30, -4);
+    const juce::Rectangle<int> clip (5, 2, 30, 20);
+    ASSERT_TRUE (pixelLoops::blendArgbOver (image, ours, at, clip));
+    {
+        juce::Graphics g (framework);
+        g.reduceClipRegion (clip);
+        g.drawImageAt (image, at.x, at.y);
+    }
+    EXPECT_EQ (largestDifference (ours, framework), 0);
+    auto rgb = variedImage (juce::Image::RGB, 40, 30);
+    EXPECT_FALSE (pixelLoops::blendArgbOver (image, rgb, at, clip));
+}
 } // namespace

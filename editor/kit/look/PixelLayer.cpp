@@ -1,5 +1,7 @@
 #include "look/PixelLayer.h"
 
+#include "look/PixelLoops.h"
+
 #include <cmath>
 
 namespace
@@ -81,12 +83,9 @@ std::unique_ptr<juce::Graphics> PixelLayer::draw (const juce::RectangleList<int>
 
 void PixelLayer::copyFrom (const PixelLayer& from, const juce::RectangleList<int>& pixels)
 {
+    // Row copies: the framework would blend every pixel, and clip the image to the list line by line.
     for (const auto& area : pixels)
-        image.clear (area);
-    // Over clear pixels a blend is a copy.
-    juce::Graphics g (image);
-    g.reduceClipRegion (pixels);
-    g.drawImageAt (from.image, 0, 0);
+        pixelLoops::copyArea (from.image, image, area.getIntersection (image.getBounds()));
 }
 
 void PixelLayer::paint (juce::Graphics& g, float opacity) const

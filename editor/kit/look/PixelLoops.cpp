@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -26,6 +27,30 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
         else
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
+}
+// Premultiplied ARGB (four bytes) over another, as the framework blends it: what lies under keeps
+// (256 - alpha) / 256 of itself, all four channels at once, two to a word.
+inline void blendPixel (const uint8_t* from, uint8_t* to)
+{
+    const uint32_t alpha = from[juce::PixelARGB::indexA];
+    if (alpha == 0)
+        return;
+    if (alpha == 255)
+    {
+        std::copy_n (from, 4, to);
+        return;
+    }
+    uint32_t over = 0, under = 0;
+    std::memcpy (&over, from, 4);
+    std::memcpy (&under, to, 4);
+    const uint32_t keep = 256u - alpha;
+    const auto part = [keep] (uint32_t o, uint32_t u) {
+        const uint32_t sum = o + (((u * keep) >> 8) & 0x00ff00ffu);
+        return (sum | (0x01000100u - ((sum >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    };
+    const uint32_t blended = part (over & 0x00ff00ffu, under & 0x00ff00ffu)
+                           | (part ((over >> 8) & 0x00ff00ffu, (under >> 8) & 0x00ff00ffu) << 8);
+    std::memcpy (to, &blended, 4);
 }
 } // namespace
 
@@ -114,13 +139,57 @@ bool blendOver (const juce::Image& layer, juce::Image& target)
         uint8_t* to = under.getLinePointer (y);
         for (size_t x = 0; x < (size_t) under.width; ++x)
         {
-            // Premultiplied: what lies under keeps (256 - alpha) / 256 of itself, as the framework's blend.
-            const uint32_t keep = 256u - from[x * overStride + juce::PixelARGB::indexA];
+            // Premultiplied: what lies under keeps (256 - alpha) / 256 of itself, as the framework's blend,
+            // and all of itself where the layer is clear, as it is over most of the window.
+            const uint32_t alpha = from[x * overStride + juce::PixelARGB::indexA];
+            if (alpha == 0)
+                continue;
+            const uint32_t keep = 256u - alpha;
             for (const size_t channel :
                  { (size_t) juce::PixelRGB::indexR, (size_t) juce::PixelRGB::indexG, (size_t) juce::PixelRGB::indexB })
                 to[x * underStride + channel] = (uint8_t) juce::jmin (
                     255u, from[x * overStride + channel] + ((to[x * underStride + channel] * keep) >> 8));
         }
+    }
+    return true;
+}
+
+bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    if (! from.isValid() || ! to.isValid() || from.getFormat() != to.getFormat() || ! from.getBounds().contains (area)
+        || ! to.getBounds().contains (area))
+        return false;
+    if (area.isEmpty())
+        return true;
+
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const juce::Image::BitmapData target (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                          juce::Image::BitmapData::readWrite);
+    const auto rowBytes = (size_t) area.getWidth() * (size_t) source.pixelStride;
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::copy_n (source.getLinePointer (y), rowBytes, target.getLinePointer (y));
+    return true;
+}
+
+bool blendArgbOver (const juce::Image& image, juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip)
+{
+    if (! image.isValid() || ! target.isValid() || image.getFormat() != juce::Image::ARGB
+        || target.getFormat() != juce::Image::ARGB)
+        return false;
+    const auto area = (image.getBounds() + at).getIntersection (clip).getIntersection (target.getBounds());
+    if (area.isEmpty())
+        return true;
+
+    const juce::Image::BitmapData over (image, area.getX() - at.x, area.getY() - at.y, area.getWidth(),
+                                        area.getHeight());
+    const juce::Image::BitmapData under (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                         juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const uint8_t* from = over.getLinePointer (y);
+        uint8_t* to = under.getLinePointer (y);
+        for (int x = 0; x < area.getWidth(); ++x)
+            blendPixel (from + 4 * x, to + 4 * x);
     }
     return true;
 }

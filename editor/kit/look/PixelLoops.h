@@ -37,4 +37,12 @@ private:
 // Blends an ARGB layer (premultiplied, as images keep it) over an RGB image of the same size, as the
 // framework blends it. False, drawing nothing, when the formats or sizes differ.
 bool blendOver (const juce::Image& layer, juce::Image& target);
+
+// Copies the pixels of `area` from one image to the same place in another of its format. False, copying
+// nothing, when the formats differ or the area is not inside both.
+bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
+
+// Blends an ARGB image whose pixel (0, 0) falls on the target's pixel `at` over an ARGB target, only
+// within `clip`, as the framework blends it at full opacity. False, drawing nothing, unless both are ARGB.
+bool blendArgbOver (const juce::Image& image, juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip);
 } // namespace pixelLoops
