@@ -376,7 +376,7 @@ TEST_F (SeaFixture, AChordNameComingBackLooksAsOneDrawnAfresh)
 
 // The longest run of neighbouring pixels, along a row or down a column of the area, in which two pictures
 // differ by more than `tolerance` in some channel.
-int longestDifferingRun (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
+static int longestDifferingRun (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
 {
     const auto differs = [&] (int x, int y) {
         const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
