@@ -95,14 +95,29 @@ bool sameSize (const juce::Image& image, juce::Rectangle<int> size)
 }
 } // namespace
 
-void ContentBackdrop::paint (juce::Graphics& g, const Texts& texts)
+float ContentBackdrop::layerScaleFor (float physicalScale) noexcept
 {
     // Never below 1: a shrunk window shows the design-size layers scaled down.
-    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto scale = juce::jmax (1.0f, std::isfinite (physical) ? physical : 1.0f);
+    return juce::jmax (1.0f, std::isfinite (physicalScale) ? physicalScale : 1.0f);
+}
 
+void ContentBackdrop::bringUpToDate (juce::Graphics& g, const Texts& texts)
+{
+    const auto scale = layerScaleFor (g.getInternalContext().getPhysicalPixelScaleFactor());
     if (backgroundDirty || ! backgroundImage.isValid() || std::abs (scale - backgroundScale) > scaleTolerance)
         renderLayers (scale, texts);
+}
+
+const juce::Image& ContentBackdrop::pixelsAt (float physicalScale) const
+{
+    static const juce::Image none;
+    return ! backgroundDirty && isOnWholePixels (physicalScale) ? backgroundImage : none;
+}
+
+void ContentBackdrop::paint (juce::Graphics& g, const Texts& texts)
+{
+    bringUpToDate (g, texts);
+    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     // The layer covers exactly the design rectangle, so a rounded image size leaves no seam.
     if (! drawOnWholePixels (g, physical))
@@ -228,6 +243,7 @@ void ContentBackdrop::compose()
         drawBubbles (g, designArea);
     }
     pixelLoops::blendOver (staticImage, backgroundImage);
+    ++compositionCount;
 }
 
 void ContentBackdrop::paintTitleWave (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/ComposedFrame.h"
 #include "look/PixelLoops.h"
 
 #include <vector>
@@ -15,7 +16,7 @@
 // - waves: opaque, a quarter of the resolution, stretched over the backdrop;
 // - static: transparent, panels and texts, redrawn only when its inputs or the scale change;
 // - background: opaque, waves + bubbles + static, what every paint blits.
-class ContentBackdrop
+class ContentBackdrop final : public BackdropPixels
 {
 public:
     // What the static layer draws besides the fixed captions.
@@ -32,8 +33,13 @@ public:
     // The next paint also redraws the static layer (its texts or placement changed).
     void invalidateAll() noexcept { backgroundDirty = staticDirty = true; }
 
-    // Paints the backdrop over the content's design bounds (1000 x 470).
+    // Composes the layers again if asked to or if g's scale changed, drawing nothing yet.
+    void bringUpToDate (juce::Graphics& g, const Texts& texts);
+    // Paints the backdrop over the content's design bounds (1000 x 470), up to date.
     void paint (juce::Graphics& g, const Texts& texts);
+
+    const juce::Image& pixelsAt (float physicalScale) const override;
+    uint32_t getCompositionCount() const noexcept override { return compositionCount; }
 
     bool hasStaticLayer() const noexcept { return staticImage.isValid(); }
     bool isBackgroundDirty() const noexcept { return backgroundDirty; }
@@ -56,6 +62,7 @@ private:
     bool drawOnWholePixels (juce::Graphics& g, float physicalScale);
     bool isOnWholePixels (float physicalScale) const noexcept;
     void cutTiles();
+    static float layerScaleFor (float physicalScale) noexcept;
     static void paintTitleWave (juce::Graphics& g);
 
     // The composed layer cut in tiles sharing its pixels, each with the design area it covers.
@@ -74,4 +81,5 @@ private:
     float backgroundScale = 0.0f, staticScale = 0.0f;
     bool backgroundDirty = true, staticDirty = true;
     int staticRenderCount = 0;
+    uint32_t compositionCount = 0;
 };

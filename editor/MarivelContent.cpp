@@ -48,6 +48,7 @@ MarivelContent::MarivelContent (ViewModel& owner)
     setWantsKeyboardFocus (true);
     versionText = version;
 
+    setFramesComposed (true);
     for (auto* view : std::initializer_list<juce::Component*> { &presetBar, &sea, &whirlpool, &pads, &tabSelector,
                                                                 &panicButton, &scalePanel.getAnalyseButton() })
         addAndMakeVisible (view);
@@ -150,13 +151,29 @@ void MarivelContent::setTickSources (TickSources& sources)
     whirlpool.setTickSources (sources);
 }
 
+void MarivelContent::setFramesComposed (bool composed)
+{
+    framesComposed = composed;
+    sea.setBackdrop (composed ? &backdrop : nullptr);
+    whirlpool.setBackdrop (composed ? &backdrop : nullptr);
+}
+
 void MarivelContent::paint (juce::Graphics& g)
 {
-    // The sea paints its keyboard opaque: the backdrop under it would only be painted over.
-    if (sea.isVisible())
-        g.excludeClipRegion (sea.getOpaqueArea() + sea.getPosition());
+    const ContentBackdrop::Texts texts { versionText, scaleHeaderText, headerWarm, sea.getBounds() };
+    backdrop.bringUpToDate (g, texts);
 
-    backdrop.paint (g, { versionText, scaleHeaderText, headerWarm, sea.getBounds() });
+    // What is painted over opaquely needs no backdrop under it: the sea's keyboard, and, where the backdrop
+    // lies on the screen's pixels, the whole of the sea and the whirlpool, which lay it in frames of their
+    // own. A unit is left at their edges, whose pixels they may cover only in part.
+    const bool framed =
+        framesComposed && backdrop.pixelsAt (g.getInternalContext().getPhysicalPixelScaleFactor()).isValid();
+    if (sea.isVisible())
+        g.excludeClipRegion (framed ? sea.getBounds().reduced (1) : sea.getOpaqueArea() + sea.getPosition());
+    if (framed && whirlpool.isVisible())
+        g.excludeClipRegion (whirlpool.getBounds().reduced (1));
+
+    backdrop.paint (g, texts);
 }
 
 void MarivelContent::resized()

@@ -74,6 +74,9 @@ public:
     const ContentBackdrop& getBackdrop() const noexcept { return backdrop; }
     PresetBar& getPresetBar() noexcept { return presetBar; }
     SeaView& getSea() noexcept { return sea; }
+    // Whether the sea and the whirlpool compose their paint in frames over the backdrop where it lies on
+    // the screen's pixels (the default), or paint straight into the window, as tests compare them.
+    void setFramesComposed (bool composed);
     Whirlpool& getWhirlpool() noexcept { return whirlpool; }
     PadGrid& getPads() noexcept { return pads; }
     VoicingView& getVoicingView() noexcept { return voicingView; }
@@ -119,6 +122,7 @@ private:
     LiquidLook look;
     DialogOwner dialogs; // the save dialog's and the about panel's
     PresetBar presetBar;
+    ContentBackdrop backdrop; // before the views that lay it in their frames
     SeaView sea;
     Whirlpool whirlpool;
     PadGrid pads;
@@ -136,7 +140,7 @@ private:
     bool headerWarm = false;
     int currentTab = 0;
     int mouseHoldTicks = 0;
-    ContentBackdrop backdrop;
+    bool framesComposed = true;
     double lastFullRepaintTime = 0.0;
     int fullRepaintCount = 0;
     Knob* hoveredKnob = nullptr;

@@ -266,19 +266,21 @@ void SeaPainter::paint (juce::Graphics& g)
     const float time = view.clockTime();
     const auto clip = g.getClipBounds();
 
-    paintBubbles (g);
+    frame.begin (g, view, grid, backdrop);
+    paintBubbles();
     if (layersKept)
     {
-        labelLayer.paint (g, view.labelOpacity());
-        keysLayer.paint (g);
+        frame.lay (labelLayer, view.labelOpacity());
+        frame.lay (keysLayer);
     }
     else
     {
-        drawLayersDirectly (g);
+        drawLayersDirectly (frame.graphics());
     }
-    paintHeldMarks (g);
-    paintWaterLines (g, time);
-    paintSurfaceLine (g, time);
+    paintHeldMarks (frame.graphics());
+    paintWaterLines (frame.graphics(), time);
+    paintSurfaceLine (frame.graphics(), time);
+    frame.end();
 
     // What the screen shows afterwards: outside the clip, what an earlier paint left there.
     const auto bubblesNow = bubblesArea();
@@ -667,7 +669,7 @@ void SeaPainter::drawLabel (juce::Graphics& g) const
 //==============================================================================
 // Bubbles and water, drawn on every frame.
 
-void SeaPainter::paintBubbles (juce::Graphics& g)
+void SeaPainter::paintBubbles()
 {
     // A bubble still rising behind the keys' opaque middle is painted over whole: it is not drawn.
     const auto hidden = opaqueArea().toFloat();
@@ -680,7 +682,7 @@ void SeaPainter::paintBubbles (juce::Graphics& g)
         // Placed on whole pixels, so each bubble is one plain blend of its small image.
         const float half = 0.5f * (float) sprite.getWidth();
         const auto centre = juce::Point<float> (b.x, b.y).transformedBy (grid.viewToPixels());
-        grid.lay (g, sprite, { juce::roundToInt (centre.x - half), juce::roundToInt (centre.y - half) }, look.opacity);
+        frame.lay (sprite, { juce::roundToInt (centre.x - half), juce::roundToInt (centre.y - half) }, look.opacity);
     }
 }
 

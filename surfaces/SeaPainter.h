@@ -5,6 +5,7 @@
 #include "ChordNaming.h"
 #include "SeaKeyboard.h"
 #include "SeaWater.h"
+#include "look/ComposedFrame.h"
 #include "look/PixelLayer.h"
 
 #include <array>
@@ -28,6 +29,7 @@ public:
     void resized();
 
     void setLayersKept (bool kept) noexcept { layersKept = kept; }
+    void setBackdrop (const BackdropPixels* pixels) noexcept { backdrop = pixels; }
 
     void paint (juce::Graphics& g);
     // The view's areas that differ from the last paint, into `areas`.
@@ -76,7 +78,7 @@ private:
     bool takeKeptLabel();
     void keepLabelLayer();
     void forgetKeptLabels();
-    void paintBubbles (juce::Graphics& g);
+    void paintBubbles();
     juce::Rectangle<float> bubbleBounds (const SeaWater::Bubble& bubble) const;
     juce::Rectangle<int> bubblesArea() const;
     juce::Rectangle<int> labelPaintArea (const LabelLayout& layout) const;
@@ -89,6 +91,8 @@ private:
     void paintSurfaceLine (juce::Graphics& g, float time);
 
     const SeaView& view;
+    const BackdropPixels* backdrop = nullptr;
+    ComposedFrame frame;
     // The grid the layers are kept at: the last paint's.
     PixelGrid grid;
     PixelLayer labelLayer;

@@ -41,6 +41,9 @@ public:
     // Whether the keyboard and the chord's name are kept drawn in layers (the default) or drawn directly on
     // every paint, as tests compare them.
     void setLayersKept (bool kept) noexcept { painter.setLayersKept (kept); }
+    // The backdrop the view's paint is composed over, when it lies on the screen's pixels (none: painted
+    // straight into the window).
+    void setBackdrop (const BackdropPixels* backdrop) noexcept { painter.setBackdrop (backdrop); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -306,9 +306,10 @@ void Whirlpool::paint (juce::Graphics& g)
 
     const auto centre = getLocalBounds().toFloat().getCentre();
     const float time = (float) std::fmod (tickSources->nowSeconds(), 100000.0);
-    discLayer.paint (g);
-    paintSwirl (g, centre, radius, time);
-    circleLayer.paint (g);
+    frame.begin (g, *this, onGrid, backdrop, &discLayer);
+    paintSwirl (frame.graphics(), centre, radius, time);
+    frame.lay (circleLayer);
+    frame.end();
 }
 
 const std::vector<juce::Point<float>>& Whirlpool::swirlArm (int arm, juce::Point<float> centre, float radius,

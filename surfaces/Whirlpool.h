@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/ComposedFrame.h"
 #include "look/PixelLayer.h"
 
 #include <array>
@@ -23,6 +24,9 @@ public:
 
     // The clock the swirl turns by: the window's (the system's until set; tests give their own).
     void setTickSources (TickSources& sources) noexcept { tickSources = &sources; }
+    // The backdrop the view's paint is composed over, when it lies on the screen's pixels (none: painted
+    // straight into the window).
+    void setBackdrop (const BackdropPixels* pixels) noexcept { backdrop = pixels; }
 
     // Repaints what differs from the last frame: the area the turning swirl covers, and where a new chord
     // changes the circle (the whole view when the key changes).
@@ -114,6 +118,8 @@ private:
 
     ViewModel& processor;
     TickSources* tickSources;
+    const BackdropPixels* backdrop = nullptr;
+    ComposedFrame frame;
     PixelGrid grid; // the grid the layers are kept at: the last paint's
     PixelLayer circleLayer;
     PixelLayer ringLayer; // the circle layer's ring alone, under all the rest

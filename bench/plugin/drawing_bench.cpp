@@ -3,6 +3,7 @@
 #include "look/DrawingHelpers.h"
 #include "look/LiquidLook.h"
 #include "look/Palette.h"
+#include "look/PixelLoops.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,3 +78,19 @@ static void BM_CachedFontHit (benchmark::State& state)
         benchmark::DoNotOptimize (getCachedFont (13.0f, juce::Font::bold, 0.1f));
 }
 BENCHMARK (BM_CachedFontHit);
+
+// A layer laid into a view's frame in a plain loop (a 500 x 100 layer over an RGB frame): clear (most of
+// a name's or a circle's layer), opaque (the keyboard's) and half transparent (the whirlpool's disc).
+static void BM_LayerIntoFrame (benchmark::State& state)
+{
+    const uint32_t alpha = (uint32_t) state.range (0);
+    juce::Image layer (juce::Image::ARGB, 500, 100, true), frame (juce::Image::RGB, 500, 100, true);
+    layer.clear (layer.getBounds(), juce::Colour (0xff3080c0).withAlpha ((juce::uint8) alpha));
+    for (auto _ : state)
+    {
+        pixelLoops::blendArgbOverRgb (layer, frame, {}, frame.getBounds());
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+    state.SetItemsProcessed (state.iterations() * 500 * 100);
+}
+BENCHMARK (BM_LayerIntoFrame)->Arg (0)->Arg (255)->Arg (128);

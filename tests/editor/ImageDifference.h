@@ -1,7 +1,7 @@
 #pragma once
 
-// The largest difference of any channel between two images over an area (the whole of `a` when the
-// area is empty), outside `skip`: how partial repaints are held to a fresh whole picture.
+// How two pictures of the window are held to each other: the largest difference of any channel, and
+// the longest line of differing pixels (a seam or a shifted edge, where a lone pixel is not).
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,4 +24,23 @@ inline int largestDifference (const juce::Image& a, const juce::Image& b, juce::
                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
         }
     return largest;
+}
+
+// The longest run of neighbouring pixels, along a row or down a column of the area, in which two pictures
+// differ by more than `tolerance` in some channel.
+inline int longestDifferingRun (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
+{
+    const auto differs = [&] (int x, int y) {
+        const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+        return std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
+            || std::abs (p.getBlue() - q.getBlue()) > tolerance;
+    };
+    int longest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(), run = 0; x < area.getRight(); ++x)
+            longest = std::max (longest, run = differs (x, y) ? run + 1 : 0);
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(), run = 0; y < area.getBottom(); ++y)
+            longest = std::max (longest, run = differs (x, y) ? run + 1 : 0);
+    return longest;
 }

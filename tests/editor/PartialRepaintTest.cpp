@@ -148,3 +148,39 @@ TEST (PartialRepaints, ANewChordRepaintsTheCircleOnlyWhereItChanged)
         EXPECT_GE (newChords, 8);
     }
 }
+
+// Where the backdrop lies on the screen's pixels, the sea and the whirlpool compose their paint in frames
+// of their own and lay each once: the window looks as when they paint straight into it, at whole and
+// fractional scales, whole and between full repaints. (The framework flattens a curve a little
+// differently at another place on the pixels, so a lone pixel of a small round mark may differ; an edge
+// or a seam would be a line of them.)
+TEST (PartialRepaints, ViewsComposedInFramesLookAsPaintedStraightIntoTheWindow)
+{
+    for (const int width : { 1000, 1200, 1400, 2000 })
+    {
+        SCOPED_TRACE (width);
+        ShownWindow shown (width);
+        for (int i = 0; i < 11; ++i)
+            shown.tick (3);
+        const auto views = shown.onScreen (ContentLayout::whirlpool).getUnion (shown.onScreen (ContentLayout::sea));
+
+        shown.content().setFramesComposed (false);
+        auto straight = shown.paintWhole();
+        shown.content().setFramesComposed (true);
+        shown.screen = shown.paintWhole();
+        EXPECT_LE (longestDifferingRun (shown.screen, straight, views, 3), 2);
+
+        // A tick between full repaints, its areas painted both ways over the pictures before it.
+        shown.playBlock (3);
+        shown.sources.now += 0.016;
+        shown.content().update();
+        const auto areas = shown.peer().getPendingAreas();
+        shown.peer().paintPendingAreasOnto (shown.screen);
+        shown.content().setFramesComposed (false);
+        for (const auto& area : areas)
+            shown.peer().repaint (area);
+        shown.peer().paintPendingAreasOnto (straight);
+        shown.content().setFramesComposed (true);
+        EXPECT_LE (longestDifferingRun (shown.screen, straight, views, 3), 2);
+    }
+}

@@ -374,25 +374,6 @@ TEST_F (SeaFixture, AChordNameComingBackLooksAsOneDrawnAfresh)
     EXPECT_EQ (largestDifference (kept, afresh), 0);
 }
 
-// The longest run of neighbouring pixels, along a row or down a column of the area, in which two pictures
-// differ by more than `tolerance` in some channel.
-static int longestDifferingRun (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
-{
-    const auto differs = [&] (int x, int y) {
-        const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-        return std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
-            || std::abs (p.getBlue() - q.getBlue()) > tolerance;
-    };
-    int longest = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(), run = 0; x < area.getRight(); ++x)
-            longest = std::max (longest, run = differs (x, y) ? run + 1 : 0);
-    for (int x = area.getX(); x < area.getRight(); ++x)
-        for (int y = area.getY(), run = 0; y < area.getBottom(); ++y)
-            longest = std::max (longest, run = differs (x, y) ? run + 1 : 0);
-    return longest;
-}
-
 // At the fractional scales a desktop or a host gives a window, the sea with keys sounding (white and
 // black, the bass warm) looks as the same scene drawn directly by the framework: what it keeps drawn
 // leaves no seam across the keys and no soft edge along them. (The framework flattens a curve a little

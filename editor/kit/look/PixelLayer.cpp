@@ -50,6 +50,7 @@ void PixelGrid::lay (juce::Graphics& g, const juce::Image& image, juce::Point<in
 void PixelLayer::prepare (const PixelGrid& onGrid, juce::Rectangle<float> area)
 {
     grid = onGrid;
+    ++generation;
     const auto pixels = area.transformedBy (grid.viewToPixels()).getSmallestIntegerContainer();
     origin = pixels.getPosition();
     const int width = juce::jmax (1, pixels.getWidth()), height = juce::jmax (1, pixels.getHeight());
@@ -74,6 +75,7 @@ juce::Rectangle<int> PixelLayer::pixelsUnder (juce::Rectangle<float> area) const
 
 std::unique_ptr<juce::Graphics> PixelLayer::draw (const juce::RectangleList<int>* pixels)
 {
+    ++generation;
     auto g = std::make_unique<juce::Graphics> (image);
     if (pixels != nullptr)
         g->reduceClipRegion (*pixels);
@@ -83,6 +85,7 @@ std::unique_ptr<juce::Graphics> PixelLayer::draw (const juce::RectangleList<int>
 
 void PixelLayer::copyFrom (const PixelLayer& from, const juce::RectangleList<int>& pixels)
 {
+    ++generation;
     // Row copies: the framework would blend every pixel, and clip the image to the list line by line.
     for (const auto& area : pixels)
         pixelLoops::copyArea (from.image, image, area.getIntersection (image.getBounds()));

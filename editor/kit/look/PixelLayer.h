@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
 // Where a view's pixels fall on the screen: the physical scale it is painted at, and how far past the
 // pixel grid its corner lies (each part in [0, 1)).
 struct PixelGrid
@@ -37,6 +39,11 @@ public:
     bool isValid() const noexcept { return image.isValid(); }
     bool isOn (const PixelGrid& other) const noexcept { return image.isValid() && grid == other; }
     const PixelGrid& getGrid() const noexcept { return grid; }
+    // The grid's pixel that is the layer's (0, 0).
+    juce::Point<int> getOrigin() const noexcept { return origin; }
+    // Counts the layer's changes through prepare, draw and copyFrom, so what was composed from it can tell
+    // it is out of date.
+    uint32_t getGeneration() const noexcept { return generation; }
     juce::Image& getImage() noexcept { return image; }
     const juce::Image& getImage() const noexcept { return image; }
 
@@ -57,4 +64,5 @@ private:
     juce::Image image;
     PixelGrid grid;
     juce::Point<int> origin; // the grid's pixel that is the layer's (0, 0)
+    uint32_t generation = 0;
 };

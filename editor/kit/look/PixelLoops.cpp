@@ -52,6 +52,67 @@ inline void blendPixel (const uint8_t* from, uint8_t* to)
                            | (part ((over >> 8) & 0x00ff00ffu, (under >> 8) & 0x00ff00ffu) << 8);
     std::memcpy (to, &blended, 4);
 }
+
+// A premultiplied ARGB word over another, as the framework blends it, the pixel first scaled by
+// extra / 256 unless at full opacity: what lies under keeps (256 - alpha) / 256 of itself, two channels to
+// a half-word, saturated. Branch-free, so a loop of them vectorises.
+inline uint32_t saturateChannels (uint32_t x)
+{
+    return (x | (0x01000100u - ((x >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+}
+
+inline uint32_t blendWord (uint32_t over, uint32_t under, uint32_t extra, bool full)
+{
+    uint32_t rb = over & 0x00ff00ffu, ag = (over >> 8) & 0x00ff00ffu;
+    if (! full)
+    {
+        rb = ((rb * extra) >> 8) & 0x00ff00ffu;
+        ag = ((ag * extra) >> 8) & 0x00ff00ffu;
+    }
+    const uint32_t keep = 256u - (ag >> 16);
+    rb += ((under & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu;
+    ag += (((under >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu;
+    return saturateChannels (rb) | (saturateChannels (ag) << 8);
+}
+
+// An ARGB row over an RGB row (three bytes a pixel, in the first three bytes' order of the ARGB word),
+// a chunk at a time: clear chunks are skipped and opaque ones copied; the rest are widened to words,
+// blended and narrowed back.
+void blendRowOverRgb (const uint8_t* from, uint8_t* to, size_t count, uint32_t extra, bool full)
+{
+    static_assert ((int) juce::PixelARGB::indexA == 3 && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB
+                   && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
+                   && (int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR);
+    constexpr size_t chunk = 64;
+    uint32_t over[chunk], under[chunk];
+    for (size_t start = 0; start < count; start += chunk)
+    {
+        const size_t n = std::min (chunk, count - start);
+        std::memcpy (over, from + 4 * start, 4 * n);
+        uint32_t any = 0, all = 0xffu;
+        for (size_t i = 0; i < n; ++i)
+        {
+            any |= over[i] >> 24;
+            all &= over[i] >> 24;
+        }
+        if (any == 0)
+            continue;
+        uint8_t* lower = to + 3 * start;
+        if (full && all == 0xffu)
+        {
+            for (size_t i = 0; i < n; ++i)
+                std::memcpy (lower + 3 * i, over + i, 3);
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i)
+            under[i] =
+                (uint32_t) lower[3 * i] | ((uint32_t) lower[3 * i + 1] << 8) | ((uint32_t) lower[3 * i + 2] << 16);
+        for (size_t i = 0; i < n; ++i)
+            under[i] = blendWord (over[i], under[i], extra, full);
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy (lower + 3 * i, under + i, 3);
+    }
+}
 } // namespace
 
 namespace pixelLoops
@@ -190,6 +251,64 @@ bool blendArgbOver (const juce::Image& image, juce::Image& target, juce::Point<i
         uint8_t* to = under.getLinePointer (y);
         for (int x = 0; x < area.getWidth(); ++x)
             blendPixel (from + 4 * x, to + 4 * x);
+    }
+    return true;
+}
+
+bool copyPixels (const juce::Image& from, juce::Rectangle<int> area, juce::Image& to, juce::Point<int> at)
+{
+    const auto landing = area.withPosition (at);
+    if (! from.isValid() || ! to.isValid() || from.getFormat() != to.getFormat() || ! from.getBounds().contains (area)
+        || ! to.getBounds().contains (landing))
+        return false;
+    if (area.isEmpty())
+        return true;
+
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const juce::Image::BitmapData target (to, landing.getX(), landing.getY(), landing.getWidth(), landing.getHeight(),
+                                          juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) area.getWidth() * (size_t) source.pixelStride;
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::copy_n (source.getLinePointer (y), rowBytes, target.getLinePointer (y));
+    return true;
+}
+
+bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip,
+                       int alpha)
+{
+    if (! image.isValid() || ! target.isValid() || image.getFormat() != juce::Image::ARGB
+        || target.getFormat() != juce::Image::RGB)
+        return false;
+    const auto area = (image.getBounds() + at).getIntersection (clip).getIntersection (target.getBounds());
+    if (area.isEmpty() || alpha <= 0)
+        return true;
+
+    const juce::Image::BitmapData over (image, area.getX() - at.x, area.getY() - at.y, area.getWidth(),
+                                        area.getHeight());
+    const juce::Image::BitmapData under (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                         juce::Image::BitmapData::readWrite);
+    // The framework's arithmetic: an opacity below full scales the layer's pixel by (alpha + 1) / 256
+    // first (and at 253 and above counts as full).
+    const uint32_t extra = (uint32_t) juce::jmin (alpha, 255) + 1;
+    const bool full = extra >= 0xfe;
+    const auto underStride = (size_t) under.pixelStride;
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const uint8_t* from = over.getLinePointer (y);
+        uint8_t* to = under.getLinePointer (y);
+        if (underStride == 3)
+        {
+            blendRowOverRgb (from, to, (size_t) area.getWidth(), extra, full);
+            continue;
+        }
+        for (size_t x = 0; x < (size_t) area.getWidth(); ++x)
+        {
+            uint32_t word = 0, lower = 0;
+            std::memcpy (&word, from + 4 * x, 4);
+            std::memcpy (&lower, to + x * underStride, 3);
+            lower = blendWord (word, lower, extra, full);
+            std::memcpy (to + x * underStride, &lower, 3);
+        }
     }
     return true;
 }

@@ -45,4 +45,14 @@ bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> ar
 // Blends an ARGB image whose pixel (0, 0) falls on the target's pixel `at` over an ARGB target, only
 // within `clip`, as the framework blends it at full opacity. False, drawing nothing, unless both are ARGB.
 bool blendArgbOver (const juce::Image& image, juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip);
+
+// Copies the pixels of `area` of one image to another of its format, the area's corner landing on `at`.
+// False, copying nothing, when the formats differ or either area is not inside its image.
+bool copyPixels (const juce::Image& from, juce::Rectangle<int> area, juce::Image& to, juce::Point<int> at);
+
+// Blends an ARGB image whose pixel (0, 0) falls on the target's pixel `at` over an RGB target, only within
+// `clip`, at an opacity of `alpha` (0 to 255), as the framework draws an image at that opacity. False,
+// drawing nothing, unless the formats are those.
+bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip,
+                       int alpha = 255);
 } // namespace pixelLoops
