@@ -96,4 +96,32 @@ TEST (PixelLoops, BlendArgbOverMatchesTheFrameworksDrawing)
     auto rgb = variedImage (juce::Image::RGB, 40, 30);
     EXPECT_FALSE (pixelLoops::blendArgbOver (image, rgb, at, clip));
 }
+
+// A layer laid into a view's RGB frame blends as the framework draws it there at the same opacity,
+// clipped alike: over clear and opaque stretches (passed over, copied) and everything between.
+TEST (PixelLoops, BlendArgbOverRgbMatchesTheFrameworksDrawing)
+{
+    auto layer = variedImage (juce::Image::ARGB, 200, 9);
+    layer.clear ({ 0, 0, 70, 9 });
+    layer.clear ({ 70, 0, 70, 9 }, juce::Colour (0xff2a6f80));
+    for (const float opacity : { 1.0f, 0.995f, 0.6f, 0.1f })
+    {
+        SCOPED_TRACE (opacity);
+        auto ours = variedImage (juce::Image::RGB, 210, 12);
+        auto framework = ours.createCopy();
+        const juce::Point<int> at (7, 2);
+        const juce::Rectangle<int> clip (3, 0, 190, 10);
+        const auto alpha = juce::Colours::black.withAlpha (opacity).getAlpha();
+        ASSERT_TRUE (pixelLoops::blendArgbOverRgb (layer, ours, at, clip, alpha));
+        {
+            juce::Graphics g (framework);
+            g.reduceClipRegion (clip);
+            g.setOpacity (opacity);
+            g.drawImageAt (layer, at.x, at.y);
+        }
+        EXPECT_EQ (largestDifference (ours, framework), 0);
+    }
+    auto argb = variedImage (juce::Image::ARGB, 40, 30);
+    EXPECT_FALSE (pixelLoops::blendArgbOverRgb (layer, argb, {}, argb.getBounds()));
+}
 } // namespace

@@ -34,7 +34,8 @@ bool ComposedFrame::startComposing (const juce::Component& view, const BackdropP
         return false;
 
     // The frame covers the view's pixels; the grid's pixel (0, 0) is the one its corner falls in.
-    const auto viewPixels = view.getLocalBounds().toFloat().transformedBy (grid.viewToPixels()).getSmallestIntegerContainer();
+    const auto viewPixels =
+        view.getLocalBounds().toFloat().transformedBy (grid.viewToPixels()).getSmallestIntegerContainer();
     const auto size = juce::Rectangle<int> (viewPixels.getRight(), viewPixels.getBottom());
     if (size.isEmpty())
         return false;

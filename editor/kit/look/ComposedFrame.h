@@ -53,8 +53,8 @@ private:
 
     juce::Graphics* window = nullptr;
     PixelGrid grid;
-    juce::Image frame;                 // the view's pixels, kept between paints
-    juce::RectangleList<int> areas;    // the frame's pixels this paint makes (the grid's pixels); kept
+    juce::Image frame;              // the view's pixels, kept between paints
+    juce::RectangleList<int> areas; // the frame's pixels this paint makes (the grid's pixels); kept
     // The backdrop under the view with the layer under the rest already on it, and what it was made from.
     juce::Image base;
     struct BaseKey

@@ -287,9 +287,9 @@ bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Poin
                                         area.getHeight());
     const juce::Image::BitmapData under (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                          juce::Image::BitmapData::readWrite);
-    // The framework's arithmetic: an opacity below full scales the layer's pixel by (alpha + 1) / 256
-    // first (and at 253 and above counts as full).
-    const uint32_t extra = (uint32_t) juce::jmin (alpha, 255) + 1;
+    // The framework's arithmetic for an image drawn at an opacity: its pixels scaled by 255 (alpha + 1) / 256
+    // in 256ths first, unless that reaches 254 (full).
+    const uint32_t extra = (255u * ((uint32_t) juce::jmin (alpha, 255) + 1)) >> 8;
     const bool full = extra >= 0xfe;
     const auto underStride = (size_t) under.pixelStride;
     for (int y = 0; y < area.getHeight(); ++y)
