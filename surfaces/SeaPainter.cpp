@@ -277,7 +277,7 @@ void SeaPainter::paint (juce::Graphics& g)
     {
         drawLayersDirectly (frame.graphics());
     }
-    paintHeldMarks (frame.graphics());
+    paintHeldMarks();
     paintWaterLines (frame.graphics(), time);
     paintSurfaceLine (frame.graphics(), time);
     frame.end();
@@ -333,17 +333,44 @@ void SeaPainter::prepareLayers (const PixelGrid& onGrid)
     labelDirty = false;
 }
 
-void SeaPainter::paintHeldMarks (juce::Graphics& g) const
+void SeaPainter::paintHeldMarks()
 {
-    g.setColour (heldMarkColour);
     for (int note = SeaKeyboard::lowestKey; note <= SeaKeyboard::highestKey; ++note)
     {
         if (! view.isHeld (note))
             continue;
-        const auto mark = heldMark (view.keyBounds (note), isBlackNote (note));
-        const ScopedShapeClip clip (g, mark);
-        g.fillEllipse (mark);
+        if (! layersKept)
+        {
+            drawHeldMark (frame.graphics(), note);
+            continue;
+        }
+        // Each key's mark drawn once into an image on the keys layer's pixels: laying it is a blend.
+        const auto& sprite = heldSprite (note);
+        frame.lay (sprite.image, sprite.origin + keysLayer.getOrigin());
     }
+}
+
+void SeaPainter::drawHeldMark (juce::Graphics& g, int note) const
+{
+    const auto mark = heldMark (view.keyBounds (note), isBlackNote (note));
+    const ScopedShapeClip clip (g, mark);
+    g.setColour (heldMarkColour);
+    g.fillEllipse (mark);
+}
+
+const SeaPainter::KeySprite& SeaPainter::heldSprite (int note)
+{
+    auto& sprite = heldSprites[(size_t) (note - SeaKeyboard::lowestKey)];
+    if (sprite.image.isValid())
+        return sprite;
+    const auto area = keysLayer.pixelsUnder (heldMark (view.keyBounds (note), isBlackNote (note)));
+    sprite.origin = area.getPosition();
+    sprite.image =
+        juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+    juce::Graphics g (sprite.image);
+    g.addTransform (keysLayer.viewToPixels().translated (-sprite.origin.toFloat()));
+    drawHeldMark (g, note);
+    return sprite;
 }
 
 //==============================================================================
@@ -356,6 +383,8 @@ void SeaPainter::renderKeysLayer()
     for (auto& looks : keySprites)
         for (auto& sprite : looks)
             sprite.image = {};
+    for (auto& sprite : heldSprites)
+        sprite.image = {};
     whiteKeysLayer.prepare (grid, keysArea);
     drawWhiteKeys (*whiteKeysLayer.draw());
     keysLayer.prepare (grid, keysArea);

@@ -71,7 +71,9 @@ private:
     void forEachKeyOverWhite (juce::Rectangle<float> clip, LayKey&& layKey) const;
     void drawKey (juce::Graphics& g, int note, KeyLook look) const;
     const KeySprite& keySprite (int note, KeyLook look);
-    void paintHeldMarks (juce::Graphics& g) const;
+    void paintHeldMarks();
+    void drawHeldMark (juce::Graphics& g, int note) const;
+    const KeySprite& heldSprite (int note);
     LabelLayout layOutLabel() const;
     void renderLabelLayer();
     void drawLabel (juce::Graphics& g) const;
@@ -116,6 +118,7 @@ private:
     mutable std::array<juce::Range<float>, SeaKeyboard::highestKey - SeaKeyboard::lowestKey + 1> drawnSpans;
     juce::Rectangle<float> keysArea; // in view units, on whole units
     std::array<std::array<KeySprite, 3>, SeaKeyboard::highestKey - SeaKeyboard::lowestKey + 1> keySprites;
+    std::array<KeySprite, SeaKeyboard::highestKey - SeaKeyboard::lowestKey + 1> heldSprites;
     uint32_t soundingInImage[4] {};
     int32_t bassInImage = -1;
     // What the last paint showed, so a tick repaints only what differs from it.
