@@ -78,22 +78,32 @@ TEST (PixelLoops, CopyAreaCopiesOnlyTheArea)
     EXPECT_FALSE (pixelLoops::copyArea (from, ours, area.withWidth (40)));
 }
 
-// A key's image laid into the keyboard's layer blends as the framework draws it there, clipped alike.
+// A key's image laid into the keyboard's layer blends as the framework draws it there, clipped alike: rows
+// narrower than the loop's chunk, one chunk exactly, and longer ones whose last chunk overlaps the one before.
 TEST (PixelLoops, BlendArgbOverMatchesTheFrameworksDrawing)
 {
     const auto image = variedImage (juce::Image::ARGB, 13, 29);
-    auto ours = variedImage (juce::Image::ARGB, 40, 30);
-    auto framework = ours.createCopy();
-    const juce::Point<int> at (30, -4);
-    const juce::Rectangle<int> clip (5, 2, 30, 20);
-    ASSERT_TRUE (pixelLoops::blendArgbOver (image, ours, at, clip));
+    const struct
     {
-        juce::Graphics g (framework);
-        g.reduceClipRegion (clip);
-        g.drawImageAt (image, at.x, at.y);
+        juce::Point<int> at;
+        juce::Rectangle<int> clip;
+    } cases[] = { { { 30, -4 }, { 5, 2, 30, 20 } },
+                  { { 2, 3 }, { 0, 0, 40, 30 } },
+                  { { -3, 1 }, { 0, 0, 8, 30 } },
+                  { { 20, 0 }, { 21, 5, 11, 12 } } };
+    for (const auto& c : cases)
+    {
+        auto ours = variedImage (juce::Image::ARGB, 40, 30);
+        auto framework = ours.createCopy();
+        ASSERT_TRUE (pixelLoops::blendArgbOver (image, ours, c.at, c.clip));
+        {
+            juce::Graphics g (framework);
+            g.reduceClipRegion (c.clip);
+            g.drawImageAt (image, c.at.x, c.at.y);
+        }
+        EXPECT_EQ (largestDifference (ours, framework), 0) << c.at.toString() << " " << c.clip.toString();
     }
-    EXPECT_EQ (largestDifference (ours, framework), 0);
     auto rgb = variedImage (juce::Image::RGB, 40, 30);
-    EXPECT_FALSE (pixelLoops::blendArgbOver (image, rgb, at, clip));
+    EXPECT_FALSE (pixelLoops::blendArgbOver (image, rgb, { 30, -4 }, { 5, 2, 30, 20 }));
 }
 } // namespace

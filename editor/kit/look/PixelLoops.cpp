@@ -28,29 +28,66 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
 }
-// Premultiplied ARGB (four bytes) over another, as the framework blends it: what lies under keeps
-// (256 - alpha) / 256 of itself, all four channels at once, two to a word.
-inline void blendPixel (const uint8_t* from, uint8_t* to)
+// Premultiplied ARGB pixels over others, a fixed number at a time, as the framework blends them: what lies
+// under keeps (256 - alpha) / 256 of itself, then each channel is held at 255. Clear and opaque pixels
+// come out of the same arithmetic unchanged and copied, so there is no branch and the fixed-size loops
+// become a few vector steps. The pixels go through local copies, which the compiler knows alias nothing.
+constexpr size_t argbChunk = 8;
+
+struct ArgbChunk
 {
-    const uint32_t alpha = from[juce::PixelARGB::indexA];
-    if (alpha == 0)
-        return;
-    if (alpha == 255)
+    uint8_t bytes[4 * argbChunk];
+};
+
+inline ArgbChunk blendArgbChunk (const uint8_t* from, const uint8_t* to)
+{
+    ArgbChunk over, under, alphas;
+    std::memcpy (over.bytes, from, sizeof (over.bytes));
+    std::memcpy (under.bytes, to, sizeof (under.bytes));
+    // Each pixel's alpha into all four of its bytes (the alpha is a pixel word's top byte, whatever the
+    // byte order), so the blend below is a plain loop over bytes.
+    for (size_t x = 0; x < argbChunk; ++x)
     {
-        std::copy_n (from, 4, to);
+        uint32_t word = 0;
+        std::memcpy (&word, over.bytes + 4 * x, 4);
+        uint32_t spread = word & 0xff000000u;
+        spread |= spread >> 8;
+        spread |= spread >> 16;
+        std::memcpy (alphas.bytes + 4 * x, &spread, 4);
+    }
+    for (size_t i = 0; i < sizeof (under.bytes); ++i)
+    {
+        // (under * keep) >> 8 as the high half of a 16-bit product, which SSE2 has; then the sum held at
+        // 255 without leaving bytes: min (over, 255 - kept) + kept.
+        const auto keep = (uint16_t) (256 - alphas.bytes[i]);
+        const auto kept = (uint8_t) (((uint32_t) (uint16_t) (under.bytes[i] << 8) * keep) >> 16);
+        under.bytes[i] = (uint8_t) (std::min (over.bytes[i], (uint8_t) (255 - kept)) + kept);
+    }
+    return under;
+}
+
+void blendArgbRow (const uint8_t* from, uint8_t* to, size_t count)
+{
+    if (count < argbChunk)
+    {
+        // Padded with clear pixels, which change nothing.
+        uint8_t over[4 * argbChunk] {}, under[4 * argbChunk] {};
+        std::memcpy (over, from, 4 * count);
+        std::memcpy (under, to, 4 * count);
+        const auto blended = blendArgbChunk (over, under);
+        std::memcpy (to, blended.bytes, 4 * count);
         return;
     }
-    uint32_t over = 0, under = 0;
-    std::memcpy (&over, from, 4);
-    std::memcpy (&under, to, 4);
-    const uint32_t keep = 256u - alpha;
-    const auto part = [keep] (uint32_t o, uint32_t u) {
-        const uint32_t sum = o + (((u * keep) >> 8) & 0x00ff00ffu);
-        return (sum | (0x01000100u - ((sum >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    };
-    const uint32_t blended = part (over & 0x00ff00ffu, under & 0x00ff00ffu)
-                           | (part ((over >> 8) & 0x00ff00ffu, (under >> 8) & 0x00ff00ffu) << 8);
-    std::memcpy (to, &blended, 4);
+    // The last chunk ends at the row's end and may overlap the one before: it is blended first, from the
+    // pixels as they were, and stored last, so the overlap gets the same result twice.
+    const size_t lastAt = 4 * (count - argbChunk);
+    const auto last = blendArgbChunk (from + lastAt, to + lastAt);
+    for (size_t x = 0; x < count - argbChunk; x += argbChunk)
+    {
+        const auto blended = blendArgbChunk (from + 4 * x, to + 4 * x);
+        std::memcpy (to + 4 * x, blended.bytes, sizeof (blended.bytes));
+    }
+    std::memcpy (to + lastAt, last.bytes, sizeof (last.bytes));
 }
 } // namespace
 
@@ -185,12 +222,7 @@ bool blendArgbOver (const juce::Image& image, juce::Image& target, juce::Point<i
     const juce::Image::BitmapData under (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                          juce::Image::BitmapData::readWrite);
     for (int y = 0; y < area.getHeight(); ++y)
-    {
-        const uint8_t* from = over.getLinePointer (y);
-        uint8_t* to = under.getLinePointer (y);
-        for (int x = 0; x < area.getWidth(); ++x)
-            blendPixel (from + 4 * x, to + 4 * x);
-    }
+        blendArgbRow (over.getLinePointer (y), under.getLinePointer (y), (size_t) area.getWidth());
     return true;
 }
 } // namespace pixelLoops
