@@ -105,54 +105,98 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
     const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (to, juce::Image::BitmapData::writeOnly);
     const auto sourceStride = (size_t) source.pixelStride, targetStride = (size_t) target.pixelStride;
-    const auto width = (size_t) target.width;
-    const auto stretchRow = [&] (int sourceRow, std::vector<uint32_t>& into) {
-        into.resize (width * 3);
-        // Raw pointers, so the stores are seen not to move the vectors' own.
-        uint32_t* const stretchedRow = into.data();
-        const Sample* const samples = columns.data();
+    const auto sourceWidth = (size_t) source.width, width = (size_t) target.width, count = width * 3;
+
+    // Across first, only for the source rows some target row uses (a quarter as many as there are target
+    // rows). A source pixel's three channels go in the 16-bit lanes of one 64-bit word, so a target pixel
+    // is two multiplies and an add: a lane's sum stays within 65280, with no carry into the next. The
+    // word is stored whole; its spare lane is overwritten by the next pixel's (the row has one lane over).
+    const auto stretchRow = [&] (int sourceRow, std::vector<uint16_t>& into) {
+        lanes.resize (sourceWidth);
+        into.resize (count + 1);
         const uint8_t* const line = source.getLinePointer (sourceRow);
+        for (size_t x = 0; x < sourceWidth; ++x)
+        {
+            const uint16_t channels[4] { line[x * sourceStride], line[x * sourceStride + 1], line[x * sourceStride + 2],
+                                         0 };
+            std::memcpy (&lanes[x], channels, sizeof (channels));
+        }
+        // Raw pointers, so the stores are seen not to move the vectors' own.
+        const uint64_t* const pixels = lanes.data();
+        const Sample* const samples = columns.data();
+        uint16_t* const stretchedRow = into.data();
         for (size_t x = 0; x < width; ++x)
         {
             const auto& column = samples[x];
-            const uint8_t* left = line + (size_t) column.low * sourceStride;
-            const uint8_t* right = line + (size_t) column.high * sourceStride;
-            for (size_t channel = 0; channel < 3; ++channel)
-                stretchedRow[x * 3 + channel] = (256 - column.weight) * left[channel] + column.weight * right[channel];
+            const uint64_t sum = pixels[column.low] * (256 - column.weight) + pixels[column.high] * column.weight;
+            std::memcpy (stretchedRow + x * 3, &sum, sizeof (sum));
         }
     };
 
+    // Then down, as the framework's (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes
+    // only: each row split in its high and low bytes, up * high + down * high' and the same for the low
+    // bytes each stay within 65280, and (highs + (lows >> 8) + 128) >> 8 is that sum rounded. As
+    // up = 256 - down, each half is its upper row's times 256 plus down times the step to the lower row
+    // (exact modulo 65536), worked out once for each pair of rows, so a target row is two multiplies.
     int stretched[2] { -1, -1 };
-    out.resize (width * 3);
+    int pairLow = -1, pairHigh = -1;
+    for (auto& plane : pair)
+        plane.resize (count);
+    out.resize (targetStride == 3 ? 0 : count);
     for (int y = 0; y < target.height; ++y)
     {
         const auto& row = rows[(size_t) y];
-        for (const int side : { 0, 1 })
+        if (row.low != pairLow || row.high != pairHigh)
         {
-            const int wanted = side == 0 ? row.low : row.high;
-            if (stretched[side] == wanted)
-                continue;
-            if (stretched[1 - side] == wanted)
-                across[side] = across[1 - side]; // the next row down starts where the last one ended
-            else
-                stretchRow (wanted, across[side]);
-            stretched[side] = wanted;
+            const auto held = [&] (int sourceRow, int avoid) -> const uint16_t* {
+                for (const int side : { 0, 1 })
+                    if (stretched[side] == sourceRow)
+                        return across[side].data();
+                const int side = stretched[0] == avoid ? 1 : 0;
+                stretchRow (sourceRow, across[side]);
+                stretched[side] = sourceRow;
+                return across[side].data();
+            };
+            const uint16_t* const upper = held (row.low, -1);
+            const uint16_t* const lower = held (row.high, row.low);
+            uint16_t* const highBase = pair[0].data();
+            uint16_t* const highStep = pair[1].data();
+            uint16_t* const lowBase = pair[2].data();
+            uint16_t* const lowStep = pair[3].data();
+            // Two loops, as one would need more checks that the planes do not overlap than the compiler
+            // makes before vectorising.
+            for (size_t i = 0; i < count; ++i)
+            {
+                highBase[i] = (uint16_t) (upper[i] & 0xff00u);
+                highStep[i] = (uint16_t) ((lower[i] >> 8) - (upper[i] >> 8));
+            }
+            for (size_t i = 0; i < count; ++i)
+            {
+                lowBase[i] = (uint16_t) ((upper[i] & 0xffu) << 8);
+                lowStep[i] = (uint16_t) ((lower[i] & 0xffu) - (upper[i] & 0xffu));
+            }
+            pairLow = row.low;
+            pairHigh = row.high;
         }
-        // Then down: a plain loop over the row's bytes, which the compiler vectorises.
-        const uint32_t down = row.weight, up = 256 - row.weight;
-        const uint32_t* const upper = across[0].data();
-        const uint32_t* const lower = across[1].data();
-        uint8_t* const blended = out.data();
-        const size_t count = width * 3;
+
+        // A plain loop over the row's bytes, which the compiler vectorises, into the row itself when its
+        // pixels are three bytes.
+        const auto down = (uint16_t) row.weight;
+        const uint16_t* const highBase = pair[0].data();
+        const uint16_t* const highStep = pair[1].data();
+        const uint16_t* const lowBase = pair[2].data();
+        const uint16_t* const lowStep = pair[3].data();
+        uint8_t* const line = target.getLinePointer (y);
+        uint8_t* const blended = targetStride == 3 ? line : out.data();
         for (size_t i = 0; i < count; ++i)
-            blended[i] = (uint8_t) ((up * upper[i] + down * lower[i] + 0x8000u) >> 16);
-        uint8_t* line = target.getLinePointer (y);
-        if (targetStride == 3)
-            std::copy (out.begin(), out.end(), line);
-        else
+        {
+            const auto high = (uint16_t) (highBase[i] + down * highStep[i]);
+            const auto low = (uint16_t) (lowBase[i] + down * lowStep[i]);
+            blended[i] = (uint8_t) ((uint16_t) (high + (low >> 8) + 128) >> 8);
+        }
+        if (targetStride != 3)
             for (size_t x = 0; x < width; ++x)
-                std::copy (out.begin() + (std::ptrdiff_t) (x * 3), out.begin() + (std::ptrdiff_t) (x * 3 + 3),
-                           line + x * targetStride);
+                std::copy_n (blended + x * 3, 3, line + x * targetStride);
     }
     return true;
 }
