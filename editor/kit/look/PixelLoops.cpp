@@ -28,6 +28,15 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
 }
+// A premultiplied colour byte over what lies under it, as the framework blends: what lies under keeps
+// keep / 256 of itself, then the sum is held at 255. The kept part is the high half of a 16-bit product,
+// which SSE2 has, and min (colour, 255 - kept) + kept holds the sum without leaving bytes.
+inline uint8_t blendByte (uint8_t under, uint8_t colour, uint16_t keep)
+{
+    const auto kept = (uint8_t) (((uint32_t) (uint16_t) (under << 8) * keep) >> 16);
+    return (uint8_t) (std::min (colour, (uint8_t) (255 - kept)) + kept);
+}
+
 // Premultiplied ARGB pixels over others, a fixed number at a time, as the framework blends them: what lies
 // under keeps (256 - alpha) / 256 of itself, then each channel is held at 255. Clear and opaque pixels
 // come out of the same arithmetic unchanged and copied, so there is no branch and the fixed-size loops
@@ -56,13 +65,7 @@ inline ArgbChunk blendArgbChunk (const uint8_t* from, const uint8_t* to)
         std::memcpy (alphas.bytes + 4 * x, &spread, 4);
     }
     for (size_t i = 0; i < sizeof (under.bytes); ++i)
-    {
-        // (under * keep) >> 8 as the high half of a 16-bit product, which SSE2 has; then the sum held at
-        // 255 without leaving bytes: min (over, 255 - kept) + kept.
-        const auto keep = (uint16_t) (256 - alphas.bytes[i]);
-        const auto kept = (uint8_t) (((uint32_t) (uint16_t) (under.bytes[i] << 8) * keep) >> 16);
-        under.bytes[i] = (uint8_t) (std::min (over.bytes[i], (uint8_t) (255 - kept)) + kept);
-    }
+        under.bytes[i] = blendByte (under.bytes[i], over.bytes[i], (uint16_t) (256 - alphas.bytes[i]));
     return under;
 }
 
@@ -89,6 +92,57 @@ void blendArgbRow (const uint8_t* from, uint8_t* to, size_t count)
     }
     std::memcpy (to + lastAt, last.bytes, sizeof (last.bytes));
 }
+
+// A kept layer's run of one colour over RGB pixels, sixteen at a time (three vectors of bytes), against
+// the colour repeated over as many pixels; the last sixteen end at the run's end, as in blendArgbRow.
+constexpr size_t rgbBlock = 16;
+
+struct RgbBlock
+{
+    uint8_t bytes[3 * rgbBlock];
+};
+
+inline RgbBlock blendRgbBlock (const uint8_t* to, const RgbBlock& colour, uint16_t keep)
+{
+    RgbBlock under;
+    std::memcpy (under.bytes, to, sizeof (under.bytes));
+    for (size_t i = 0; i < sizeof (under.bytes); ++i)
+        under.bytes[i] = blendByte (under.bytes[i], colour.bytes[i], keep);
+    return under;
+}
+
+void blendSolidRun (uint8_t* to, size_t count, const uint8_t* colour, uint16_t keep)
+{
+    RgbBlock repeated;
+    for (size_t i = 0; i < sizeof (repeated.bytes); ++i)
+        repeated.bytes[i] = colour[i % 3];
+    if (count < rgbBlock)
+    {
+        RgbBlock under {};
+        std::memcpy (under.bytes, to, 3 * count);
+        const auto blended = blendRgbBlock (under.bytes, repeated, keep);
+        std::memcpy (to, blended.bytes, 3 * count);
+        return;
+    }
+    const size_t lastAt = 3 * (count - rgbBlock);
+    const auto last = blendRgbBlock (to + lastAt, repeated, keep);
+    for (size_t x = 0; x < count - rgbBlock; x += rgbBlock)
+    {
+        const auto blended = blendRgbBlock (to + 3 * x, repeated, keep);
+        std::memcpy (to + 3 * x, blended.bytes, sizeof (blended.bytes));
+    }
+    std::memcpy (to + lastAt, last.bytes, sizeof (last.bytes));
+}
+
+// A kept layer's run of several colours: a plain loop over the target's bytes.
+void blendMixedRun (uint8_t* to, const uint8_t* colours, const uint8_t* keeps, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; ++i)
+        to[i] = blendByte (to[i], colours[i], keeps[i]);
+}
+
+// A row's identical pixels from this many on are kept as one colour.
+constexpr int solidRun = 8;
 } // namespace
 
 namespace pixelLoops
@@ -233,6 +287,115 @@ bool blendOver (const juce::Image& layer, juce::Image& target)
         }
     }
     return true;
+}
+
+bool KeptLayer::take (const juce::Image& layer)
+{
+    runs.clear();
+    rowStarts.clear();
+    colours.clear();
+    keeps.clear();
+    width = height = 0;
+    if (! layer.isValid() || layer.getFormat() != juce::Image::ARGB)
+        return false;
+
+    // The colour bytes go over the RGB target's as they are, which needs the same channel order in both.
+    static_assert ((int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR
+                   && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
+                   && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB);
+    const juce::Image::BitmapData data (layer, juce::Image::BitmapData::readOnly);
+    width = data.width;
+    height = data.height;
+    const auto stride = (size_t) data.pixelStride;
+    for (int y = 0; y < height; ++y)
+    {
+        rowStarts.push_back ((uint32_t) runs.size());
+        const uint8_t* const line = data.getLinePointer (y);
+        const auto pixel = [&] (int x) {
+            uint32_t word = 0;
+            std::memcpy (&word, line + (size_t) x * stride, 4);
+            return word;
+        };
+        for (int x = 0; x < width;)
+        {
+            const uint8_t* const bytes = line + (size_t) x * stride;
+            const uint32_t alpha = bytes[juce::PixelARGB::indexA];
+            if (alpha == 0) // clear: what lies under stays as it is
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < width && pixel (end) == pixel (x))
+                ++end;
+            if (end - x >= solidRun)
+            {
+                runs.push_back ({ (uint32_t) x,
+                                  (uint32_t) (end - x),
+                                  0,
+                                  { bytes[0], bytes[1], bytes[2] },
+                                  (uint8_t) (256 - alpha) });
+            }
+            else
+            {
+                if (runs.size() == rowStarts.back() || runs.back().keep != 0
+                    || runs.back().x + runs.back().count != (uint32_t) x)
+                    runs.push_back ({ (uint32_t) x, 0, (uint32_t) colours.size(), {}, 0 });
+                for (int i = x; i < end; ++i)
+                    for (size_t channel = 0; channel < 3; ++channel)
+                    {
+                        colours.push_back (bytes[channel]);
+                        keeps.push_back ((uint8_t) (256 - alpha));
+                    }
+                runs.back().count += (uint32_t) (end - x);
+            }
+            x = end;
+        }
+    }
+    rowStarts.push_back ((uint32_t) runs.size());
+    return true;
+}
+
+bool KeptLayer::blendOver (juce::Image& target) const
+{
+    if (width == 0 || ! target.isValid() || target.getFormat() != juce::Image::RGB || target.getWidth() != width
+        || target.getHeight() != height)
+        return false;
+
+    const juce::Image::BitmapData under (target, juce::Image::BitmapData::readWrite);
+    const auto stride = (size_t) under.pixelStride;
+    for (int y = 0; y < height; ++y)
+    {
+        uint8_t* const line = under.getLinePointer (y);
+        for (auto r = rowStarts[(size_t) y]; r < rowStarts[(size_t) y + 1]; ++r)
+        {
+            const auto& run = runs[r];
+            uint8_t* const to = line + run.x * stride;
+            if (stride == 3)
+            {
+                if (run.keep != 0)
+                    blendSolidRun (to, run.count, run.colour, run.keep);
+                else
+                    blendMixedRun (to, colours.data() + run.at, keeps.data() + run.at, 3 * (size_t) run.count);
+                continue;
+            }
+            for (size_t i = 0; i < run.count; ++i) // pixels of another size, should an image have them
+                for (size_t channel = 0; channel < 3; ++channel)
+                {
+                    uint8_t& byte = to[i * stride + channel];
+                    byte = run.keep != 0
+                             ? blendByte (byte, run.colour[channel], run.keep)
+                             : blendByte (byte, colours[run.at + 3 * i + channel], keeps[run.at + 3 * i + channel]);
+                }
+        }
+    }
+    return true;
+}
+
+size_t KeptLayer::bytes() const noexcept
+{
+    return runs.capacity() * sizeof (Run) + rowStarts.capacity() * sizeof (uint32_t) + colours.capacity()
+         + keeps.capacity();
 }
 
 bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
