@@ -199,23 +199,27 @@ void ContentBackdrop::renderLayers (float scale, const Texts& texts)
 
 void ContentBackdrop::renderStaticLayer (float scale, const Texts& texts)
 {
-    juce::Graphics g (staticImage);
-    g.addTransform (designToImage (staticImage));
+    {
+        juce::Graphics g (staticImage);
+        g.addTransform (designToImage (staticImage));
 
-    for (const auto& panel : panels)
-        drawPanel (g, panel, panelCorner);
+        for (const auto& panel : panels)
+            drawPanel (g, panel, panelCorner);
 
-    drawSeaPanel (g, texts.seaBounds.toFloat());
+        drawSeaPanel (g, texts.seaBounds.toFloat());
 
-    for (const auto& caption : fixedCaptions)
-        drawCaption (g, caption, juce::String::fromUTF8 (caption.text), caption.colour);
+        for (const auto& caption : fixedCaptions)
+            drawCaption (g, caption, juce::String::fromUTF8 (caption.text), caption.colour);
 
-    drawCaption (g, versionCaption, texts.version, versionCaption.colour);
-    drawCaption (g, headerCaption, texts.scaleHeader, texts.headerWarm ? Palette::warm : headerCaption.colour);
+        drawCaption (g, versionCaption, texts.version, versionCaption.colour);
+        drawCaption (g, headerCaption, texts.scaleHeader, texts.headerWarm ? Palette::warm : headerCaption.colour);
 
-    g.setColour (dividerColour);
-    g.fillRect (divider);
+        g.setColour (dividerColour);
+        g.fillRect (divider);
+    }
 
+    // Taken once the drawing is done, for every recompose until the next redraw.
+    keptStatic.take (staticImage);
     staticScale = scale;
     staticDirty = false;
     ++staticRenderCount;
@@ -242,7 +246,7 @@ void ContentBackdrop::compose()
         g.addTransform (designToImage (backgroundImage));
         drawBubbles (g, designArea);
     }
-    pixelLoops::blendOver (staticImage, backgroundImage);
+    keptStatic.blendOver (backgroundImage);
     ++compositionCount;
 }
 
@@ -278,5 +282,5 @@ size_t ContentBackdrop::imageBytes() const noexcept
         return (size_t) data.lineStride * (size_t) image.getHeight();
     };
 
-    return bytes (backgroundImage) + bytes (staticImage) + bytes (waveImage);
+    return bytes (backgroundImage) + bytes (staticImage) + bytes (waveImage) + keptStatic.bytes();
 }

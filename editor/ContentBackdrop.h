@@ -48,7 +48,7 @@ public:
     juce::Image getStaticImage() const { return staticImage; }
     juce::Image getWaveImage() const { return waveImage; }
 
-    // Pixel memory of the three layers, for the memory figures.
+    // Pixel memory of the three layers and the static layer's kept runs, for the memory figures.
     size_t imageBytes() const noexcept;
 
     // Times the static layer was drawn, so tests can tell a recompose from a full redraw.
@@ -77,6 +77,9 @@ private:
     const juce::ImagePixelData* tilesOf = nullptr; // the layer the tiles were cut from
 
     juce::Image backgroundImage, waveImage, staticImage;
+    // The static layer again, as its runs that are not clear, taken after each redraw of it: what every
+    // recompose lays over the backdrop.
+    pixelLoops::KeptLayer keptStatic;
     pixelLoops::BilinearStretch waveStretch;
     float backgroundScale = 0.0f, staticScale = 0.0f;
     bool backgroundDirty = true, staticDirty = true;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -198,5 +199,49 @@ TEST (ContentBackdropDrawing, ShowsTheComposedLayerAsDrawingItWholeWould)
         // round a sample one level differently.
         EXPECT_LE (largestInAreas, scale < 1.0f ? 1 : 0);
     }
+}
+// Once the static layer is drawn again (new texts, the sea panel elsewhere), every recompose lays that
+// layer as it now is: wherever it covers the backdrop, the backdrop shows at least its colour and at most
+// its colour over white.
+TEST (ContentBackdropDrawing, RecomposeLaysTheStaticLayerAsLastDrawn)
+{
+    SharedPaintCacheUser cacheUser;
+    ::ContentBackdrop backdrop;
+    juce::Image target (juce::Image::RGB, designWidth, designHeight, true);
+    const auto paintWith = [&] (const ::ContentBackdrop::Texts& texts) {
+        juce::Graphics g (target);
+        backdrop.paint (g, texts);
+    };
+    paintWith ({ "v1.0", "GAMMES", false, ContentLayout::sea });
+    const ::ContentBackdrop::Texts changed { "v2.0", "12 NOTES", true, ContentLayout::sea.reduced (20) };
+    backdrop.invalidateAll();
+    paintWith (changed);
+    const auto draws = backdrop.getStaticRenderCount();
+    backdrop.invalidateBackground();
+    paintWith (changed); // recomposed, the static layer kept
+    ASSERT_EQ (backdrop.getStaticRenderCount(), draws);
+
+    const auto layer = backdrop.getStaticImage(), background = backdrop.getBackgroundImage();
+    ASSERT_EQ (layer.getBounds(), background.getBounds());
+    const juce::Image::BitmapData over (layer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData under (background, juce::Image::BitmapData::readOnly);
+    int outside = 0, covered = 0;
+    for (int y = 0; y < over.height; ++y)
+        for (int x = 0; x < over.width; ++x)
+        {
+            const auto& colour = *reinterpret_cast<const juce::PixelARGB*> (over.getPixelPointer (x, y));
+            const auto& shown = *reinterpret_cast<const juce::PixelRGB*> (under.getPixelPointer (x, y));
+            const int keep = 256 - colour.getAlpha();
+            covered += colour.getAlpha() > 0 ? 1 : 0;
+            const auto within = [&] (int layerChannel, int shownChannel) {
+                return shownChannel >= layerChannel
+                    && shownChannel <= std::min (255, layerChannel + ((255 * keep) >> 8));
+            };
+            if (! within (colour.getRed(), shown.getRed()) || ! within (colour.getGreen(), shown.getGreen())
+                || ! within (colour.getBlue(), shown.getBlue()))
+                ++outside;
+        }
+    EXPECT_GT (covered, over.width * over.height / 2);
+    EXPECT_EQ (outside, 0);
 }
 } // namespace

@@ -60,6 +60,46 @@ TEST (PixelLoops, BlendOverMatchesTheFrameworksDrawing)
     EXPECT_FALSE (pixelLoops::blendOver (layer, notRgb));
 }
 
+// A layer like the backdrop's static one: clear, with runs of one colour shorter than, as long as and
+// longer than the blend's sixteen pixels, an opaque one, and anti-aliased edges.
+juce::Image panelsLayer()
+{
+    juce::Image layer (juce::Image::ARGB, 61, 29, true);
+    juce::Graphics g (layer);
+    g.setColour (juce::Colour (0x80203040));
+    g.fillRect (2, 1, 9, 6);
+    g.fillRect (20, 1, 16, 6);
+    g.setColour (juce::Colour (0xff102030));
+    g.fillRect (40, 1, 19, 6);
+    g.setColour (juce::Colour (0x40f0e0d0));
+    g.fillRoundedRectangle (3.5f, 9.0f, 52.0f, 17.0f, 6.0f);
+    g.setColour (juce::Colour (0xc0ffffff));
+    g.drawLine (1.0f, 27.0f, 60.0f, 12.5f, 1.5f);
+    return layer;
+}
+
+// The static layer kept as runs blends over the backdrop exactly as the framework draws the layer itself,
+// and again the same after being taken from another layer.
+TEST (PixelLoops, KeptLayerBlendsAsTheFrameworkDraws)
+{
+    pixelLoops::KeptLayer kept;
+    for (const auto& layer : { variedImage (juce::Image::ARGB, 37, 23), panelsLayer() })
+    {
+        ASSERT_TRUE (kept.take (layer));
+        auto ours = variedImage (juce::Image::RGB, layer.getWidth(), layer.getHeight());
+        auto framework = ours.createCopy();
+        ASSERT_TRUE (kept.blendOver (ours));
+        juce::Graphics (framework).drawImageAt (layer, 0, 0);
+        EXPECT_EQ (largestDifference (ours, framework), 0) << layer.getWidth();
+        EXPECT_GT (kept.bytes(), (size_t) 0);
+    }
+    auto otherSize = variedImage (juce::Image::RGB, 60, 29);
+    EXPECT_FALSE (kept.blendOver (otherSize));
+    EXPECT_FALSE (kept.take (variedImage (juce::Image::RGB, 61, 29)));
+    auto rgb = variedImage (juce::Image::RGB, 61, 29);
+    EXPECT_FALSE (kept.blendOver (rgb));
+}
+
 // A layer mended from the one kept under it gets exactly its pixels, only where asked.
 TEST (PixelLoops, CopyAreaCopiesOnlyTheArea)
 {
@@ -78,23 +118,33 @@ TEST (PixelLoops, CopyAreaCopiesOnlyTheArea)
     EXPECT_FALSE (pixelLoops::copyArea (from, ours, area.withWidth (40)));
 }
 
-// A key's image laid into the keyboard's layer blends as the framework draws it there, clipped alike.
+// A key's image laid into the keyboard's layer blends as the framework draws it there, clipped alike: rows
+// narrower than the loop's chunk, one chunk exactly, and longer ones whose last chunk overlaps the one before.
 TEST (PixelLoops, BlendArgbOverMatchesTheFrameworksDrawing)
 {
     const auto image = variedImage (juce::Image::ARGB, 13, 29);
-    auto ours = variedImage (juce::Image::ARGB, 40, 30);
-    auto framework = ours.createCopy();
-    const juce::Point<int> at (30, -4);
-    const juce::Rectangle<int> clip (5, 2, 30, 20);
-    ASSERT_TRUE (pixelLoops::blendArgbOver (image, ours, at, clip));
+    const struct
     {
-        juce::Graphics g (framework);
-        g.reduceClipRegion (clip);
-        g.drawImageAt (image, at.x, at.y);
+        juce::Point<int> at;
+        juce::Rectangle<int> clip;
+    } cases[] = { { { 30, -4 }, { 5, 2, 30, 20 } },
+                  { { 2, 3 }, { 0, 0, 40, 30 } },
+                  { { -3, 1 }, { 0, 0, 8, 30 } },
+                  { { 20, 0 }, { 21, 5, 11, 12 } } };
+    for (const auto& c : cases)
+    {
+        auto ours = variedImage (juce::Image::ARGB, 40, 30);
+        auto framework = ours.createCopy();
+        ASSERT_TRUE (pixelLoops::blendArgbOver (image, ours, c.at, c.clip));
+        {
+            juce::Graphics g (framework);
+            g.reduceClipRegion (c.clip);
+            g.drawImageAt (image, c.at.x, c.at.y);
+        }
+        EXPECT_EQ (largestDifference (ours, framework), 0) << c.at.toString() << " " << c.clip.toString();
     }
-    EXPECT_EQ (largestDifference (ours, framework), 0);
     auto rgb = variedImage (juce::Image::RGB, 40, 30);
-    EXPECT_FALSE (pixelLoops::blendArgbOver (image, rgb, at, clip));
+    EXPECT_FALSE (pixelLoops::blendArgbOver (image, rgb, { 30, -4 }, { 5, 2, 30, 20 }));
 }
 
 // A layer laid into a view's RGB frame blends as the framework draws it there at the same opacity,

@@ -28,29 +28,69 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
 }
-// Premultiplied ARGB (four bytes) over another, as the framework blends it: what lies under keeps
-// (256 - alpha) / 256 of itself, all four channels at once, two to a word.
-inline void blendPixel (const uint8_t* from, uint8_t* to)
+// A premultiplied colour byte over what lies under it, as the framework blends: what lies under keeps
+// keep / 256 of itself, then the sum is held at 255. The kept part is the high half of a 16-bit product,
+// which SSE2 has, and min (colour, 255 - kept) + kept holds the sum without leaving bytes.
+inline uint8_t blendByte (uint8_t under, uint8_t colour, uint16_t keep)
 {
-    const uint32_t alpha = from[juce::PixelARGB::indexA];
-    if (alpha == 0)
-        return;
-    if (alpha == 255)
+    const auto kept = (uint8_t) (((uint32_t) (uint16_t) (under << 8) * keep) >> 16);
+    return (uint8_t) (std::min (colour, (uint8_t) (255 - kept)) + kept);
+}
+
+// Premultiplied ARGB pixels over others, a fixed number at a time, as the framework blends them: what lies
+// under keeps (256 - alpha) / 256 of itself, then each channel is held at 255. Clear and opaque pixels
+// come out of the same arithmetic unchanged and copied, so there is no branch and the fixed-size loops
+// become a few vector steps. The pixels go through local copies, which the compiler knows alias nothing.
+constexpr size_t argbChunk = 8;
+
+struct ArgbChunk
+{
+    uint8_t bytes[4 * argbChunk];
+};
+
+inline ArgbChunk blendArgbChunk (const uint8_t* from, const uint8_t* to)
+{
+    ArgbChunk over, under, alphas;
+    std::memcpy (over.bytes, from, sizeof (over.bytes));
+    std::memcpy (under.bytes, to, sizeof (under.bytes));
+    // Each pixel's alpha into all four of its bytes (the alpha is a pixel word's top byte, whatever the
+    // byte order), so the blend below is a plain loop over bytes.
+    for (size_t x = 0; x < argbChunk; ++x)
     {
-        std::copy_n (from, 4, to);
+        uint32_t word = 0;
+        std::memcpy (&word, over.bytes + 4 * x, 4);
+        uint32_t spread = word & 0xff000000u;
+        spread |= spread >> 8;
+        spread |= spread >> 16;
+        std::memcpy (alphas.bytes + 4 * x, &spread, 4);
+    }
+    for (size_t i = 0; i < sizeof (under.bytes); ++i)
+        under.bytes[i] = blendByte (under.bytes[i], over.bytes[i], (uint16_t) (256 - alphas.bytes[i]));
+    return under;
+}
+
+void blendArgbRow (const uint8_t* from, uint8_t* to, size_t count)
+{
+    if (count < argbChunk)
+    {
+        // Padded with clear pixels, which change nothing.
+        uint8_t over[4 * argbChunk] {}, under[4 * argbChunk] {};
+        std::memcpy (over, from, 4 * count);
+        std::memcpy (under, to, 4 * count);
+        const auto blended = blendArgbChunk (over, under);
+        std::memcpy (to, blended.bytes, 4 * count);
         return;
     }
-    uint32_t over = 0, under = 0;
-    std::memcpy (&over, from, 4);
-    std::memcpy (&under, to, 4);
-    const uint32_t keep = 256u - alpha;
-    const auto part = [keep] (uint32_t o, uint32_t u) {
-        const uint32_t sum = o + (((u * keep) >> 8) & 0x00ff00ffu);
-        return (sum | (0x01000100u - ((sum >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    };
-    const uint32_t blended = part (over & 0x00ff00ffu, under & 0x00ff00ffu)
-                           | (part ((over >> 8) & 0x00ff00ffu, (under >> 8) & 0x00ff00ffu) << 8);
-    std::memcpy (to, &blended, 4);
+    // The last chunk ends at the row's end and may overlap the one before: it is blended first, from the
+    // pixels as they were, and stored last, so the overlap gets the same result twice.
+    const size_t lastAt = 4 * (count - argbChunk);
+    const auto last = blendArgbChunk (from + lastAt, to + lastAt);
+    for (size_t x = 0; x < count - argbChunk; x += argbChunk)
+    {
+        const auto blended = blendArgbChunk (from + 4 * x, to + 4 * x);
+        std::memcpy (to + 4 * x, blended.bytes, sizeof (blended.bytes));
+    }
+    std::memcpy (to + lastAt, last.bytes, sizeof (last.bytes));
 }
 
 // A premultiplied ARGB word over another, as the framework blends it, the pixel first scaled by
@@ -113,6 +153,56 @@ void blendRowOverRgb (const uint8_t* from, uint8_t* to, size_t count, uint32_t e
             std::memcpy (lower + 3 * i, under + i, 3);
     }
 }
+// A kept layer's run of one colour over RGB pixels, sixteen at a time (three vectors of bytes), against
+// the colour repeated over as many pixels; the last sixteen end at the run's end, as in blendArgbRow.
+constexpr size_t rgbBlock = 16;
+
+struct RgbBlock
+{
+    uint8_t bytes[3 * rgbBlock];
+};
+
+inline RgbBlock blendRgbBlock (const uint8_t* to, const RgbBlock& colour, uint16_t keep)
+{
+    RgbBlock under;
+    std::memcpy (under.bytes, to, sizeof (under.bytes));
+    for (size_t i = 0; i < sizeof (under.bytes); ++i)
+        under.bytes[i] = blendByte (under.bytes[i], colour.bytes[i], keep);
+    return under;
+}
+
+void blendSolidRun (uint8_t* to, size_t count, const uint8_t* colour, uint16_t keep)
+{
+    RgbBlock repeated;
+    for (size_t i = 0; i < sizeof (repeated.bytes); ++i)
+        repeated.bytes[i] = colour[i % 3];
+    if (count < rgbBlock)
+    {
+        RgbBlock under {};
+        std::memcpy (under.bytes, to, 3 * count);
+        const auto blended = blendRgbBlock (under.bytes, repeated, keep);
+        std::memcpy (to, blended.bytes, 3 * count);
+        return;
+    }
+    const size_t lastAt = 3 * (count - rgbBlock);
+    const auto last = blendRgbBlock (to + lastAt, repeated, keep);
+    for (size_t x = 0; x < count - rgbBlock; x += rgbBlock)
+    {
+        const auto blended = blendRgbBlock (to + 3 * x, repeated, keep);
+        std::memcpy (to + 3 * x, blended.bytes, sizeof (blended.bytes));
+    }
+    std::memcpy (to + lastAt, last.bytes, sizeof (last.bytes));
+}
+
+// A kept layer's run of several colours: a plain loop over the target's bytes.
+void blendMixedRun (uint8_t* to, const uint8_t* colours, const uint8_t* keeps, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; ++i)
+        to[i] = blendByte (to[i], colours[i], keeps[i]);
+}
+
+// A row's identical pixels from this many on are kept as one colour.
+constexpr int solidRun = 8;
 } // namespace
 
 namespace pixelLoops
@@ -129,54 +219,98 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
     const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (to, juce::Image::BitmapData::writeOnly);
     const auto sourceStride = (size_t) source.pixelStride, targetStride = (size_t) target.pixelStride;
-    const auto width = (size_t) target.width;
-    const auto stretchRow = [&] (int sourceRow, std::vector<uint32_t>& into) {
-        into.resize (width * 3);
-        // Raw pointers, so the stores are seen not to move the vectors' own.
-        uint32_t* const stretchedRow = into.data();
-        const Sample* const samples = columns.data();
+    const auto sourceWidth = (size_t) source.width, width = (size_t) target.width, count = width * 3;
+
+    // Across first, only for the source rows some target row uses (a quarter as many as there are target
+    // rows). A source pixel's three channels go in the 16-bit lanes of one 64-bit word, so a target pixel
+    // is two multiplies and an add: a lane's sum stays within 65280, with no carry into the next. The
+    // word is stored whole; its spare lane is overwritten by the next pixel's (the row has one lane over).
+    const auto stretchRow = [&] (int sourceRow, std::vector<uint16_t>& into) {
+        lanes.resize (sourceWidth);
+        into.resize (count + 1);
         const uint8_t* const line = source.getLinePointer (sourceRow);
+        for (size_t x = 0; x < sourceWidth; ++x)
+        {
+            const uint16_t channels[4] { line[x * sourceStride], line[x * sourceStride + 1], line[x * sourceStride + 2],
+                                         0 };
+            std::memcpy (&lanes[x], channels, sizeof (channels));
+        }
+        // Raw pointers, so the stores are seen not to move the vectors' own.
+        const uint64_t* const pixels = lanes.data();
+        const Sample* const samples = columns.data();
+        uint16_t* const stretchedRow = into.data();
         for (size_t x = 0; x < width; ++x)
         {
             const auto& column = samples[x];
-            const uint8_t* left = line + (size_t) column.low * sourceStride;
-            const uint8_t* right = line + (size_t) column.high * sourceStride;
-            for (size_t channel = 0; channel < 3; ++channel)
-                stretchedRow[x * 3 + channel] = (256 - column.weight) * left[channel] + column.weight * right[channel];
+            const uint64_t sum = pixels[column.low] * (256 - column.weight) + pixels[column.high] * column.weight;
+            std::memcpy (stretchedRow + x * 3, &sum, sizeof (sum));
         }
     };
 
+    // Then down, as the framework's (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes
+    // only: each row split in its high and low bytes, up * high + down * high' and the same for the low
+    // bytes each stay within 65280, and (highs + (lows >> 8) + 128) >> 8 is that sum rounded. As
+    // up = 256 - down, each half is its upper row's times 256 plus down times the step to the lower row
+    // (exact modulo 65536), worked out once for each pair of rows, so a target row is two multiplies.
     int stretched[2] { -1, -1 };
-    out.resize (width * 3);
+    int pairLow = -1, pairHigh = -1;
+    for (auto& plane : pair)
+        plane.resize (count);
+    out.resize (targetStride == 3 ? 0 : count);
     for (int y = 0; y < target.height; ++y)
     {
         const auto& row = rows[(size_t) y];
-        for (const int side : { 0, 1 })
+        if (row.low != pairLow || row.high != pairHigh)
         {
-            const int wanted = side == 0 ? row.low : row.high;
-            if (stretched[side] == wanted)
-                continue;
-            if (stretched[1 - side] == wanted)
-                across[side] = across[1 - side]; // the next row down starts where the last one ended
-            else
-                stretchRow (wanted, across[side]);
-            stretched[side] = wanted;
+            const auto held = [&] (int sourceRow, int avoid) -> const uint16_t* {
+                for (const int side : { 0, 1 })
+                    if (stretched[side] == sourceRow)
+                        return across[side].data();
+                const int side = stretched[0] == avoid ? 1 : 0;
+                stretchRow (sourceRow, across[side]);
+                stretched[side] = sourceRow;
+                return across[side].data();
+            };
+            const uint16_t* const upper = held (row.low, -1);
+            const uint16_t* const lower = held (row.high, row.low);
+            uint16_t* const highBase = pair[0].data();
+            uint16_t* const highStep = pair[1].data();
+            uint16_t* const lowBase = pair[2].data();
+            uint16_t* const lowStep = pair[3].data();
+            // Two loops, as one would need more checks that the planes do not overlap than the compiler
+            // makes before vectorising.
+            for (size_t i = 0; i < count; ++i)
+            {
+                highBase[i] = (uint16_t) (upper[i] & 0xff00u);
+                highStep[i] = (uint16_t) ((lower[i] >> 8) - (upper[i] >> 8));
+            }
+            for (size_t i = 0; i < count; ++i)
+            {
+                lowBase[i] = (uint16_t) ((upper[i] & 0xffu) << 8);
+                lowStep[i] = (uint16_t) ((lower[i] & 0xffu) - (upper[i] & 0xffu));
+            }
+            pairLow = row.low;
+            pairHigh = row.high;
         }
-        // Then down: a plain loop over the row's bytes, which the compiler vectorises.
-        const uint32_t down = row.weight, up = 256 - row.weight;
-        const uint32_t* const upper = across[0].data();
-        const uint32_t* const lower = across[1].data();
-        uint8_t* const blended = out.data();
-        const size_t count = width * 3;
+
+        // A plain loop over the row's bytes, which the compiler vectorises, into the row itself when its
+        // pixels are three bytes.
+        const auto down = (uint16_t) row.weight;
+        const uint16_t* const highBase = pair[0].data();
+        const uint16_t* const highStep = pair[1].data();
+        const uint16_t* const lowBase = pair[2].data();
+        const uint16_t* const lowStep = pair[3].data();
+        uint8_t* const line = target.getLinePointer (y);
+        uint8_t* const blended = targetStride == 3 ? line : out.data();
         for (size_t i = 0; i < count; ++i)
-            blended[i] = (uint8_t) ((up * upper[i] + down * lower[i] + 0x8000u) >> 16);
-        uint8_t* line = target.getLinePointer (y);
-        if (targetStride == 3)
-            std::copy (out.begin(), out.end(), line);
-        else
+        {
+            const auto high = (uint16_t) (highBase[i] + down * highStep[i]);
+            const auto low = (uint16_t) (lowBase[i] + down * lowStep[i]);
+            blended[i] = (uint8_t) ((uint16_t) (high + (low >> 8) + 128) >> 8);
+        }
+        if (targetStride != 3)
             for (size_t x = 0; x < width; ++x)
-                std::copy (out.begin() + (std::ptrdiff_t) (x * 3), out.begin() + (std::ptrdiff_t) (x * 3 + 3),
-                           line + x * targetStride);
+                std::copy_n (blended + x * 3, 3, line + x * targetStride);
     }
     return true;
 }
@@ -215,6 +349,115 @@ bool blendOver (const juce::Image& layer, juce::Image& target)
     return true;
 }
 
+bool KeptLayer::take (const juce::Image& layer)
+{
+    runs.clear();
+    rowStarts.clear();
+    colours.clear();
+    keeps.clear();
+    width = height = 0;
+    if (! layer.isValid() || layer.getFormat() != juce::Image::ARGB)
+        return false;
+
+    // The colour bytes go over the RGB target's as they are, which needs the same channel order in both.
+    static_assert ((int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR
+                   && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
+                   && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB);
+    const juce::Image::BitmapData data (layer, juce::Image::BitmapData::readOnly);
+    width = data.width;
+    height = data.height;
+    const auto stride = (size_t) data.pixelStride;
+    for (int y = 0; y < height; ++y)
+    {
+        rowStarts.push_back ((uint32_t) runs.size());
+        const uint8_t* const line = data.getLinePointer (y);
+        const auto pixel = [&] (int x) {
+            uint32_t word = 0;
+            std::memcpy (&word, line + (size_t) x * stride, 4);
+            return word;
+        };
+        for (int x = 0; x < width;)
+        {
+            const uint8_t* const bytes = line + (size_t) x * stride;
+            const uint32_t alpha = bytes[juce::PixelARGB::indexA];
+            if (alpha == 0) // clear: what lies under stays as it is
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < width && pixel (end) == pixel (x))
+                ++end;
+            if (end - x >= solidRun)
+            {
+                runs.push_back ({ (uint32_t) x,
+                                  (uint32_t) (end - x),
+                                  0,
+                                  { bytes[0], bytes[1], bytes[2] },
+                                  (uint8_t) (256 - alpha) });
+            }
+            else
+            {
+                if (runs.size() == rowStarts.back() || runs.back().keep != 0
+                    || runs.back().x + runs.back().count != (uint32_t) x)
+                    runs.push_back ({ (uint32_t) x, 0, (uint32_t) colours.size(), {}, 0 });
+                for (int i = x; i < end; ++i)
+                    for (size_t channel = 0; channel < 3; ++channel)
+                    {
+                        colours.push_back (bytes[channel]);
+                        keeps.push_back ((uint8_t) (256 - alpha));
+                    }
+                runs.back().count += (uint32_t) (end - x);
+            }
+            x = end;
+        }
+    }
+    rowStarts.push_back ((uint32_t) runs.size());
+    return true;
+}
+
+bool KeptLayer::blendOver (juce::Image& target) const
+{
+    if (width == 0 || ! target.isValid() || target.getFormat() != juce::Image::RGB || target.getWidth() != width
+        || target.getHeight() != height)
+        return false;
+
+    const juce::Image::BitmapData under (target, juce::Image::BitmapData::readWrite);
+    const auto stride = (size_t) under.pixelStride;
+    for (int y = 0; y < height; ++y)
+    {
+        uint8_t* const line = under.getLinePointer (y);
+        for (auto r = rowStarts[(size_t) y]; r < rowStarts[(size_t) y + 1]; ++r)
+        {
+            const auto& run = runs[r];
+            uint8_t* const to = line + run.x * stride;
+            if (stride == 3)
+            {
+                if (run.keep != 0)
+                    blendSolidRun (to, run.count, run.colour, run.keep);
+                else
+                    blendMixedRun (to, colours.data() + run.at, keeps.data() + run.at, 3 * (size_t) run.count);
+                continue;
+            }
+            for (size_t i = 0; i < run.count; ++i) // pixels of another size, should an image have them
+                for (size_t channel = 0; channel < 3; ++channel)
+                {
+                    uint8_t& byte = to[i * stride + channel];
+                    byte = run.keep != 0
+                             ? blendByte (byte, run.colour[channel], run.keep)
+                             : blendByte (byte, colours[run.at + 3 * i + channel], keeps[run.at + 3 * i + channel]);
+                }
+        }
+    }
+    return true;
+}
+
+size_t KeptLayer::bytes() const noexcept
+{
+    return runs.capacity() * sizeof (Run) + rowStarts.capacity() * sizeof (uint32_t) + colours.capacity()
+         + keeps.capacity();
+}
+
 bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
 {
     if (! from.isValid() || ! to.isValid() || from.getFormat() != to.getFormat() || ! from.getBounds().contains (area)
@@ -246,12 +489,7 @@ bool blendArgbOver (const juce::Image& image, juce::Image& target, juce::Point<i
     const juce::Image::BitmapData under (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                          juce::Image::BitmapData::readWrite);
     for (int y = 0; y < area.getHeight(); ++y)
-    {
-        const uint8_t* from = over.getLinePointer (y);
-        uint8_t* to = under.getLinePointer (y);
-        for (int x = 0; x < area.getWidth(); ++x)
-            blendPixel (from + 4 * x, to + 4 * x);
-    }
+        blendArgbRow (over.getLinePointer (y), under.getLinePointer (y), (size_t) area.getWidth());
     return true;
 }
 

@@ -29,14 +29,45 @@ public:
 
 private:
     std::vector<Sample> columns, rows;
-    // Two source rows stretched across (in 256ths), the upper and lower a target row blends, and the row.
-    std::vector<uint32_t> across[2];
+    // A source row's pixels, a channel to each 16-bit lane; two source rows stretched across (in 256ths),
+    // the upper and lower a target row blends; the two split for the blend down (the high bytes' base
+    // and step, the low bytes'); and a blended row, for targets whose pixels are not three bytes.
+    std::vector<uint64_t> lanes;
+    std::vector<uint16_t> across[2], pair[4];
     std::vector<uint8_t> out;
 };
 
 // Blends an ARGB layer (premultiplied, as images keep it) over an RGB image of the same size, as the
 // framework blends it. False, drawing nothing, when the formats or sizes differ.
 bool blendOver (const juce::Image& layer, juce::Image& target);
+
+// An ARGB layer kept for blending over RGB images of its size many times, as blendOver blends the layer
+// itself, at a fraction of the cost: only the runs of each row that are not clear, a run of one colour
+// (a panel's inside) as that colour once, the rest pixel by pixel in the target's byte layout with what
+// each byte keeps of what lies under. Taken again whenever the layer is drawn again.
+class KeptLayer
+{
+public:
+    // False, keeping nothing, unless the layer is ARGB.
+    bool take (const juce::Image& layer);
+    // False, drawing nothing, when nothing is kept or the target is not RGB of the kept layer's size.
+    bool blendOver (juce::Image& target) const;
+    // The memory it holds.
+    size_t bytes() const noexcept;
+
+private:
+    // A run of pixels in a row; one colour and keep for all of them, or `count` pixels' bytes from `at`.
+    struct Run
+    {
+        uint32_t x, count, at;
+        uint8_t colour[3];
+        uint8_t keep; // 256 - alpha; 0 for a run of several colours
+    };
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowStarts; // each row's first run, and the end of the last
+    std::vector<uint8_t> colours, keeps;
+    int width = 0, height = 0;
+};
 
 // Copies the pixels of `area` from one image to the same place in another of its format. False, copying
 // nothing, when the formats differ or the area is not inside both.
