@@ -534,7 +534,8 @@ bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Poin
     {
         const uint8_t* from = over.getLinePointer (y);
         uint8_t* to = under.getLinePointer (y);
-        if (underStride == 3)
+        // Rows of a small image (a bubble, a mark) go pixel by pixel: a chunk's set-up would cost more.
+        if (underStride == 3 && area.getWidth() >= 32)
         {
             blendRowOverRgb (from, to, (size_t) area.getWidth(), extra, full);
             continue;
@@ -543,6 +544,8 @@ bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Poin
         {
             uint32_t word = 0, lower = 0;
             std::memcpy (&word, from + 4 * x, 4);
+            if ((word >> 24) == 0)
+                continue;
             std::memcpy (&lower, to + x * underStride, 3);
             lower = blendWord (word, lower, extra, full);
             std::memcpy (to + x * underStride, &lower, 3);
