@@ -28,6 +28,40 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
 }
+// A pair of stretched source rows split for the blend down (see BilinearStretch::apply): the high bytes'
+// base (with the rounding's 128) and step, the low bytes' base and step.
+struct Planes
+{
+    uint16_t *highBase, *highStep, *lowBase, *lowStep;
+};
+
+inline uint8_t blendDownByte (const Planes& planes, size_t i, uint16_t down)
+{
+    const auto high = (uint16_t) (planes.highBase[i] + down * planes.highStep[i]);
+    const auto low = (uint16_t) (planes.lowBase[i] + down * planes.lowStep[i]);
+    return (uint8_t) ((uint16_t) (high + (low >> 8)) >> 8);
+}
+
+// A target row's bytes, in a plain loop the compiler vectorises.
+void blendDown (const Planes& planes, size_t count, uint16_t down, uint8_t* into)
+{
+    for (size_t i = 0; i < count; ++i)
+        into[i] = blendDownByte (planes, i, down);
+}
+
+void blendDownTwo (const Planes& planes, size_t count, uint16_t down, uint8_t* into, uint16_t nextDown,
+                   uint8_t* nextInto)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Both worked out before either is stored, as a store of bytes could change the planes for all
+        // the compiler knows.
+        const auto blended = blendDownByte (planes, i, down), nextBlended = blendDownByte (planes, i, nextDown);
+        into[i] = blended;
+        nextInto[i] = nextBlended;
+    }
+}
+
 // A premultiplied colour byte over what lies under it, as the framework blends: what lies under keeps
 // keep / 256 of itself, then the sum is held at 255. The kept part is the high half of a 16-bit product,
 // which SSE2 has, and min (colour, 255 - kept) + kept holds the sum without leaving bytes.
@@ -168,15 +202,15 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
     const auto stretchRow = [&] (int sourceRow, std::vector<uint16_t>& into) {
         lanes.resize (sourceWidth);
         into.resize (count + 1);
+        // Raw pointers, so the stores are seen not to move the vectors' own.
+        uint64_t* const pixels = lanes.data();
         const uint8_t* const line = source.getLinePointer (sourceRow);
         for (size_t x = 0; x < sourceWidth; ++x)
         {
             const uint16_t channels[4] { line[x * sourceStride], line[x * sourceStride + 1], line[x * sourceStride + 2],
                                          0 };
-            std::memcpy (&lanes[x], channels, sizeof (channels));
+            std::memcpy (pixels + x, channels, sizeof (channels));
         }
-        // Raw pointers, so the stores are seen not to move the vectors' own.
-        const uint64_t* const pixels = lanes.data();
         const Sample* const samples = columns.data();
         uint16_t* const stretchedRow = into.data();
         for (size_t x = 0; x < width; ++x)
@@ -189,7 +223,7 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
 
     // Then down, as the framework's (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes
     // only: each row split in its high and low bytes, up * high + down * high' and the same for the low
-    // bytes each stay within 65280, and (highs + (lows >> 8) + 128) >> 8 is that sum rounded. As
+    // bytes each stay within 65280, and (highs + 128 + (lows >> 8)) >> 8 is that sum rounded. As
     // up = 256 - down, each half is its upper row's times 256 plus down times the step to the lower row
     // (exact modulo 65536), worked out once for each pair of rows, so a target row is two multiplies.
     int stretched[2] { -1, -1 };
@@ -197,7 +231,8 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
     for (auto& plane : pair)
         plane.resize (count);
     out.resize (targetStride == 3 ? 0 : count);
-    for (int y = 0; y < target.height; ++y)
+    const Planes planes { pair[0].data(), pair[1].data(), pair[2].data(), pair[3].data() };
+    for (int y = 0; y < target.height;)
     {
         const auto& row = rows[(size_t) y];
         if (row.low != pairLow || row.high != pairHigh)
@@ -213,44 +248,45 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
             };
             const uint16_t* const upper = held (row.low, -1);
             const uint16_t* const lower = held (row.high, row.low);
-            uint16_t* const highBase = pair[0].data();
-            uint16_t* const highStep = pair[1].data();
-            uint16_t* const lowBase = pair[2].data();
-            uint16_t* const lowStep = pair[3].data();
             // Two loops, as one would need more checks that the planes do not overlap than the compiler
             // makes before vectorising.
             for (size_t i = 0; i < count; ++i)
             {
-                highBase[i] = (uint16_t) (upper[i] & 0xff00u);
-                highStep[i] = (uint16_t) ((lower[i] >> 8) - (upper[i] >> 8));
+                planes.highBase[i] = (uint16_t) ((upper[i] & 0xff00u) + 128);
+                planes.highStep[i] = (uint16_t) ((lower[i] >> 8) - (upper[i] >> 8));
             }
             for (size_t i = 0; i < count; ++i)
             {
-                lowBase[i] = (uint16_t) ((upper[i] & 0xffu) << 8);
-                lowStep[i] = (uint16_t) ((lower[i] & 0xffu) - (upper[i] & 0xffu));
+                planes.lowBase[i] = (uint16_t) ((upper[i] & 0xffu) << 8);
+                planes.lowStep[i] = (uint16_t) ((lower[i] & 0xffu) - (upper[i] & 0xffu));
             }
             pairLow = row.low;
             pairHigh = row.high;
         }
 
-        // A plain loop over the row's bytes, which the compiler vectorises, into the row itself when its
-        // pixels are three bytes.
-        const auto down = (uint16_t) row.weight;
-        const uint16_t* const highBase = pair[0].data();
-        const uint16_t* const highStep = pair[1].data();
-        const uint16_t* const lowBase = pair[2].data();
-        const uint16_t* const lowStep = pair[3].data();
-        uint8_t* const line = target.getLinePointer (y);
-        uint8_t* const blended = targetStride == 3 ? line : out.data();
-        for (size_t i = 0; i < count; ++i)
+        // Into the rows themselves when their pixels are three bytes; two rows at once when they blend the
+        // same pair, which shares the planes' loads.
+        if (targetStride == 3)
         {
-            const auto high = (uint16_t) (highBase[i] + down * highStep[i]);
-            const auto low = (uint16_t) (lowBase[i] + down * lowStep[i]);
-            blended[i] = (uint8_t) ((uint16_t) (high + (low >> 8) + 128) >> 8);
+            const auto* const next = y + 1 < target.height ? &rows[(size_t) y + 1] : nullptr;
+            if (next != nullptr && next->low == row.low && next->high == row.high)
+            {
+                blendDownTwo (planes, count, (uint16_t) row.weight, target.getLinePointer (y), (uint16_t) next->weight,
+                              target.getLinePointer (y + 1));
+                y += 2;
+            }
+            else
+            {
+                blendDown (planes, count, (uint16_t) row.weight, target.getLinePointer (y));
+                ++y;
+            }
+            continue;
         }
-        if (targetStride != 3)
-            for (size_t x = 0; x < width; ++x)
-                std::copy_n (blended + x * 3, 3, line + x * targetStride);
+        blendDown (planes, count, (uint16_t) row.weight, out.data());
+        uint8_t* const line = target.getLinePointer (y);
+        for (size_t x = 0; x < width; ++x)
+            std::copy_n (out.data() + x * 3, 3, line + x * targetStride);
+        ++y;
     }
     return true;
 }
