@@ -169,14 +169,15 @@ void blendSolidRun (uint8_t* to, size_t count, const uint8_t* colour, uint16_t k
 }
 
 // A kept layer's run of several colours: a plain loop over the target's bytes.
-void blendMixedRun (uint8_t* to, const uint8_t* colours, const uint8_t* keeps, size_t bytes)
+void blendMixedRun (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t bytes)
 {
     for (size_t i = 0; i < bytes; ++i)
-        to[i] = blendByte (to[i], colours[i], keeps[i]);
+        to[i] = blendByte (to[i], colours[i], (uint16_t) (256 - alphas[i]));
 }
 
-// A row's identical pixels from this many on are kept as one colour.
-constexpr int solidRun = 8;
+// A row's identical pixels from this many on are kept as one colour; pixels of several colours this many
+// clear pixels apart are kept in one run.
+constexpr int solidRun = 8, mixedGap = 3;
 } // namespace
 
 namespace pixelLoops
@@ -330,7 +331,7 @@ bool KeptLayer::take (const juce::Image& layer)
     runs.clear();
     rowStarts.clear();
     colours.clear();
-    keeps.clear();
+    alphas.clear();
     width = height = 0;
     if (! layer.isValid() || layer.getFormat() != juce::Image::ARGB)
         return false;
@@ -343,6 +344,7 @@ bool KeptLayer::take (const juce::Image& layer)
     width = data.width;
     height = data.height;
     const auto stride = (size_t) data.pixelStride;
+    constexpr int longestRun = 0xffff;
     for (int y = 0; y < height; ++y)
     {
         rowStarts.push_back ((uint32_t) runs.size());
@@ -352,43 +354,50 @@ bool KeptLayer::take (const juce::Image& layer)
             std::memcpy (&word, line + (size_t) x * stride, 4);
             return word;
         };
+        const auto alphaAt = [&] (int x) { return line[(size_t) x * stride + juce::PixelARGB::indexA]; };
         for (int x = 0; x < width;)
         {
-            const uint8_t* const bytes = line + (size_t) x * stride;
-            const uint32_t alpha = bytes[juce::PixelARGB::indexA];
-            if (alpha == 0) // clear: what lies under stays as it is
+            if (alphaAt (x) == 0) // clear: what lies under stays as it is
             {
                 ++x;
                 continue;
             }
             int end = x + 1;
-            while (end < width && pixel (end) == pixel (x))
+            while (end < width && end - x < longestRun && pixel (end) == pixel (x))
                 ++end;
+            const uint8_t* const bytes = line + (size_t) x * stride;
             if (end - x >= solidRun)
             {
                 runs.push_back ({ (uint32_t) x,
-                                  (uint32_t) (end - x),
-                                  0,
-                                  { bytes[0], bytes[1], bytes[2] },
-                                  (uint8_t) (256 - alpha) });
+                                  (uint16_t) (end - x),
+                                  (uint8_t) (256 - alphaAt (x)),
+                                  { bytes[0], bytes[1], bytes[2] } });
+                x = end;
+                continue;
             }
-            else
-            {
-                if (runs.size() == rowStarts.back() || runs.back().keep != 0
-                    || runs.back().x + runs.back().count != (uint32_t) x)
-                    runs.push_back ({ (uint32_t) x, 0, (uint32_t) colours.size(), {}, 0 });
-                for (int i = x; i < end; ++i)
-                    for (size_t channel = 0; channel < 3; ++channel)
-                    {
-                        colours.push_back (bytes[channel]);
-                        keeps.push_back ((uint8_t) (256 - alpha));
-                    }
-                runs.back().count += (uint32_t) (end - x);
-            }
+            // Pixels of several colours join the run of several colours just before them, across a gap of
+            // a few clear pixels, which costs less than another run.
+            const bool joins = runs.size() > rowStarts.back() && runs.back().keep == 0
+                            && (int) (runs.back().x + runs.back().count) + mixedGap >= x
+                            && end - (int) runs.back().x <= longestRun;
+            const int from = joins ? (int) (runs.back().x + runs.back().count) : x;
+            if (! joins)
+                runs.push_back ({ (uint32_t) x, 0, 0, {} });
+            for (int i = from; i < end; ++i)
+                for (size_t channel = 0; channel < 3; ++channel)
+                {
+                    colours.push_back (line[(size_t) i * stride + channel]);
+                    alphas.push_back (alphaAt (i));
+                }
+            runs.back().count = (uint16_t) (end - (int) runs.back().x);
             x = end;
         }
     }
     rowStarts.push_back ((uint32_t) runs.size());
+    // Taken once per redraw of the layer, kept for many blends: no room to spare.
+    runs.shrink_to_fit();
+    colours.shrink_to_fit();
+    alphas.shrink_to_fit();
     return true;
 }
 
@@ -400,6 +409,7 @@ bool KeptLayer::blendOver (juce::Image& target) const
 
     const juce::Image::BitmapData under (target, juce::Image::BitmapData::readWrite);
     const auto stride = (size_t) under.pixelStride;
+    size_t at = 0; // the next run of several colours' first byte
     for (int y = 0; y < height; ++y)
     {
         uint8_t* const line = under.getLinePointer (y);
@@ -412,17 +422,21 @@ bool KeptLayer::blendOver (juce::Image& target) const
                 if (run.keep != 0)
                     blendSolidRun (to, run.count, run.colour, run.keep);
                 else
-                    blendMixedRun (to, colours.data() + run.at, keeps.data() + run.at, 3 * (size_t) run.count);
-                continue;
+                    blendMixedRun (to, colours.data() + at, alphas.data() + at, 3 * (size_t) run.count);
             }
-            for (size_t i = 0; i < run.count; ++i) // pixels of another size, should an image have them
-                for (size_t channel = 0; channel < 3; ++channel)
-                {
-                    uint8_t& byte = to[i * stride + channel];
-                    byte = run.keep != 0
-                             ? blendByte (byte, run.colour[channel], run.keep)
-                             : blendByte (byte, colours[run.at + 3 * i + channel], keeps[run.at + 3 * i + channel]);
-                }
+            else
+            {
+                for (size_t i = 0; i < run.count; ++i) // pixels of another size, should an image have them
+                    for (size_t channel = 0; channel < 3; ++channel)
+                    {
+                        uint8_t& byte = to[i * stride + channel];
+                        const auto byteAt = at + 3 * i + channel;
+                        byte = run.keep != 0 ? blendByte (byte, run.colour[channel], run.keep)
+                                             : blendByte (byte, colours[byteAt], (uint16_t) (256 - alphas[byteAt]));
+                    }
+            }
+            if (run.keep == 0)
+                at += 3 * (size_t) run.count;
         }
     }
     return true;
@@ -431,7 +445,7 @@ bool KeptLayer::blendOver (juce::Image& target) const
 size_t KeptLayer::bytes() const noexcept
 {
     return runs.capacity() * sizeof (Run) + rowStarts.capacity() * sizeof (uint32_t) + colours.capacity()
-         + keeps.capacity();
+         + alphas.capacity();
 }
 
 bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
