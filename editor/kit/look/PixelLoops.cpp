@@ -28,35 +28,35 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
 }
-// A pair of stretched source rows split for the blend down (see BilinearStretch::apply): the high bytes'
-// base (with the rounding's 128) and step, the low bytes' base and step.
-struct Planes
+// A target byte between the same byte of two stretched source rows (in 256ths), as the framework's
+// (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes only: split in their high and low
+// bytes, up * high + down * high' and the same for the low bytes each stay within 65280, and
+// (highs + 128 + (lows >> 8)) >> 8 is the whole sum rounded.
+inline uint8_t blendDownByte (uint16_t upper, uint16_t lower, uint16_t down)
 {
-    uint16_t *highBase, *highStep, *lowBase, *lowStep;
-};
-
-inline uint8_t blendDownByte (const Planes& planes, size_t i, uint16_t down)
-{
-    const auto high = (uint16_t) (planes.highBase[i] + down * planes.highStep[i]);
-    const auto low = (uint16_t) (planes.lowBase[i] + down * planes.lowStep[i]);
-    return (uint8_t) ((uint16_t) (high + (low >> 8)) >> 8);
+    const auto up = (uint16_t) (256 - down);
+    const auto high = (uint16_t) (up * (upper >> 8) + down * (lower >> 8));
+    const auto low = (uint16_t) (up * (upper & 0xffu) + down * (lower & 0xffu));
+    return (uint8_t) ((uint16_t) (high + 128 + (low >> 8)) >> 8);
 }
 
 // A target row's bytes, in a plain loop the compiler vectorises.
-void blendDown (const Planes& planes, size_t count, uint16_t down, uint8_t* into)
+void blendDown (const uint16_t* upper, const uint16_t* lower, size_t count, uint16_t down, uint8_t* into)
 {
     for (size_t i = 0; i < count; ++i)
-        into[i] = blendDownByte (planes, i, down);
+        into[i] = blendDownByte (upper[i], lower[i], down);
 }
 
-void blendDownTwo (const Planes& planes, size_t count, uint16_t down, uint8_t* into, uint16_t nextDown,
-                   uint8_t* nextInto)
+// Two target rows between the same source rows, which shares the loads.
+void blendDownTwo (const uint16_t* upper, const uint16_t* lower, size_t count, uint16_t down, uint8_t* into,
+                   uint16_t nextDown, uint8_t* nextInto)
 {
     for (size_t i = 0; i < count; ++i)
     {
-        // Both worked out before either is stored, as a store of bytes could change the planes for all
-        // the compiler knows.
-        const auto blended = blendDownByte (planes, i, down), nextBlended = blendDownByte (planes, i, nextDown);
+        // Both worked out before either is stored, as a store of bytes could change the rows for all the
+        // compiler knows.
+        const auto blended = blendDownByte (upper[i], lower[i], down);
+        const auto nextBlended = blendDownByte (upper[i], lower[i], nextDown);
         into[i] = blended;
         nextInto[i] = nextBlended;
     }
@@ -222,68 +222,41 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
         }
     };
 
-    // Then down, as the framework's (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes
-    // only: each row split in its high and low bytes, up * high + down * high' and the same for the low
-    // bytes each stay within 65280, and (highs + 128 + (lows >> 8)) >> 8 is that sum rounded. As
-    // up = 256 - down, each half is its upper row's times 256 plus down times the step to the lower row
-    // (exact modulo 65536), worked out once for each pair of rows, so a target row is two multiplies.
+    // Then down (see blendDownByte), into the rows themselves when their pixels are three bytes, two rows
+    // at once when they blend the same source rows.
     int stretched[2] { -1, -1 };
-    int pairLow = -1, pairHigh = -1;
-    for (auto& plane : pair)
-        plane.resize (count);
+    const auto held = [&] (int sourceRow, int avoid) -> const uint16_t* {
+        for (const int side : { 0, 1 })
+            if (stretched[side] == sourceRow)
+                return across[side].data();
+        const int side = stretched[0] == avoid ? 1 : 0;
+        stretchRow (sourceRow, across[side]);
+        stretched[side] = sourceRow;
+        return across[side].data();
+    };
     out.resize (targetStride == 3 ? 0 : count);
-    const Planes planes { pair[0].data(), pair[1].data(), pair[2].data(), pair[3].data() };
     for (int y = 0; y < target.height;)
     {
         const auto& row = rows[(size_t) y];
-        if (row.low != pairLow || row.high != pairHigh)
-        {
-            const auto held = [&] (int sourceRow, int avoid) -> const uint16_t* {
-                for (const int side : { 0, 1 })
-                    if (stretched[side] == sourceRow)
-                        return across[side].data();
-                const int side = stretched[0] == avoid ? 1 : 0;
-                stretchRow (sourceRow, across[side]);
-                stretched[side] = sourceRow;
-                return across[side].data();
-            };
-            const uint16_t* const upper = held (row.low, -1);
-            const uint16_t* const lower = held (row.high, row.low);
-            // Two loops, as one would need more checks that the planes do not overlap than the compiler
-            // makes before vectorising.
-            for (size_t i = 0; i < count; ++i)
-            {
-                planes.highBase[i] = (uint16_t) ((upper[i] & 0xff00u) + 128);
-                planes.highStep[i] = (uint16_t) ((lower[i] >> 8) - (upper[i] >> 8));
-            }
-            for (size_t i = 0; i < count; ++i)
-            {
-                planes.lowBase[i] = (uint16_t) ((upper[i] & 0xffu) << 8);
-                planes.lowStep[i] = (uint16_t) ((lower[i] & 0xffu) - (upper[i] & 0xffu));
-            }
-            pairLow = row.low;
-            pairHigh = row.high;
-        }
-
-        // Into the rows themselves when their pixels are three bytes; two rows at once when they blend the
-        // same pair, which shares the planes' loads.
+        const uint16_t* const upper = held (row.low, -1);
+        const uint16_t* const lower = held (row.high, row.low);
         if (targetStride == 3)
         {
             const auto* const next = y + 1 < target.height ? &rows[(size_t) y + 1] : nullptr;
             if (next != nullptr && next->low == row.low && next->high == row.high)
             {
-                blendDownTwo (planes, count, (uint16_t) row.weight, target.getLinePointer (y), (uint16_t) next->weight,
-                              target.getLinePointer (y + 1));
+                blendDownTwo (upper, lower, count, (uint16_t) row.weight, target.getLinePointer (y),
+                              (uint16_t) next->weight, target.getLinePointer (y + 1));
                 y += 2;
             }
             else
             {
-                blendDown (planes, count, (uint16_t) row.weight, target.getLinePointer (y));
+                blendDown (upper, lower, count, (uint16_t) row.weight, target.getLinePointer (y));
                 ++y;
             }
             continue;
         }
-        blendDown (planes, count, (uint16_t) row.weight, out.data());
+        blendDown (upper, lower, count, (uint16_t) row.weight, out.data());
         uint8_t* const line = target.getLinePointer (y);
         for (size_t x = 0; x < width; ++x)
             std::copy_n (out.data() + x * 3, 3, line + x * targetStride);

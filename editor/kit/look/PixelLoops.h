@@ -30,10 +30,10 @@ public:
 private:
     std::vector<Sample> columns, rows;
     // A source row's pixels, a channel to each 16-bit lane; two source rows stretched across (in 256ths),
-    // the upper and lower a target row blends; the two split for the blend down (the high bytes' base
-    // and step, the low bytes'); and a blended row, for targets whose pixels are not three bytes.
+    // the upper and lower a target row blends; and a blended row, for targets whose pixels are not three
+    // bytes.
     std::vector<uint64_t> lanes;
-    std::vector<uint16_t> across[2], pair[4];
+    std::vector<uint16_t> across[2];
     std::vector<uint8_t> out;
 };
 
