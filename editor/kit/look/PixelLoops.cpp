@@ -28,6 +28,7 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
 }
+
 // A target byte between the same byte of two stretched source rows (in 256ths), as the framework's
 // (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes only: split in their high and low
 // bytes, up * high + down * high' and the same for the low bytes each stay within 65280, and
