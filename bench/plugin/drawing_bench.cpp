@@ -94,3 +94,37 @@ static void BM_LayerIntoFrame (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 500 * 100);
 }
 BENCHMARK (BM_LayerIntoFrame)->Arg (0)->Arg (255)->Arg (128);
+
+// A key's image laid into the keyboard's layer, as the sea does for every lit or black key it repaints:
+// an ARGB image the size of a key and its glow (21 x 95 at scale 1) blended over an ARGB layer, along a
+// row of keys within a clip. Items: the key images' pixels laid, before the clip.
+static void BM_KeyBlend (benchmark::State& state)
+{
+    const int scale = (int) state.range (0);
+    juce::Image key (juce::Image::ARGB, 21 * scale, 95 * scale, true);
+    {
+        juce::Graphics g (key);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.setColour (Palette::accent.withAlpha (0.35f));
+        g.fillRoundedRectangle (0.5f, 0.5f, 20.0f, 94.0f, 6.0f);
+        g.setGradientFill (
+            juce::ColourGradient (Palette::white, 0.0f, 3.0f, Palette::accent.withAlpha (0.8f), 0.0f, 90.0f, false));
+        g.fillRoundedRectangle (3.0f, 3.0f, 15.0f, 88.0f, 3.0f);
+    }
+    juce::Image layer (juce::Image::ARGB, 1000 * scale, 110 * scale, true);
+    layer.clear (layer.getBounds(), Palette::white.withAlpha (0.5f));
+    const auto clip = layer.getBounds().reduced (4 * scale);
+    int64_t pixels = 0;
+
+    for (auto _ : state)
+    {
+        for (int x = 0; x < layer.getWidth(); x += 15 * scale)
+        {
+            pixelLoops::blendArgbOver (key, layer, { x - 3 * scale, 8 * scale }, clip);
+            pixels += key.getWidth() * key.getHeight();
+        }
+        benchmark::DoNotOptimize (layer.getPixelData());
+    }
+    state.SetItemsProcessed (pixels);
+}
+BENCHMARK (BM_KeyBlend)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // A small picture with every kind of neighbour: gradients both ways and some noise.
@@ -44,6 +46,65 @@ TEST (PixelLoops, StretchMatchesTheFrameworksMediumQuality)
                                                                         (float) c.toHeight / (float) c.fromHeight));
         }
         EXPECT_LE (largestDifference (ours, framework), 2) << c.toWidth;
+    }
+}
+
+// Where the stretch samples: pixel centres, in 256ths, edges clamped.
+struct StretchSample
+{
+    int low, high, weight;
+};
+
+StretchSample stretchSample (int target, int sourceSize, int targetSize)
+{
+    const auto at = (int) std::floor (((target + 0.5) * sourceSize / targetSize - 0.5) * 256.0 + 0.5);
+    if (at < 0)
+        return { 0, 0, 0 };
+    if ((at >> 8) >= sourceSize - 1)
+        return { sourceSize - 1, sourceSize - 1, 0 };
+    return { at >> 8, (at >> 8) + 1, at & 255 };
+}
+
+// However the stretch splits its arithmetic, each pixel is the two-way weighted sum of its four source
+// pixels, rounded, as the framework works out each one: across and down in 256ths, then
+// (sum + 0x8000) >> 16.
+TEST (PixelLoops, StretchIsTheWeightedSumRounded)
+{
+    const struct
+    {
+        int fromWidth, fromHeight, toWidth, toHeight;
+    } cases[] = { { 25, 12, 100, 48 }, { 60, 30, 137, 91 }, { 50, 40, 30, 20 }, { 7, 3, 8, 13 } };
+    pixelLoops::BilinearStretch stretch;
+    for (const auto& c : cases)
+    {
+        const auto from = variedImage (juce::Image::RGB, c.fromWidth, c.fromHeight);
+        juce::Image ours (juce::Image::RGB, c.toWidth, c.toHeight, true);
+        ASSERT_TRUE (stretch.apply (from, ours));
+        int wrong = 0;
+        for (int y = 0; y < c.toHeight; ++y)
+            for (int x = 0; x < c.toWidth; ++x)
+            {
+                const auto across = stretchSample (x, c.fromWidth, c.toWidth);
+                const auto down = stretchSample (y, c.fromHeight, c.toHeight);
+                const auto channel = [&] (int sourceY, int which) {
+                    const auto left = from.getPixelAt (across.low, sourceY),
+                               right = from.getPixelAt (across.high, sourceY);
+                    const auto of = [which] (juce::Colour colour) {
+                        return which == 0 ? colour.getRed() : which == 1 ? colour.getGreen() : colour.getBlue();
+                    };
+                    return (256 - across.weight) * of (left) + across.weight * of (right);
+                };
+                const auto shown = ours.getPixelAt (x, y);
+                for (int which = 0; which < 3; ++which)
+                {
+                    const auto sum =
+                        (256 - down.weight) * channel (down.low, which) + down.weight * channel (down.high, which);
+                    const int expected = (sum + 0x8000) >> 16;
+                    const int got = which == 0 ? shown.getRed() : which == 1 ? shown.getGreen() : shown.getBlue();
+                    wrong += got != expected ? 1 : 0;
+                }
+            }
+        EXPECT_EQ (wrong, 0) << c.toWidth << " x " << c.toHeight;
     }
 }
 

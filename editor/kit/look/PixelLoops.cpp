@@ -28,6 +28,41 @@ void findSamples (int sourceSize, int targetSize, std::vector<Sample>& samples)
             sample = { low, low + 1, (uint32_t) (at & 255) };
     }
 }
+
+// A target byte between the same byte of two stretched source rows (in 256ths), as the framework's
+// (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes only: split in their high and low
+// bytes, up * high + down * high' and the same for the low bytes each stay within 65280, and
+// (highs + 128 + (lows >> 8)) >> 8 is the whole sum rounded.
+inline uint8_t blendDownByte (uint16_t upper, uint16_t lower, uint16_t down)
+{
+    const auto up = (uint16_t) (256 - down);
+    const auto high = (uint16_t) (up * (upper >> 8) + down * (lower >> 8));
+    const auto low = (uint16_t) (up * (upper & 0xffu) + down * (lower & 0xffu));
+    return (uint8_t) ((uint16_t) (high + 128 + (low >> 8)) >> 8);
+}
+
+// A target row's bytes, in a plain loop the compiler vectorises.
+void blendDown (const uint16_t* upper, const uint16_t* lower, size_t count, uint16_t down, uint8_t* into)
+{
+    for (size_t i = 0; i < count; ++i)
+        into[i] = blendDownByte (upper[i], lower[i], down);
+}
+
+// Two target rows between the same source rows, which shares the loads.
+void blendDownTwo (const uint16_t* upper, const uint16_t* lower, size_t count, uint16_t down, uint8_t* into,
+                   uint16_t nextDown, uint8_t* nextInto)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Both worked out before either is stored, as a store of bytes could change the rows for all the
+        // compiler knows.
+        const auto blended = blendDownByte (upper[i], lower[i], down);
+        const auto nextBlended = blendDownByte (upper[i], lower[i], nextDown);
+        into[i] = blended;
+        nextInto[i] = nextBlended;
+    }
+}
+
 // A premultiplied colour byte over what lies under it, as the framework blends: what lies under keeps
 // keep / 256 of itself, then the sum is held at 255. The kept part is the high half of a 16-bit product,
 // which SSE2 has, and min (colour, 255 - kept) + kept holds the sum without leaving bytes.
@@ -195,14 +230,15 @@ void blendSolidRun (uint8_t* to, size_t count, const uint8_t* colour, uint16_t k
 }
 
 // A kept layer's run of several colours: a plain loop over the target's bytes.
-void blendMixedRun (uint8_t* to, const uint8_t* colours, const uint8_t* keeps, size_t bytes)
+void blendMixedRun (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t bytes)
 {
     for (size_t i = 0; i < bytes; ++i)
-        to[i] = blendByte (to[i], colours[i], keeps[i]);
+        to[i] = blendByte (to[i], colours[i], (uint16_t) (256 - alphas[i]));
 }
 
-// A row's identical pixels from this many on are kept as one colour.
-constexpr int solidRun = 8;
+// A row's identical pixels from this many on are kept as one colour; pixels of several colours this many
+// clear pixels apart are kept in one run.
+constexpr int solidRun = 8, mixedGap = 3;
 } // namespace
 
 namespace pixelLoops
@@ -228,15 +264,15 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
     const auto stretchRow = [&] (int sourceRow, std::vector<uint16_t>& into) {
         lanes.resize (sourceWidth);
         into.resize (count + 1);
+        // Raw pointers, so the stores are seen not to move the vectors' own.
+        uint64_t* const pixels = lanes.data();
         const uint8_t* const line = source.getLinePointer (sourceRow);
         for (size_t x = 0; x < sourceWidth; ++x)
         {
             const uint16_t channels[4] { line[x * sourceStride], line[x * sourceStride + 1], line[x * sourceStride + 2],
                                          0 };
-            std::memcpy (&lanes[x], channels, sizeof (channels));
+            std::memcpy (pixels + x, channels, sizeof (channels));
         }
-        // Raw pointers, so the stores are seen not to move the vectors' own.
-        const uint64_t* const pixels = lanes.data();
         const Sample* const samples = columns.data();
         uint16_t* const stretchedRow = into.data();
         for (size_t x = 0; x < width; ++x)
@@ -247,70 +283,45 @@ bool BilinearStretch::apply (const juce::Image& from, juce::Image& to)
         }
     };
 
-    // Then down, as the framework's (up * upper + down * lower + 0x8000) >> 16, exactly, in 16-bit lanes
-    // only: each row split in its high and low bytes, up * high + down * high' and the same for the low
-    // bytes each stay within 65280, and (highs + (lows >> 8) + 128) >> 8 is that sum rounded. As
-    // up = 256 - down, each half is its upper row's times 256 plus down times the step to the lower row
-    // (exact modulo 65536), worked out once for each pair of rows, so a target row is two multiplies.
+    // Then down (see blendDownByte), into the rows themselves when their pixels are three bytes, two rows
+    // at once when they blend the same source rows.
     int stretched[2] { -1, -1 };
-    int pairLow = -1, pairHigh = -1;
-    for (auto& plane : pair)
-        plane.resize (count);
+    const auto held = [&] (int sourceRow, int avoid) -> const uint16_t* {
+        for (const int side : { 0, 1 })
+            if (stretched[side] == sourceRow)
+                return across[side].data();
+        const int side = stretched[0] == avoid ? 1 : 0;
+        stretchRow (sourceRow, across[side]);
+        stretched[side] = sourceRow;
+        return across[side].data();
+    };
     out.resize (targetStride == 3 ? 0 : count);
-    for (int y = 0; y < target.height; ++y)
+    for (int y = 0; y < target.height;)
     {
         const auto& row = rows[(size_t) y];
-        if (row.low != pairLow || row.high != pairHigh)
+        const uint16_t* const upper = held (row.low, -1);
+        const uint16_t* const lower = held (row.high, row.low);
+        if (targetStride == 3)
         {
-            const auto held = [&] (int sourceRow, int avoid) -> const uint16_t* {
-                for (const int side : { 0, 1 })
-                    if (stretched[side] == sourceRow)
-                        return across[side].data();
-                const int side = stretched[0] == avoid ? 1 : 0;
-                stretchRow (sourceRow, across[side]);
-                stretched[side] = sourceRow;
-                return across[side].data();
-            };
-            const uint16_t* const upper = held (row.low, -1);
-            const uint16_t* const lower = held (row.high, row.low);
-            uint16_t* const highBase = pair[0].data();
-            uint16_t* const highStep = pair[1].data();
-            uint16_t* const lowBase = pair[2].data();
-            uint16_t* const lowStep = pair[3].data();
-            // Two loops, as one would need more checks that the planes do not overlap than the compiler
-            // makes before vectorising.
-            for (size_t i = 0; i < count; ++i)
+            const auto* const next = y + 1 < target.height ? &rows[(size_t) y + 1] : nullptr;
+            if (next != nullptr && next->low == row.low && next->high == row.high)
             {
-                highBase[i] = (uint16_t) (upper[i] & 0xff00u);
-                highStep[i] = (uint16_t) ((lower[i] >> 8) - (upper[i] >> 8));
+                blendDownTwo (upper, lower, count, (uint16_t) row.weight, target.getLinePointer (y),
+                              (uint16_t) next->weight, target.getLinePointer (y + 1));
+                y += 2;
             }
-            for (size_t i = 0; i < count; ++i)
+            else
             {
-                lowBase[i] = (uint16_t) ((upper[i] & 0xffu) << 8);
-                lowStep[i] = (uint16_t) ((lower[i] & 0xffu) - (upper[i] & 0xffu));
+                blendDown (upper, lower, count, (uint16_t) row.weight, target.getLinePointer (y));
+                ++y;
             }
-            pairLow = row.low;
-            pairHigh = row.high;
+            continue;
         }
-
-        // A plain loop over the row's bytes, which the compiler vectorises, into the row itself when its
-        // pixels are three bytes.
-        const auto down = (uint16_t) row.weight;
-        const uint16_t* const highBase = pair[0].data();
-        const uint16_t* const highStep = pair[1].data();
-        const uint16_t* const lowBase = pair[2].data();
-        const uint16_t* const lowStep = pair[3].data();
+        blendDown (upper, lower, count, (uint16_t) row.weight, out.data());
         uint8_t* const line = target.getLinePointer (y);
-        uint8_t* const blended = targetStride == 3 ? line : out.data();
-        for (size_t i = 0; i < count; ++i)
-        {
-            const auto high = (uint16_t) (highBase[i] + down * highStep[i]);
-            const auto low = (uint16_t) (lowBase[i] + down * lowStep[i]);
-            blended[i] = (uint8_t) ((uint16_t) (high + (low >> 8) + 128) >> 8);
-        }
-        if (targetStride != 3)
-            for (size_t x = 0; x < width; ++x)
-                std::copy_n (blended + x * 3, 3, line + x * targetStride);
+        for (size_t x = 0; x < width; ++x)
+            std::copy_n (out.data() + x * 3, 3, line + x * targetStride);
+        ++y;
     }
     return true;
 }
@@ -354,7 +365,7 @@ bool KeptLayer::take (const juce::Image& layer)
     runs.clear();
     rowStarts.clear();
     colours.clear();
-    keeps.clear();
+    alphas.clear();
     width = height = 0;
     if (! layer.isValid() || layer.getFormat() != juce::Image::ARGB)
         return false;
@@ -367,6 +378,7 @@ bool KeptLayer::take (const juce::Image& layer)
     width = data.width;
     height = data.height;
     const auto stride = (size_t) data.pixelStride;
+    constexpr int longestRun = 0xffff;
     for (int y = 0; y < height; ++y)
     {
         rowStarts.push_back ((uint32_t) runs.size());
@@ -376,43 +388,50 @@ bool KeptLayer::take (const juce::Image& layer)
             std::memcpy (&word, line + (size_t) x * stride, 4);
             return word;
         };
+        const auto alphaAt = [&] (int x) { return line[(size_t) x * stride + juce::PixelARGB::indexA]; };
         for (int x = 0; x < width;)
         {
-            const uint8_t* const bytes = line + (size_t) x * stride;
-            const uint32_t alpha = bytes[juce::PixelARGB::indexA];
-            if (alpha == 0) // clear: what lies under stays as it is
+            if (alphaAt (x) == 0) // clear: what lies under stays as it is
             {
                 ++x;
                 continue;
             }
             int end = x + 1;
-            while (end < width && pixel (end) == pixel (x))
+            while (end < width && end - x < longestRun && pixel (end) == pixel (x))
                 ++end;
+            const uint8_t* const bytes = line + (size_t) x * stride;
             if (end - x >= solidRun)
             {
                 runs.push_back ({ (uint32_t) x,
-                                  (uint32_t) (end - x),
-                                  0,
-                                  { bytes[0], bytes[1], bytes[2] },
-                                  (uint8_t) (256 - alpha) });
+                                  (uint16_t) (end - x),
+                                  (uint8_t) (256 - alphaAt (x)),
+                                  { bytes[0], bytes[1], bytes[2] } });
+                x = end;
+                continue;
             }
-            else
-            {
-                if (runs.size() == rowStarts.back() || runs.back().keep != 0
-                    || runs.back().x + runs.back().count != (uint32_t) x)
-                    runs.push_back ({ (uint32_t) x, 0, (uint32_t) colours.size(), {}, 0 });
-                for (int i = x; i < end; ++i)
-                    for (size_t channel = 0; channel < 3; ++channel)
-                    {
-                        colours.push_back (bytes[channel]);
-                        keeps.push_back ((uint8_t) (256 - alpha));
-                    }
-                runs.back().count += (uint32_t) (end - x);
-            }
+            // Pixels of several colours join the run of several colours just before them, across a gap of
+            // a few clear pixels, which costs less than another run.
+            const bool joins = runs.size() > rowStarts.back() && runs.back().keep == 0
+                            && (int) (runs.back().x + runs.back().count) + mixedGap >= x
+                            && end - (int) runs.back().x <= longestRun;
+            const int from = joins ? (int) (runs.back().x + runs.back().count) : x;
+            if (! joins)
+                runs.push_back ({ (uint32_t) x, 0, 0, {} });
+            for (int i = from; i < end; ++i)
+                for (size_t channel = 0; channel < 3; ++channel)
+                {
+                    colours.push_back (line[(size_t) i * stride + channel]);
+                    alphas.push_back (alphaAt (i));
+                }
+            runs.back().count = (uint16_t) (end - (int) runs.back().x);
             x = end;
         }
     }
     rowStarts.push_back ((uint32_t) runs.size());
+    // Taken once per redraw of the layer, kept for many blends: no room to spare.
+    runs.shrink_to_fit();
+    colours.shrink_to_fit();
+    alphas.shrink_to_fit();
     return true;
 }
 
@@ -424,6 +443,7 @@ bool KeptLayer::blendOver (juce::Image& target) const
 
     const juce::Image::BitmapData under (target, juce::Image::BitmapData::readWrite);
     const auto stride = (size_t) under.pixelStride;
+    size_t at = 0; // the next run of several colours' first byte
     for (int y = 0; y < height; ++y)
     {
         uint8_t* const line = under.getLinePointer (y);
@@ -436,17 +456,21 @@ bool KeptLayer::blendOver (juce::Image& target) const
                 if (run.keep != 0)
                     blendSolidRun (to, run.count, run.colour, run.keep);
                 else
-                    blendMixedRun (to, colours.data() + run.at, keeps.data() + run.at, 3 * (size_t) run.count);
-                continue;
+                    blendMixedRun (to, colours.data() + at, alphas.data() + at, 3 * (size_t) run.count);
             }
-            for (size_t i = 0; i < run.count; ++i) // pixels of another size, should an image have them
-                for (size_t channel = 0; channel < 3; ++channel)
-                {
-                    uint8_t& byte = to[i * stride + channel];
-                    byte = run.keep != 0
-                             ? blendByte (byte, run.colour[channel], run.keep)
-                             : blendByte (byte, colours[run.at + 3 * i + channel], keeps[run.at + 3 * i + channel]);
-                }
+            else
+            {
+                for (size_t i = 0; i < run.count; ++i) // pixels of another size, should an image have them
+                    for (size_t channel = 0; channel < 3; ++channel)
+                    {
+                        uint8_t& byte = to[i * stride + channel];
+                        const auto byteAt = at + 3 * i + channel;
+                        byte = run.keep != 0 ? blendByte (byte, run.colour[channel], run.keep)
+                                             : blendByte (byte, colours[byteAt], (uint16_t) (256 - alphas[byteAt]));
+                    }
+            }
+            if (run.keep == 0)
+                at += 3 * (size_t) run.count;
         }
     }
     return true;
@@ -455,7 +479,7 @@ bool KeptLayer::blendOver (juce::Image& target) const
 size_t KeptLayer::bytes() const noexcept
 {
     return runs.capacity() * sizeof (Run) + rowStarts.capacity() * sizeof (uint32_t) + colours.capacity()
-         + keeps.capacity();
+         + alphas.capacity();
 }
 
 bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)

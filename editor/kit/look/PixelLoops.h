@@ -30,10 +30,10 @@ public:
 private:
     std::vector<Sample> columns, rows;
     // A source row's pixels, a channel to each 16-bit lane; two source rows stretched across (in 256ths),
-    // the upper and lower a target row blends; the two split for the blend down (the high bytes' base
-    // and step, the low bytes'); and a blended row, for targets whose pixels are not three bytes.
+    // the upper and lower a target row blends; and a blended row, for targets whose pixels are not three
+    // bytes.
     std::vector<uint64_t> lanes;
-    std::vector<uint16_t> across[2], pair[4];
+    std::vector<uint16_t> across[2];
     std::vector<uint8_t> out;
 };
 
@@ -56,16 +56,20 @@ public:
     size_t bytes() const noexcept;
 
 private:
-    // A run of pixels in a row; one colour and keep for all of them, or `count` pixels' bytes from `at`.
+    // A run of pixels in a row: one colour and keep for all of them, or (keep 0) pixels of several colours,
+    // whose bytes follow those of the runs of several colours before it.
     struct Run
     {
-        uint32_t x, count, at;
+        uint32_t x;
+        uint16_t count;
+        uint8_t keep; // 256 - alpha
         uint8_t colour[3];
-        uint8_t keep; // 256 - alpha; 0 for a run of several colours
     };
     std::vector<Run> runs;
     std::vector<uint32_t> rowStarts; // each row's first run, and the end of the last
-    std::vector<uint8_t> colours, keeps;
+    // The pixels of several colours: their colour bytes, and each byte's alpha (clear between two close
+    // runs, which the one run spans).
+    std::vector<uint8_t> colours, alphas;
     int width = 0, height = 0;
 };
 
