@@ -185,7 +185,9 @@ void ContentBackdrop::renderLayers (float scale, const Texts& texts)
     if (! sameSize (backgroundImage, size))
         backgroundImage = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
 
-    if (staticDirty || ! staticImage.isValid() || std::abs (scale - staticScale) > scaleTolerance)
+    // A scale within the tolerance can still round to another size: the static layer must match it to be
+    // laid over.
+    if (staticDirty || ! sameSize (staticImage, size) || std::abs (scale - staticScale) > scaleTolerance)
     {
         prepareLayerImage (staticImage, designBounds, scale);
         renderStaticLayer (scale, texts);

@@ -81,6 +81,24 @@ TEST_F (ContentBackdrop, SmallScaleChangesKeepTheLayersLargerOnesRemakeThem)
     EXPECT_NEAR (backdrop().getBackgroundScale(), 1.52f, 0.001f);
 }
 
+// A recompose at a scale a hair from the last (1.5 to 1.505) whose rounding still changes the layers' size
+// (1500 to 1505 pixels wide) makes the panels and captions again at that size: they do not drop out.
+TEST_F (ContentBackdrop, RecomposeAtANewRoundedSizeKeepsThePanels)
+{
+    paintAt (1.5f);
+    const auto panelPixel = ContentLayout::controlPanel.getCentre();
+    const auto before = backdrop().getBackgroundImage().getPixelAt (juce::roundToInt (1.5f * (float) panelPixel.x),
+                                                                    juce::roundToInt (1.5f * (float) panelPixel.y));
+    content().showTab (1); // the backdrop is composed again at the next paint
+    paintAt (1.505f);
+    const auto& composed = backdrop().getBackgroundImage();
+    ASSERT_EQ (composed.getWidth(), 1505);
+    EXPECT_EQ (backdrop().getStaticImage().getBounds(), composed.getBounds());
+    const auto after = composed.getPixelAt (juce::roundToInt (1.505f * (float) panelPixel.x),
+                                            juce::roundToInt (1.505f * (float) panelPixel.y));
+    EXPECT_NEAR (after.getBrightness(), before.getBrightness(), 0.02f);
+}
+
 TEST_F (ContentBackdrop, TabChangeRecomposesWithoutRedrawingTheStaticLayer)
 {
     paintAt (1.0f);
