@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "OutOfRangeHostValue.h"
 
 #include <algorithm>
 #include <iterator>
@@ -217,18 +218,6 @@ TEST_F (PluginParameterTest, TypedNotANumberReadsAsTheDefault)
         for (const char* text : { "nan", "NaN" })
             EXPECT_EQ (parameter->getValueForText (text), parameter->getDefaultValue()) << id << " from " << text;
     }
-}
-
-// A debug build of the framework says on the error stream that such a value is out of range; nothing
-// else may be said.
-template <typename Work>
-void expectOnlyOutOfRangeComplaints (Work&& work)
-{
-    testing::internal::CaptureStderr();
-    work();
-    std::istringstream said (testing::internal::GetCapturedStderr());
-    for (std::string line; std::getline (said, line);)
-        EXPECT_EQ (line, "JUCE Assertion failure in juce_NormalisableRange.h:253");
 }
 
 // A host that sends a not-a-number to every parameter (automation points, values set while playing):
