@@ -2,6 +2,8 @@
 # Installs what the Windows cross-build and its tests need on Debian 12, by package name, and the
 # sources of the two libraries Debian does not package for MinGW. Run as root.
 set -euo pipefail
+# shellcheck source=apt-packages.sh
+source "$(dirname "$0")/apt-packages.sh"
 
 packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -11,16 +13,7 @@ packages=(
     dpkg-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages "${packages[@]}"
 
 # libpng and libjpeg are built for Windows from Debian's own sources: `apt-get source` needs source
 # entries, taken from the machine's own package sources with the type changed.
