@@ -10,6 +10,7 @@
 #include "SettingsFromParameters.h"
 #include "TickSources.h"
 #include "look/DrawingHelpers.h"
+#include "look/PixelLoops.h"
 #include "look/LayerImages.h"
 #include "look/Palette.h"
 
@@ -476,10 +477,16 @@ void Whirlpool::drawArrow (juce::Graphics& g, juce::Point<float> centre, float r
     juce::PathStrokeType (1.6f - 0.3f * (float) rank, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (arrowDashes, arrowCurve, dashes, 2);
 
-    // The dot at its end overlaps the dashes, and is filled over them.
+    // The dot at its end overlaps the dashes, and is filled over them. Each under a clip of its own: the
+    // framework prepares a shape over the whole height of the clip it is given.
     g.setColour (Palette::accent.withAlpha (0.75f - 0.18f * (float) rank));
-    g.fillPath (arrowDashes);
-    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (to));
+    {
+        const ScopedShapeClip clip (g, arrowDashes.getBounds());
+        g.fillPath (arrowDashes);
+    }
+    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (to);
+    const ScopedShapeClip clip (g, dot);
+    g.fillEllipse (dot);
 }
 
 Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place, const int32_t (&picks)[3]) const
@@ -512,8 +519,11 @@ void Whirlpool::drawNode (juce::Graphics& g, const NodeContext& context, const N
     if (meets (only, nodeBounds (look)))
     {
         const int place = pitchClass (7 * look.pc);
+        // Blended straight into the circle's layer where it is mended, as drawing it there would.
         const auto& sprite = nodeSprite (context, place, look);
-        spritesKey.grid.lay (g, sprite.image, sprite.origin);
+        for (const auto& area : mendPixels)
+            pixelLoops::blendArgbOver (sprite.image, circleLayer.getImage(), sprite.origin - circleLayer.getOrigin(),
+                                       area);
     }
 
     const auto labelAt = pointAt (context.centre, look.angle, context.radius - degreeLabelInset);
