@@ -235,4 +235,42 @@ TEST (PixelLoops, BlendArgbOverRgbMatchesTheFrameworksDrawing)
     auto argb = variedImage (juce::Image::ARGB, 40, 30);
     EXPECT_FALSE (pixelLoops::blendArgbOverRgb (layer, argb, {}, argb.getBounds()));
 }
+
+// Drawn by the framework: `layer` over `under` at `at`, within `clip`, at `opacity`.
+juce::Image drawnByTheFramework (const juce::Image& layer, const juce::Image& under, juce::Point<int> at,
+                                 juce::Rectangle<int> clip, float opacity)
+{
+    auto framework = under.createCopy();
+    juce::Graphics g (framework);
+    g.reduceClipRegion (clip);
+    g.setOpacity (opacity);
+    g.drawImageAt (layer, at.x, at.y);
+    return framework;
+}
+
+// Rows of every length about the row loop's chunk, each stretch opaque, translucent or clear in turn, so
+// that a copied or blended chunk ends against a clear one, the target's last pixel included: each pixel
+// comes out as the framework draws it, and the pixels past the row stay as they were.
+TEST (PixelLoops, BlendArgbOverRgbRowsOfEveryLength)
+{
+    for (const int width : { 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 50 })
+        for (const int stretch : { 16, 5 })
+        {
+            SCOPED_TRACE (juce::String (width) + " in stretches of " + juce::String (stretch));
+            auto layer = variedImage (juce::Image::ARGB, width, 3);
+            for (int x = 0; x < width; x += stretch)
+            {
+                const juce::Rectangle<int> part (x, 0, stretch, 3);
+                const int kind = (x / stretch) % 3;
+                if (kind == 0)
+                    layer.clear (part, juce::Colour (0xff306090));
+                else if (kind == 2)
+                    layer.clear (part);
+            }
+            auto ours = variedImage (juce::Image::RGB, width + 3, 5);
+            const auto framework = drawnByTheFramework (layer, ours, { 1, 1 }, { 1, 1, width, 3 }, 1.0f);
+            ASSERT_TRUE (pixelLoops::blendArgbOverRgb (layer, ours, { 1, 1 }, { 1, 1, width, 3 }));
+            EXPECT_EQ (largestDifference (ours, framework), 0);
+        }
+}
 } // namespace

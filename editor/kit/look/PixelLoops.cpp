@@ -151,19 +151,24 @@ inline uint32_t blendWord (uint32_t over, uint32_t under, uint32_t extra, bool f
 }
 
 // An ARGB row over an RGB row (three bytes a pixel, in the first three bytes' order of the ARGB word),
-// a chunk at a time: clear chunks are skipped and opaque ones copied; the rest are widened to words,
-// blended and narrowed back.
+// sixteen pixels at a time: clear ones are skipped and opaque ones copied; the rest are widened to words,
+// blended and narrowed back. Every pixel but a chunk's last is read and written as four bytes, one move
+// instead of three: the fourth is its neighbour's, masked off on reading and written over by the
+// neighbour's own store.
 void blendRowOverRgb (const uint8_t* from, uint8_t* to, size_t count, uint32_t extra, bool full)
 {
     static_assert ((int) juce::PixelARGB::indexA == 3 && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB
                    && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
                    && (int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR);
-    constexpr size_t chunk = 64;
+    constexpr size_t chunk = 16;
     uint32_t over[chunk], under[chunk];
     for (size_t start = 0; start < count; start += chunk)
     {
         const size_t n = std::min (chunk, count - start);
-        std::memcpy (over, from + 4 * start, 4 * n);
+        if (n == chunk)
+            std::memcpy (over, from + 4 * start, sizeof (over));
+        else
+            std::memcpy (over, from + 4 * start, 4 * n);
         uint32_t any = 0, all = 0xffu;
         for (size_t i = 0; i < n; ++i)
         {
@@ -173,19 +178,22 @@ void blendRowOverRgb (const uint8_t* from, uint8_t* to, size_t count, uint32_t e
         if (any == 0)
             continue;
         uint8_t* lower = to + 3 * start;
-        if (full && all == 0xffu)
+        const size_t last = n - 1;
+        if (! full || all != 0xffu)
         {
+            for (size_t i = 0; i < last; ++i)
+            {
+                std::memcpy (under + i, lower + 3 * i, 4);
+                under[i] &= 0x00ffffffu;
+            }
+            under[last] = (uint32_t) lower[3 * last] | ((uint32_t) lower[3 * last + 1] << 8)
+                        | ((uint32_t) lower[3 * last + 2] << 16);
             for (size_t i = 0; i < n; ++i)
-                std::memcpy (lower + 3 * i, over + i, 3);
-            continue;
+                over[i] = blendWord (over[i], under[i], extra, full);
         }
-        for (size_t i = 0; i < n; ++i)
-            under[i] =
-                (uint32_t) lower[3 * i] | ((uint32_t) lower[3 * i + 1] << 8) | ((uint32_t) lower[3 * i + 2] << 16);
-        for (size_t i = 0; i < n; ++i)
-            under[i] = blendWord (over[i], under[i], extra, full);
-        for (size_t i = 0; i < n; ++i)
-            std::memcpy (lower + 3 * i, under + i, 3);
+        for (size_t i = 0; i < last; ++i)
+            std::memcpy (lower + 3 * i, over + i, 4);
+        std::memcpy (lower + 3 * last, over + last, 3);
     }
 }
 // A kept layer's run of one colour over RGB pixels, sixteen at a time (three vectors of bytes), against
