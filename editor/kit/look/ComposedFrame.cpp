@@ -8,6 +8,8 @@ namespace
 {
 // The frame is made only in the tiles of the view (in its units) that the window's clip reaches.
 constexpr int tileSize = 16;
+// The largest image kept as bytes for laying (a bubble, a held key's mark).
+constexpr int maxSpritePixels = 96 * 96;
 
 int opacityToAlpha (float opacity)
 {
@@ -20,6 +22,12 @@ void ComposedFrame::begin (juce::Graphics& g, const juce::Component& view, const
 {
     window = &g;
     grid = onGrid;
+    // The images laid before that only this frame still holds are gone from their owners.
+    for (auto image = laidImages.begin(); image != laidImages.end();)
+        if (image->second.image.getPixelData()->getReferenceCount() <= 1)
+            image = laidImages.erase (image);
+        else
+            ++image;
     context.reset();
     composing = backdrop != nullptr && grid.isValid() && startComposing (view, *backdrop, under);
     if (! composing && under != nullptr)
@@ -127,11 +135,30 @@ void ComposedFrame::lay (const PixelLayer& layer, float opacity)
 
 void ComposedFrame::lay (const juce::Image& image, juce::Point<int> at, float opacity)
 {
-    if (composing)
-        for (const auto& area : areas)
-            pixelLoops::blendArgbOverRgb (image, frame, at, area, opacityToAlpha (opacity));
-    else
+    if (! composing)
+    {
         grid.lay (*window, image, at, opacity);
+        return;
+    }
+    const auto* kept = keptOf (image);
+    for (const auto& area : areas)
+        if (kept == nullptr || ! kept->blendOver (frame, at, area, opacityToAlpha (opacity)))
+            pixelLoops::blendArgbOverRgb (image, frame, at, area, opacityToAlpha (opacity));
+}
+
+const pixelLoops::KeptImage* ComposedFrame::keptOf (const juce::Image& image)
+{
+    // Only sprites: a large image's bytes would cost more memory than its blend saves time.
+    if (! image.isValid() || image.getWidth() * image.getHeight() > maxSpritePixels)
+        return nullptr;
+    const auto found = laidImages.try_emplace (image.getPixelData());
+    auto& sprite = found.first->second;
+    if (found.second)
+    {
+        sprite.image = image;
+        sprite.kept.take (image);
+    }
+    return &sprite.kept;
 }
 
 void ComposedFrame::end()
@@ -151,5 +178,8 @@ size_t ComposedFrame::imageBytes() const noexcept
         const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
         return (size_t) data.lineStride * (size_t) image.getHeight();
     };
-    return bytes (frame) + bytes (base);
+    size_t sprites = 0;
+    for (const auto& image : laidImages)
+        sprites += image.second.kept.bytes();
+    return bytes (frame) + bytes (base) + sprites;
 }

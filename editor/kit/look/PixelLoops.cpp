@@ -585,4 +585,98 @@ bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Poin
     }
     return true;
 }
+
+namespace
+{
+// Colour bytes and their alphas over the target's, all scaled by extra / 256 first (256: as they are), 48
+// bytes at a time through a copy of the target's, so that each is a fixed-size loop the compiler makes a few
+// vector steps of. The colours and alphas are read a block's length past `count` (kept with room after).
+constexpr size_t byteBlock = 48;
+
+void blendBytes (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t count, uint32_t extra)
+{
+    for (size_t i = 0; i < count; i += byteBlock)
+    {
+        const size_t n = std::min (byteBlock, count - i);
+        uint8_t under[byteBlock] {};
+        std::memcpy (under, to + i, n);
+        for (size_t k = 0; k < byteBlock; ++k)
+            under[k] = blendByte (under[k], (uint8_t) ((colours[i + k] * extra) >> 8),
+                                  (uint16_t) (256 - ((alphas[i + k] * extra) >> 8)));
+        std::memcpy (to + i, under, n);
+    }
+}
+} // namespace
+
+bool KeptImage::take (const juce::Image& image)
+{
+    spans.clear();
+    colours.clear();
+    alphas.clear();
+    width = height = 0;
+    if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto stride = (size_t) data.pixelStride;
+    for (int y = 0; y < data.height; ++y)
+    {
+        const uint8_t* const line = data.getLinePointer (y);
+        const auto alphaAt = [&] (int x) { return line[(size_t) x * stride + juce::PixelARGB::indexA]; };
+        int left = 0, right = data.width;
+        while (left < right && alphaAt (left) == 0)
+            ++left;
+        while (right > left && alphaAt (right - 1) == 0)
+            --right;
+        spans.push_back ({ left, right - left, colours.size() });
+        for (int x = left; x < right; ++x)
+            for (size_t channel = 0; channel < 3; ++channel)
+            {
+                colours.push_back (line[(size_t) x * stride + channel]);
+                alphas.push_back (alphaAt (x));
+            }
+    }
+    // Room for the last block's reading past the end.
+    colours.resize (colours.size() + byteBlock);
+    alphas.resize (alphas.size() + byteBlock);
+    colours.shrink_to_fit();
+    alphas.shrink_to_fit();
+    spans.shrink_to_fit();
+    width = data.width;
+    height = data.height;
+    return true;
+}
+
+bool KeptImage::blendOver (juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip, int alpha) const
+{
+    if (width == 0 || ! target.isValid() || target.getFormat() != juce::Image::RGB)
+        return false;
+    const juce::Image::BitmapData under (target, juce::Image::BitmapData::readWrite);
+    if (under.pixelStride != 3)
+        return false;
+    const auto area =
+        (juce::Rectangle<int> (width, height) + at).getIntersection (clip).getIntersection (target.getBounds());
+    if (area.isEmpty() || alpha <= 0)
+        return true;
+
+    // The framework's scaling at an opacity, as in blendArgbOverRgb; at full opacity the bytes as they are.
+    const uint32_t extra = (255u * ((uint32_t) juce::jmin (alpha, 255) + 1)) >> 8;
+    const uint32_t scale = extra >= 0xfe ? 256u : extra;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto& span = spans[(size_t) (y - at.y)];
+        const int left = juce::jmax (span.x, area.getX() - at.x),
+                  right = juce::jmin (span.x + span.count, area.getRight() - at.x);
+        if (left >= right)
+            continue;
+        const auto skip = span.at + 3 * (size_t) (left - span.x);
+        blendBytes (under.getLinePointer (y) + 3 * (size_t) (left + at.x), colours.data() + skip, alphas.data() + skip,
+                    3 * (size_t) (right - left), scale);
+    }
+    return true;
+}
+
+size_t KeptImage::bytes() const noexcept
+{
+    return spans.capacity() * sizeof (Span) + colours.capacity() + alphas.capacity();
+}
 } // namespace pixelLoops
