@@ -588,23 +588,41 @@ bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Poin
 
 namespace
 {
-// Colour bytes and their alphas over the target's, all scaled by extra / 256 first (256: as they are), 48
-// bytes at a time through a copy of the target's, so that each is a fixed-size loop the compiler makes a few
-// vector steps of. The colours and alphas are read a block's length past `count` (kept with room after).
-constexpr size_t byteBlock = 48;
+// Colour bytes and their alphas over the target's, all scaled by extra / 256 first (256: as they are), a
+// fixed number at a time through a copy of the target's, so that each is a loop the compiler makes a few
+// vector steps of.
+constexpr size_t byteBlock = 16;
 
-void blendBytes (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t count, uint32_t extra)
+constexpr size_t wholeBlocks (size_t bytes)
 {
-    for (size_t i = 0; i < count; i += byteBlock)
+    return (bytes + byteBlock - 1) / byteBlock * byteBlock;
+}
+
+inline void blendByteBlock (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t n, uint32_t extra)
+{
+    uint8_t under[byteBlock] {};
+    std::memcpy (under, to, n);
+    for (size_t k = 0; k < byteBlock; ++k)
+        under[k] =
+            blendByte (under[k], (uint8_t) ((colours[k] * extra) >> 8), (uint16_t) (256 - ((alphas[k] * extra) >> 8)));
+    std::memcpy (to, under, n);
+}
+
+// `count` bytes, the colours and alphas read up to a block past them. Where whole blocks fit in the target
+// (`room` bytes) and the colours past `count` are clear, as a row of a sprite kept padded is past its end,
+// whole blocks go in: the bytes past are blended with nothing and come out as they were.
+void blendBytes (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t count, size_t room, bool clearPast,
+                 uint32_t extra)
+{
+    const size_t whole = wholeBlocks (count);
+    if (clearPast && whole <= room)
     {
-        const size_t n = std::min (byteBlock, count - i);
-        uint8_t under[byteBlock] {};
-        std::memcpy (under, to + i, n);
-        for (size_t k = 0; k < byteBlock; ++k)
-            under[k] = blendByte (under[k], (uint8_t) ((colours[i + k] * extra) >> 8),
-                                  (uint16_t) (256 - ((alphas[i + k] * extra) >> 8)));
-        std::memcpy (to + i, under, n);
+        for (size_t i = 0; i < whole; i += byteBlock)
+            blendByteBlock (to + i, colours + i, alphas + i, byteBlock, extra);
+        return;
     }
+    for (size_t i = 0; i < count; i += byteBlock)
+        blendByteBlock (to + i, colours + i, alphas + i, std::min (byteBlock, count - i), extra);
 }
 } // namespace
 
@@ -634,8 +652,12 @@ bool KeptImage::take (const juce::Image& image)
                 colours.push_back (line[(size_t) x * stride + channel]);
                 alphas.push_back (alphaAt (x));
             }
+        // Each row clear to a whole number of blocks, so that it is laid in whole ones.
+        const auto padded = wholeBlocks (colours.size());
+        colours.resize (padded);
+        alphas.resize (padded);
     }
-    // Room for the last block's reading past the end.
+    // Room for the last block's reading past the end of a row cut short by a clip.
     colours.resize (colours.size() + byteBlock);
     alphas.resize (alphas.size() + byteBlock);
     colours.shrink_to_fit();
@@ -669,8 +691,12 @@ bool KeptImage::blendOver (juce::Image& target, juce::Point<int> at, juce::Recta
         if (left >= right)
             continue;
         const auto skip = span.at + 3 * (size_t) (left - span.x);
+        // Past the row's end its colours are clear to the next whole block; cut short by the clip, they are not.
+        const auto rowEnd = wholeBlocks (span.at + 3 * (size_t) span.count);
+        const auto count = 3 * (size_t) (right - left);
+        const bool clearPast = right == span.x + span.count && skip + wholeBlocks (count) <= rowEnd;
         blendBytes (under.getLinePointer (y) + 3 * (size_t) (left + at.x), colours.data() + skip, alphas.data() + skip,
-                    3 * (size_t) (right - left), scale);
+                    count, 3 * (size_t) (under.width - left - at.x), clearPast, scale);
     }
     return true;
 }
