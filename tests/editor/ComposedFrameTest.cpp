@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // A backdrop of noise, its pixels the screen's at scale 1.
@@ -85,5 +87,64 @@ TEST (ComposedFrame, SpritesLayAsThemselves)
         sprites[2].image = sprite (juce::Colour::fromHSV ((float) i / 4.0f + 0.5f, 0.5f, 0.7f, 0.6f), 9);
         layAndCompare (sprites);
     }
+}
+// A layer laid unchanged many times (and so kept by the frame), then changed through each of its ways
+// (drawn in some pixels, mended from another, prepared again), lays each time as itself, at full opacity
+// and fading.
+TEST (ComposedFrame, ALayerLaidOftenThenChangedLaysAsChanged)
+{
+    const NoiseBackdrop backdrop;
+    juce::Component view;
+    view.setBounds (10, 6, 90, 60);
+    const PixelGrid grid { 1.0f, {} };
+    const auto area = view.getLocalBounds().toFloat().reduced (4.0f);
+    PixelLayer layer, other;
+    layer.prepare (grid, area);
+    other.prepare (grid, area);
+    {
+        const auto g = other.draw();
+        g->setColour (juce::Colour (0xff30a050));
+        g->fillRect (area);
+    }
+    const auto drawSome = [&] (juce::Colour colour, const juce::RectangleList<int>* pixels) {
+        const auto g = layer.draw (pixels);
+        g->setColour (colour);
+        g->fillEllipse (area.reduced (6.0f, 3.0f));
+        g->setColour (colour.withMultipliedAlpha (0.4f));
+        g->fillRect (area.withWidth (20.0f));
+    };
+    ComposedFrame frame;
+    const auto layAndCompare = [&] (float opacity) {
+        for (int time = 0; time < 8; ++time)
+        {
+            juce::Image window (juce::Image::RGB, 120, 80, false), expected (juce::Image::RGB, 120, 80, false);
+            {
+                juce::Graphics g (window);
+                g.reduceClipRegion (view.getBounds());
+                g.setOrigin (view.getPosition());
+                frame.begin (g, view, grid, &backdrop);
+                ASSERT_TRUE (frame.isComposing());
+                frame.lay (layer, opacity);
+                frame.end();
+            }
+            juce::Graphics (expected).drawImageAt (backdrop.image, 0, 0);
+            ASSERT_TRUE (pixelLoops::blendArgbOverRgb (layer.getImage(), expected,
+                                                       view.getPosition() + layer.getOrigin(), view.getBounds(),
+                                                       juce::Colours::black.withAlpha (opacity).getAlpha()));
+            EXPECT_EQ (largestDifference (window, expected, view.getBounds()), 0) << time;
+        }
+    };
+
+    drawSome (juce::Colour (0xffc04020), nullptr);
+    layAndCompare (1.0f);
+    layAndCompare (0.6f);
+    const juce::RectangleList<int> some (juce::Rectangle<int> (20, 5, 14, 40));
+    drawSome (juce::Colour (0xe02060c0), &some);
+    layAndCompare (1.0f);
+    layer.copyFrom (other, juce::RectangleList<int> (juce::Rectangle<int> (40, 0, 9, 60)));
+    layAndCompare (0.3f);
+    layer.prepare (grid, area.reduced (5.0f));
+    drawSome (juce::Colour (0xfff0f0f0), nullptr);
+    layAndCompare (1.0f);
 }
 } // namespace

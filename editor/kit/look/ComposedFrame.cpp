@@ -2,6 +2,7 @@
 
 #include "look/PixelLoops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,6 +11,8 @@ namespace
 constexpr int tileSize = 16;
 // The largest image kept as bytes for laying (a bubble, a held key's mark).
 constexpr int maxSpritePixels = 96 * 96;
+// A layer laid unchanged this many times is kept the same way, when it has at most this many pixels.
+constexpr int laysBeforeKeeping = 4, maxKeptLayerPixels = 48 * 1024;
 
 int opacityToAlpha (float opacity)
 {
@@ -126,11 +129,41 @@ void ComposedFrame::findAreas (const juce::Component& view, juce::Rectangle<int>
 
 void ComposedFrame::lay (const PixelLayer& layer, float opacity)
 {
-    if (composing)
-        for (const auto& area : areas)
-            pixelLoops::blendArgbOverRgb (layer.getImage(), frame, layer.getOrigin(), area, opacityToAlpha (opacity));
-    else
+    if (! composing)
+    {
         layer.paint (*window, opacity);
+        return;
+    }
+    const auto* kept = keptOf (layer);
+    for (const auto& area : areas)
+        if (kept == nullptr || ! kept->blendOver (frame, layer.getOrigin(), area, opacityToAlpha (opacity)))
+            pixelLoops::blendArgbOverRgb (layer.getImage(), frame, layer.getOrigin(), area, opacityToAlpha (opacity));
+}
+
+const pixelLoops::KeptImage* ComposedFrame::keptOf (const PixelLayer& layer)
+{
+    auto laid =
+        std::find_if (laidLayers.begin(), laidLayers.end(), [&] (const LaidLayer& l) { return l.layer == &layer; });
+    if (laid == laidLayers.end())
+    {
+        laidLayers.emplace_back();
+        laid = laidLayers.end() - 1;
+        laid->layer = &layer;
+        laid->generation = layer.getGeneration();
+    }
+    // A layer mended on most ticks (the keys while notes stream) would be taken again as often as it is
+    // laid: only one that stays is kept, and only a small one, for the memory.
+    if (laid->generation != layer.getGeneration())
+    {
+        laid->generation = layer.getGeneration();
+        laid->unchangedLays = 0;
+        laid->taken = false;
+        laid->kept = {};
+    }
+    else if (! laid->taken && ++laid->unchangedLays >= laysBeforeKeeping
+             && layer.getImage().getWidth() * layer.getImage().getHeight() <= maxKeptLayerPixels)
+        laid->taken = laid->kept.take (layer.getImage());
+    return laid->taken ? &laid->kept : nullptr;
 }
 
 void ComposedFrame::lay (const juce::Image& image, juce::Point<int> at, float opacity)
@@ -181,5 +214,7 @@ size_t ComposedFrame::imageBytes() const noexcept
     size_t sprites = 0;
     for (const auto& image : laidImages)
         sprites += image.second.kept.bytes();
+    for (const auto& layer : laidLayers)
+        sprites += layer.kept.bytes();
     return bytes (frame) + bytes (base) + sprites;
 }

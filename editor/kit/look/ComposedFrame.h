@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 // What lies under the animated views: the window's composed backdrop, when its pixels are the screen's.
 class BackdropPixels
@@ -81,6 +82,18 @@ private:
     };
     std::unordered_map<const juce::ImagePixelData*, LaidImage> laidImages;
     const pixelLoops::KeptImage* keptOf (const juce::Image& image);
+    // Each layer laid, kept the same way once it has been laid unchanged a few times (a chord's name while it
+    // fades), and let go when it changes.
+    struct LaidLayer
+    {
+        const PixelLayer* layer = nullptr;
+        uint32_t generation = 0;
+        int unchangedLays = 0;
+        bool taken = false;
+        pixelLoops::KeptImage kept;
+    };
+    std::vector<LaidLayer> laidLayers;
+    const pixelLoops::KeptImage* keptOf (const PixelLayer& layer);
     std::unique_ptr<juce::Graphics> context;
     bool composing = false;
 };
