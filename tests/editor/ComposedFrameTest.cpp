@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -89,8 +90,8 @@ TEST (ComposedFrame, SpritesLayAsThemselves)
     }
 }
 // A layer laid unchanged many times (and so kept by the frame), then changed through each of its ways
-// (drawn in some pixels, mended from another, prepared again), lays each time as itself, at full opacity
-// and fading.
+// (drawn in some pixels, mended from another, prepared again, swapped for another), lays each time as
+// itself, at full opacity and fading.
 TEST (ComposedFrame, ALayerLaidOftenThenChangedLaysAsChanged)
 {
     const NoiseBackdrop backdrop;
@@ -145,6 +146,20 @@ TEST (ComposedFrame, ALayerLaidOftenThenChangedLaysAsChanged)
     layAndCompare (0.3f);
     layer.prepare (grid, area.reduced (5.0f));
     drawSome (juce::Colour (0xfff0f0f0), nullptr);
+    layAndCompare (1.0f);
+
+    // Swapped with another changed as often, so counting the same generation (as the sea keeps its chords'
+    // names for coming back).
+    PixelLayer kept;
+    kept.prepare (grid, area.reduced (5.0f));
+    {
+        const auto g = kept.draw();
+        g->setColour (juce::Colour (0xff8020d0));
+        g->fillEllipse (area);
+    }
+    while (kept.getGeneration() != layer.getGeneration())
+        kept.draw();
+    std::swap (kept, layer);
     layAndCompare (1.0f);
 }
 } // namespace

@@ -153,16 +153,21 @@ const pixelLoops::KeptImage* ComposedFrame::keptOf (const PixelLayer& layer)
     }
     // A layer mended on most ticks (the keys while notes stream) would be taken again as often as it is
     // laid: only one that stays is kept, and only a small one, for the memory.
-    if (laid->generation != layer.getGeneration())
+    if (laid->generation != layer.getGeneration()
+        || (laid->taken && laid->image.getPixelData() != layer.getImage().getPixelData()))
     {
         laid->generation = layer.getGeneration();
+        laid->image = {};
         laid->unchangedLays = 0;
         laid->taken = false;
         laid->kept = {};
     }
     else if (! laid->taken && ++laid->unchangedLays >= laysBeforeKeeping
              && layer.getImage().getWidth() * layer.getImage().getHeight() <= maxKeptLayerPixels)
+    {
         laid->taken = laid->kept.take (layer.getImage());
+        laid->image = layer.getImage();
+    }
     return laid->taken ? &laid->kept : nullptr;
 }
 

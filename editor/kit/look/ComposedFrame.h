@@ -83,11 +83,13 @@ private:
     std::unordered_map<const juce::ImagePixelData*, LaidImage> laidImages;
     const pixelLoops::KeptImage* keptOf (const juce::Image& image);
     // Each layer laid, kept the same way once it has been laid unchanged a few times (a chord's name while it
-    // fades), and let go when it changes.
+    // fades), and let go when it changes. The image kept is held too: a layer swapped with another (the
+    // chords' names kept for coming back) may count the same generation, never with the same image.
     struct LaidLayer
     {
         const PixelLayer* layer = nullptr;
         uint32_t generation = 0;
+        juce::Image image;
         int unchangedLays = 0;
         bool taken = false;
         pixelLoops::KeptImage kept;
