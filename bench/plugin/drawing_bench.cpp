@@ -95,6 +95,36 @@ static void BM_LayerIntoFrame (benchmark::State& state)
 }
 BENCHMARK (BM_LayerIntoFrame)->Arg (0)->Arg (255)->Arg (128);
 
+// A bubble's sprite (22 x 22, a translucent ring) laid into a view's frame at an opacity, as the sea lays
+// each of its bubbles: straight from the image (0) or from its bytes kept in the frame's layout (1). Items:
+// the sprite's pixels.
+static void BM_SpriteIntoFrame (benchmark::State& state)
+{
+    juce::Image sprite (juce::Image::ARGB, 22, 22, true), frame (juce::Image::RGB, 200, 100, true);
+    {
+        juce::Graphics g (sprite);
+        g.setColour (Palette::accent.withAlpha (0.6f));
+        g.drawEllipse (2.0f, 2.0f, 18.0f, 18.0f, 2.0f);
+        g.setColour (Palette::white.withAlpha (0.3f));
+        g.fillEllipse (6.0f, 5.0f, 5.0f, 4.0f);
+    }
+    pixelLoops::KeptImage kept;
+    kept.take (sprite);
+    const bool fromKept = state.range (0) != 0;
+    int x = 0;
+    for (auto _ : state)
+    {
+        x = (x + 37) % 170;
+        if (fromKept)
+            kept.blendOver (frame, { x, 40 }, frame.getBounds(), 150);
+        else
+            pixelLoops::blendArgbOverRgb (sprite, frame, { x, 40 }, frame.getBounds(), 150);
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+    state.SetItemsProcessed (state.iterations() * 22 * 22);
+}
+BENCHMARK (BM_SpriteIntoFrame)->Arg (0)->Arg (1);
+
 // A key's image laid into the keyboard's layer, as the sea does for every lit or black key it repaints:
 // an ARGB image the size of a key and its glow (21 x 95 at scale 1) blended over an ARGB layer, along a
 // row of keys within a clip. Items: the key images' pixels laid, before the clip.

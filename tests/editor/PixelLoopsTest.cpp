@@ -235,4 +235,114 @@ TEST (PixelLoops, BlendArgbOverRgbMatchesTheFrameworksDrawing)
     auto argb = variedImage (juce::Image::ARGB, 40, 30);
     EXPECT_FALSE (pixelLoops::blendArgbOverRgb (layer, argb, {}, argb.getBounds()));
 }
+// A sprite like a bubble: a translucent ring round a clear middle, clear corners.
+juce::Image bubbleLikeImage()
+{
+    juce::Image image (juce::Image::ARGB, 22, 21, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0x9040c0f0));
+    g.drawEllipse (2.5f, 2.0f, 17.0f, 16.5f, 2.0f);
+    g.setColour (juce::Colour (0x30ffffff));
+    g.fillEllipse (6.0f, 5.0f, 5.0f, 4.0f);
+    return image;
+}
+
+// An image like a key's: opaque, runs of one colour broken by a few pixels of several, with a translucent
+// rounded panel and a clear corner.
+juce::Image keysLikeLayer()
+{
+    juce::Image layer (juce::Image::ARGB, 90, 20, true);
+    juce::Graphics g (layer);
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xffe0e4f0), 0.0f, 0.0f, juce::Colour (0xff8090a0), 0.0f, 20.0f, false));
+    g.fillRect (0, 0, 70, 20);
+    g.setColour (juce::Colour (0xff203040));
+    for (float x = 3.3f; x < 70.0f; x += 10.7f)
+        g.fillRect (x, 0.0f, 1.4f, 20.0f);
+    g.setColour (juce::Colour (0x6040c0f0));
+    g.fillRoundedRectangle (40.5f, 3.0f, 45.0f, 12.0f, 4.0f);
+    return layer;
+}
+
+// Drawn by the framework: `layer` over `under` at `at`, within `clip`, at `opacity`.
+juce::Image drawnByTheFramework (const juce::Image& layer, const juce::Image& under, juce::Point<int> at,
+                                 juce::Rectangle<int> clip, float opacity)
+{
+    auto framework = under.createCopy();
+    juce::Graphics g (framework);
+    g.reduceClipRegion (clip);
+    g.setOpacity (opacity);
+    g.drawImageAt (layer, at.x, at.y);
+    return framework;
+}
+
+// A sprite kept as bytes lays as the framework draws the image itself, at any place, clip and opacity
+// (each bubble has its own), with rows wider than the loop's block and clear, opaque and translucent
+// pixels.
+TEST (PixelLoops, KeptImageLaysAsTheFrameworkDraws)
+{
+    const struct
+    {
+        juce::Point<int> at;
+        juce::Rectangle<int> clip;
+    } places[] = { { { 0, 0 }, { 0, 0, 100, 40 } }, { { 7, 3 }, { 3, 0, 90, 30 } }, { { -5, 12 }, { 10, 14, 31, 9 } } };
+    for (const auto& layer : { bubbleLikeImage(), variedImage (juce::Image::ARGB, 37, 23), keysLikeLayer() })
+    {
+        pixelLoops::KeptImage kept;
+        ASSERT_TRUE (kept.take (layer));
+        for (const auto& place : places)
+            for (const float opacity : { 1.0f, 0.995f, 0.6f, 0.1f })
+            {
+                SCOPED_TRACE (juce::String (layer.getWidth()) + " at " + place.at.toString() + " in "
+                              + place.clip.toString() + " opacity " + juce::String (opacity));
+                auto ours = variedImage (juce::Image::RGB, 100, 40);
+                const auto framework = drawnByTheFramework (layer, ours, place.at, place.clip, opacity);
+                const auto alpha = juce::Colours::black.withAlpha (opacity).getAlpha();
+                ASSERT_TRUE (kept.blendOver (ours, place.at, place.clip, alpha));
+                // Below full opacity the framework's own blend differs by a level with the clip's form: held
+                // to the one blendArgbOverRgb matches.
+                auto direct = variedImage (juce::Image::RGB, 100, 40);
+                ASSERT_TRUE (pixelLoops::blendArgbOverRgb (layer, direct, place.at, place.clip, alpha));
+                EXPECT_EQ (largestDifference (ours, direct), 0);
+                if (opacity == 1.0f)
+                {
+                    EXPECT_EQ (largestDifference (ours, framework), 0);
+                    EXPECT_EQ (largestDifference (direct, framework), 0);
+                }
+            }
+        EXPECT_GT (kept.bytes(), (size_t) 0);
+        auto argb = variedImage (juce::Image::ARGB, 40, 30);
+        EXPECT_FALSE (kept.blendOver (argb, {}, argb.getBounds()));
+    }
+    pixelLoops::KeptImage kept;
+    EXPECT_FALSE (kept.take (variedImage (juce::Image::RGB, 20, 20)));
+    auto rgb = variedImage (juce::Image::RGB, 40, 30);
+    EXPECT_FALSE (kept.blendOver (rgb, {}, rgb.getBounds()));
+}
+
+// Rows of every length about the row loop's chunk, each stretch opaque, translucent or clear in turn, so
+// that a copied or blended chunk ends against a clear one, the target's last pixel included: each pixel
+// comes out as the framework draws it, and the pixels past the row stay as they were.
+TEST (PixelLoops, BlendArgbOverRgbRowsOfEveryLength)
+{
+    for (const int width : { 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 50 })
+        for (const int stretch : { 16, 5 })
+        {
+            SCOPED_TRACE (juce::String (width) + " in stretches of " + juce::String (stretch));
+            auto layer = variedImage (juce::Image::ARGB, width, 3);
+            for (int x = 0; x < width; x += stretch)
+            {
+                const juce::Rectangle<int> part (x, 0, stretch, 3);
+                const int kind = (x / stretch) % 3;
+                if (kind == 0)
+                    layer.clear (part, juce::Colour (0xff306090));
+                else if (kind == 2)
+                    layer.clear (part);
+            }
+            auto ours = variedImage (juce::Image::RGB, width + 3, 5);
+            const auto framework = drawnByTheFramework (layer, ours, { 1, 1 }, { 1, 1, width, 3 }, 1.0f);
+            ASSERT_TRUE (pixelLoops::blendArgbOverRgb (layer, ours, { 1, 1 }, { 1, 1, width, 3 }));
+            EXPECT_EQ (largestDifference (ours, framework), 0);
+        }
+}
 } // namespace

@@ -2,12 +2,17 @@
 
 #include "look/PixelLoops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 // The frame is made only in the tiles of the view (in its units) that the window's clip reaches.
 constexpr int tileSize = 16;
+// The largest image kept as bytes for laying (a bubble, a held key's mark).
+constexpr int maxSpritePixels = 96 * 96;
+// A layer laid unchanged this many times is kept the same way, when it has at most this many pixels.
+constexpr int laysBeforeKeeping = 4, maxKeptLayerPixels = 48 * 1024;
 
 int opacityToAlpha (float opacity)
 {
@@ -20,6 +25,12 @@ void ComposedFrame::begin (juce::Graphics& g, const juce::Component& view, const
 {
     window = &g;
     grid = onGrid;
+    // The images laid before that only this frame still holds are gone from their owners.
+    for (auto image = laidImages.begin(); image != laidImages.end();)
+        if (image->second.image.getPixelData()->getReferenceCount() <= 1)
+            image = laidImages.erase (image);
+        else
+            ++image;
     context.reset();
     composing = backdrop != nullptr && grid.isValid() && startComposing (view, *backdrop, under);
     if (! composing && under != nullptr)
@@ -118,20 +129,74 @@ void ComposedFrame::findAreas (const juce::Component& view, juce::Rectangle<int>
 
 void ComposedFrame::lay (const PixelLayer& layer, float opacity)
 {
-    if (composing)
-        for (const auto& area : areas)
-            pixelLoops::blendArgbOverRgb (layer.getImage(), frame, layer.getOrigin(), area, opacityToAlpha (opacity));
-    else
+    if (! composing)
+    {
         layer.paint (*window, opacity);
+        return;
+    }
+    const auto* kept = keptOf (layer);
+    for (const auto& area : areas)
+        if (kept == nullptr || ! kept->blendOver (frame, layer.getOrigin(), area, opacityToAlpha (opacity)))
+            pixelLoops::blendArgbOverRgb (layer.getImage(), frame, layer.getOrigin(), area, opacityToAlpha (opacity));
+}
+
+const pixelLoops::KeptImage* ComposedFrame::keptOf (const PixelLayer& layer)
+{
+    auto laid =
+        std::find_if (laidLayers.begin(), laidLayers.end(), [&] (const LaidLayer& l) { return l.layer == &layer; });
+    if (laid == laidLayers.end())
+    {
+        laidLayers.emplace_back();
+        laid = laidLayers.end() - 1;
+        laid->layer = &layer;
+        laid->generation = layer.getGeneration();
+    }
+    // A layer mended on most ticks (the keys while notes stream) would be taken again as often as it is
+    // laid: only one that stays is kept, and only a small one, for the memory.
+    if (laid->generation != layer.getGeneration()
+        || (laid->taken && laid->image.getPixelData() != layer.getImage().getPixelData()))
+    {
+        laid->generation = layer.getGeneration();
+        laid->image = {};
+        laid->unchangedLays = 0;
+        laid->taken = false;
+        laid->kept = {};
+    }
+    else if (! laid->taken && ++laid->unchangedLays >= laysBeforeKeeping
+             && layer.getImage().getWidth() * layer.getImage().getHeight() <= maxKeptLayerPixels)
+    {
+        laid->taken = laid->kept.take (layer.getImage());
+        laid->image = layer.getImage();
+    }
+    return laid->taken ? &laid->kept : nullptr;
 }
 
 void ComposedFrame::lay (const juce::Image& image, juce::Point<int> at, float opacity)
 {
-    if (composing)
-        for (const auto& area : areas)
-            pixelLoops::blendArgbOverRgb (image, frame, at, area, opacityToAlpha (opacity));
-    else
+    if (! composing)
+    {
         grid.lay (*window, image, at, opacity);
+        return;
+    }
+    const auto* kept = keptOf (image);
+    for (const auto& area : areas)
+        if (kept == nullptr || ! kept->blendOver (frame, at, area, opacityToAlpha (opacity)))
+            pixelLoops::blendArgbOverRgb (image, frame, at, area, opacityToAlpha (opacity));
+}
+
+const pixelLoops::KeptImage* ComposedFrame::keptOf (const juce::Image& image)
+{
+    // Only sprites: a large image's bytes would cost more memory than its blend saves time.
+    if (! image.isValid() || image.getWidth() * image.getHeight() > maxSpritePixels)
+        return nullptr;
+    const auto found = laidImages.try_emplace (image.getPixelData());
+    auto& sprite = found.first->second;
+    if (found.second)
+    {
+        sprite.image = image;
+        sprite.kept.take (image);
+    }
+    return &sprite.kept;
 }
 
 void ComposedFrame::end()
@@ -151,5 +216,10 @@ size_t ComposedFrame::imageBytes() const noexcept
         const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
         return (size_t) data.lineStride * (size_t) image.getHeight();
     };
-    return bytes (frame) + bytes (base);
+    size_t sprites = 0;
+    for (const auto& image : laidImages)
+        sprites += image.second.kept.bytes();
+    for (const auto& layer : laidLayers)
+        sprites += layer.kept.bytes();
+    return bytes (frame) + bytes (base) + sprites;
 }

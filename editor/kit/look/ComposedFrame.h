@@ -3,8 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "look/PixelLayer.h"
+#include "look/PixelLoops.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 // What lies under the animated views: the window's composed backdrop, when its pixels are the screen's.
 class BackdropPixels
@@ -35,7 +38,9 @@ public:
     juce::Graphics& graphics() noexcept { return composing ? *context : *window; }
     bool isComposing() const noexcept { return composing; }
 
-    // Lays a kept layer, or an image whose pixel (0, 0) is the grid's pixel `at`.
+    // Lays a kept layer, or an image whose pixel (0, 0) is the grid's pixel `at`. A small image (a sprite) is
+    // kept in the frame's layout the first time and laid from that while its owner holds it: it must not be
+    // drawn on once laid.
     void lay (const PixelLayer& layer, float opacity = 1.0f);
     void lay (const juce::Image& image, juce::Point<int> at, float opacity = 1.0f);
 
@@ -68,6 +73,29 @@ private:
                 && at == other.at;
         }
     } baseKey;
+    // Each small image laid (a sprite), kept as its bytes while its owner keeps it; held here, so that
+    // another image cannot take its place in memory meanwhile.
+    struct LaidImage
+    {
+        juce::Image image;
+        pixelLoops::KeptImage kept;
+    };
+    std::unordered_map<const juce::ImagePixelData*, LaidImage> laidImages;
+    const pixelLoops::KeptImage* keptOf (const juce::Image& image);
+    // Each layer laid, kept the same way once it has been laid unchanged a few times (a chord's name while it
+    // fades), and let go when it changes. The image kept is held too: a layer swapped with another (the
+    // chords' names kept for coming back) may count the same generation, never with the same image.
+    struct LaidLayer
+    {
+        const PixelLayer* layer = nullptr;
+        uint32_t generation = 0;
+        juce::Image image;
+        int unchangedLays = 0;
+        bool taken = false;
+        pixelLoops::KeptImage kept;
+    };
+    std::vector<LaidLayer> laidLayers;
+    const pixelLoops::KeptImage* keptOf (const PixelLayer& layer);
     std::unique_ptr<juce::Graphics> context;
     bool composing = false;
 };

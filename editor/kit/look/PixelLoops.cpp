@@ -151,19 +151,24 @@ inline uint32_t blendWord (uint32_t over, uint32_t under, uint32_t extra, bool f
 }
 
 // An ARGB row over an RGB row (three bytes a pixel, in the first three bytes' order of the ARGB word),
-// a chunk at a time: clear chunks are skipped and opaque ones copied; the rest are widened to words,
-// blended and narrowed back.
+// sixteen pixels at a time: clear ones are skipped and opaque ones copied; the rest are widened to words,
+// blended and narrowed back. Every pixel but a chunk's last is read and written as four bytes, one move
+// instead of three: the fourth is its neighbour's, masked off on reading and written over by the
+// neighbour's own store.
 void blendRowOverRgb (const uint8_t* from, uint8_t* to, size_t count, uint32_t extra, bool full)
 {
     static_assert ((int) juce::PixelARGB::indexA == 3 && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB
                    && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
                    && (int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR);
-    constexpr size_t chunk = 64;
+    constexpr size_t chunk = 16;
     uint32_t over[chunk], under[chunk];
     for (size_t start = 0; start < count; start += chunk)
     {
         const size_t n = std::min (chunk, count - start);
-        std::memcpy (over, from + 4 * start, 4 * n);
+        if (n == chunk)
+            std::memcpy (over, from + 4 * start, sizeof (over));
+        else
+            std::memcpy (over, from + 4 * start, 4 * n);
         uint32_t any = 0, all = 0xffu;
         for (size_t i = 0; i < n; ++i)
         {
@@ -173,19 +178,22 @@ void blendRowOverRgb (const uint8_t* from, uint8_t* to, size_t count, uint32_t e
         if (any == 0)
             continue;
         uint8_t* lower = to + 3 * start;
-        if (full && all == 0xffu)
+        const size_t last = n - 1;
+        if (! full || all != 0xffu)
         {
+            for (size_t i = 0; i < last; ++i)
+            {
+                std::memcpy (under + i, lower + 3 * i, 4);
+                under[i] &= 0x00ffffffu;
+            }
+            under[last] = (uint32_t) lower[3 * last] | ((uint32_t) lower[3 * last + 1] << 8)
+                        | ((uint32_t) lower[3 * last + 2] << 16);
             for (size_t i = 0; i < n; ++i)
-                std::memcpy (lower + 3 * i, over + i, 3);
-            continue;
+                over[i] = blendWord (over[i], under[i], extra, full);
         }
-        for (size_t i = 0; i < n; ++i)
-            under[i] =
-                (uint32_t) lower[3 * i] | ((uint32_t) lower[3 * i + 1] << 8) | ((uint32_t) lower[3 * i + 2] << 16);
-        for (size_t i = 0; i < n; ++i)
-            under[i] = blendWord (over[i], under[i], extra, full);
-        for (size_t i = 0; i < n; ++i)
-            std::memcpy (lower + 3 * i, under + i, 3);
+        for (size_t i = 0; i < last; ++i)
+            std::memcpy (lower + 3 * i, over + i, 4);
+        std::memcpy (lower + 3 * last, over + last, 3);
     }
 }
 // A kept layer's run of one colour over RGB pixels, sixteen at a time (three vectors of bytes), against
@@ -576,5 +584,125 @@ bool blendArgbOverRgb (const juce::Image& image, juce::Image& target, juce::Poin
         }
     }
     return true;
+}
+
+namespace
+{
+// Colour bytes and their alphas over the target's, all scaled by extra / 256 first (256: as they are), a
+// fixed number at a time through a copy of the target's, so that each is a loop the compiler makes a few
+// vector steps of.
+constexpr size_t byteBlock = 16;
+
+constexpr size_t wholeBlocks (size_t bytes)
+{
+    return (bytes + byteBlock - 1) / byteBlock * byteBlock;
+}
+
+inline void blendByteBlock (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t n, uint32_t extra)
+{
+    uint8_t under[byteBlock] {};
+    std::memcpy (under, to, n);
+    for (size_t k = 0; k < byteBlock; ++k)
+        under[k] =
+            blendByte (under[k], (uint8_t) ((colours[k] * extra) >> 8), (uint16_t) (256 - ((alphas[k] * extra) >> 8)));
+    std::memcpy (to, under, n);
+}
+
+// `count` bytes, the colours and alphas read up to a block past them. Where whole blocks fit in the target
+// (`room` bytes) and the colours past `count` are clear, as a row of a sprite kept padded is past its end,
+// whole blocks go in: the bytes past are blended with nothing and come out as they were.
+void blendBytes (uint8_t* to, const uint8_t* colours, const uint8_t* alphas, size_t count, size_t room, bool clearPast,
+                 uint32_t extra)
+{
+    const size_t whole = wholeBlocks (count);
+    if (clearPast && whole <= room)
+    {
+        for (size_t i = 0; i < whole; i += byteBlock)
+            blendByteBlock (to + i, colours + i, alphas + i, byteBlock, extra);
+        return;
+    }
+    for (size_t i = 0; i < count; i += byteBlock)
+        blendByteBlock (to + i, colours + i, alphas + i, std::min (byteBlock, count - i), extra);
+}
+} // namespace
+
+bool KeptImage::take (const juce::Image& image)
+{
+    spans.clear();
+    colours.clear();
+    alphas.clear();
+    width = height = 0;
+    if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto stride = (size_t) data.pixelStride;
+    for (int y = 0; y < data.height; ++y)
+    {
+        const uint8_t* const line = data.getLinePointer (y);
+        const auto alphaAt = [&] (int x) { return line[(size_t) x * stride + juce::PixelARGB::indexA]; };
+        int left = 0, right = data.width;
+        while (left < right && alphaAt (left) == 0)
+            ++left;
+        while (right > left && alphaAt (right - 1) == 0)
+            --right;
+        spans.push_back ({ left, right - left, colours.size() });
+        for (int x = left; x < right; ++x)
+            for (size_t channel = 0; channel < 3; ++channel)
+            {
+                colours.push_back (line[(size_t) x * stride + channel]);
+                alphas.push_back (alphaAt (x));
+            }
+        // Each row clear to a whole number of blocks, so that it is laid in whole ones.
+        const auto padded = wholeBlocks (colours.size());
+        colours.resize (padded);
+        alphas.resize (padded);
+    }
+    // Room for the last block's reading past the end of a row cut short by a clip.
+    colours.resize (colours.size() + byteBlock);
+    alphas.resize (alphas.size() + byteBlock);
+    colours.shrink_to_fit();
+    alphas.shrink_to_fit();
+    spans.shrink_to_fit();
+    width = data.width;
+    height = data.height;
+    return true;
+}
+
+bool KeptImage::blendOver (juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip, int alpha) const
+{
+    if (width == 0 || ! target.isValid() || target.getFormat() != juce::Image::RGB)
+        return false;
+    const juce::Image::BitmapData under (target, juce::Image::BitmapData::readWrite);
+    if (under.pixelStride != 3)
+        return false;
+    const auto area =
+        (juce::Rectangle<int> (width, height) + at).getIntersection (clip).getIntersection (target.getBounds());
+    if (area.isEmpty() || alpha <= 0)
+        return true;
+
+    // The framework's scaling at an opacity, as in blendArgbOverRgb; at full opacity the bytes as they are.
+    const uint32_t extra = (255u * ((uint32_t) juce::jmin (alpha, 255) + 1)) >> 8;
+    const uint32_t scale = extra >= 0xfe ? 256u : extra;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto& span = spans[(size_t) (y - at.y)];
+        const int left = juce::jmax (span.x, area.getX() - at.x),
+                  right = juce::jmin (span.x + span.count, area.getRight() - at.x);
+        if (left >= right)
+            continue;
+        const auto skip = span.at + 3 * (size_t) (left - span.x);
+        // Past the row's end its colours are clear to the next whole block; cut short by the clip, they are not.
+        const auto rowEnd = wholeBlocks (span.at + 3 * (size_t) span.count);
+        const auto count = 3 * (size_t) (right - left);
+        const bool clearPast = right == span.x + span.count && skip + wholeBlocks (count) <= rowEnd;
+        blendBytes (under.getLinePointer (y) + 3 * (size_t) (left + at.x), colours.data() + skip, alphas.data() + skip,
+                    count, 3 * (size_t) (under.width - left - at.x), clearPast, scale);
+    }
+    return true;
+}
+
+size_t KeptImage::bytes() const noexcept
+{
+    return spans.capacity() * sizeof (Span) + colours.capacity() + alphas.capacity();
 }
 } // namespace pixelLoops

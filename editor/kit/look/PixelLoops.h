@@ -73,6 +73,32 @@ private:
     int width = 0, height = 0;
 };
 
+// A small ARGB image (a sprite) kept for laying into RGB frames many times, at any place, clip and opacity,
+// as blendArgbOverRgb lays the image itself: each row from its first to its last pixel that is not clear, as
+// colour bytes and alphas in the frame's layout, so that laying it is a plain loop over bytes.
+class KeptImage
+{
+public:
+    // False, keeping nothing, unless the image is ARGB.
+    bool take (const juce::Image& image);
+    // Blends the image as taken over an RGB target, its pixel (0, 0) on the target's `at`, within `clip`, at
+    // an opacity of `alpha` (0 to 255). False, drawing nothing, when nothing is kept or the target is not
+    // RGB of three bytes a pixel.
+    bool blendOver (juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip, int alpha = 255) const;
+    // The memory it holds.
+    size_t bytes() const noexcept;
+
+private:
+    struct Span
+    {
+        int x, count;
+        size_t at; // its first byte in colours and alphas
+    };
+    std::vector<Span> spans; // one a row
+    std::vector<uint8_t> colours, alphas;
+    int width = 0, height = 0;
+};
+
 // Copies the pixels of `area` from one image to the same place in another of its format. False, copying
 // nothing, when the formats differ or the area is not inside both.
 bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
