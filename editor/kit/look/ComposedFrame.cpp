@@ -96,8 +96,8 @@ const juce::Image* ComposedFrame::keepBase (const juce::Image& backdrop, juce::P
 
 void ComposedFrame::findAreas (const juce::Component& view, juce::Rectangle<int> size)
 {
-    // The window's clip is a list of rectangles it does not show; asking which tiles it reaches finds
-    // them closely enough. A tile is asked about and made a unit wider all round, so a pixel a tile's edge
+    // The window's clip is a list of rectangles the framework does not hand out; asking which tiles it
+    // reaches finds them closely enough. A tile is asked about and made a unit wider all round, so a pixel a tile's edge
     // crosses is made whichever tile the window counts it in.
     areas.clear();
     const auto clip = window->getClipBounds().getIntersection (view.getLocalBounds());
