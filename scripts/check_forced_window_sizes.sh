@@ -62,8 +62,10 @@ fi
 display=":$(head -n 1 "$scratch/display")"
 failed=0
 
+# Three seconds before the picture is taken: a sanitizer build's first paint of a large window, among
+# many tests run at once, can take longer than one.
 for size in 1200x866 2100x947 1000x300 701x330; do
-    report=$(DISPLAY=$display "$host" editor "$plugin" --size "$size" --seconds 1 --png "$scratch/window.png")
+    report=$(DISPLAY=$display "$host" editor "$plugin" --size "$size" --seconds 3 --png "$scratch/window.png")
     echo "$report"
 
     if ! grep -q "^Unpainted: 0 pixels" <<< "$report"; then
