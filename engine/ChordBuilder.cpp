@@ -624,11 +624,6 @@ struct RootAndShape
     ChordShape shape;
 };
 
-bool inScale (uint16_t mask, int note)
-{
-    return ((static_cast<unsigned> (mask) >> pitchClass (note)) & 1u) != 0;
-}
-
 // The scale note that an out-of-scale note moves to (within 11 semitones and 0..127), or -1.
 int moveIntoScale (int note, uint16_t mask, int rule)
 {

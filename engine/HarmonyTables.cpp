@@ -123,6 +123,11 @@ int degreeToSemitone (int scale, int degree)
     return s.semitones[degree - k * n] + 12 * k;
 }
 
+bool inScale (uint16_t mask, int note)
+{
+    return ((static_cast<unsigned> (mask) >> pitchClass (note)) & 1u) != 0;
+}
+
 uint16_t scaleMask (int scale, int root)
 {
     const auto& s = getScale (scale);

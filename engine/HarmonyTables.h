@@ -89,6 +89,8 @@ inline int floorDiv (int a, int b)
 
 int degreeToSemitone (int scale, int degree);
 uint16_t scaleMask (int scale, int root);
+// Whether a note's pitch class is in a scale's mask (bit k for pitch class k).
+bool inScale (uint16_t mask, int note);
 int degreeOfNote (int scale, int root, int note);
 bool scaleHasInterval (int scale, int semitone);
 bool isMinorScale (int scale); // has the interval 3 and not 4

@@ -20,11 +20,6 @@ using seakeys::isBlackNote;
 
 namespace
 {
-bool hasPitchClass (uint16_t mask, int pc)
-{
-    return ((mask >> pc) & 1) != 0;
-}
-
 // Colours.
 const juce::Colour bedTop { 0xff072630 };
 const juce::Colour bedBottom { 0xff020a0e };
@@ -479,7 +474,7 @@ void SeaPainter::drawWhiteKeys (juce::Graphics& g) const
             continue;
         const auto key = view.keyBounds (note);
         const int pc = pitchClass (note);
-        const bool inScale = hasPitchClass (mask, pc);
+        const bool inScale = marivel::inScale (mask, pc);
         setCachedGradientFill (g, layerGradientSlot, inScale ? whiteKeyInScale : whiteKeyOutOfScale,
                                { 0.0f, key.getY() }, inScale ? whiteKeyInScaleBottom : whiteKeyOutOfScaleBottom,
                                { 0.0f, key.getBottom() }, false);
@@ -563,7 +558,7 @@ void SeaPainter::drawKey (juce::Graphics& g, int note, KeyLook look) const
         g.fillRoundedRectangle (key, blackKeyCorner);
         return;
     }
-    const bool inScale = hasPitchClass (scaleMask (view.getKeyScale(), view.getKeyRoot()), pitchClass (note));
+    const bool inScale = marivel::inScale (scaleMask (view.getKeyScale(), view.getKeyRoot()), pitchClass (note));
     setKeyGradient (g, layerGradientSlot, blackKeyGradient (inScale), key);
     g.fillRoundedRectangle (key, blackKeyCorner);
     if (inScale)

@@ -33,11 +33,6 @@ using marivel::toInt;
 
 namespace
 {
-bool hasPitchClass (uint16_t mask, int pc)
-{
-    return ((mask >> pc) & 1) != 0;
-}
-
 // Geometry, from the view's size.
 constexpr float ringInset = 14.0f;  // circle radius = min(w, h) / 2 - this
 constexpr float arrowInset = 13.0f; // arrows run on radius R - this
@@ -495,7 +490,7 @@ Whirlpool::NodeLook Whirlpool::nodeLook (const NodeContext& context, int place, 
     look.pc = pitchClass (7 * place);
     look.angle = (float) place * twoPi / (float) numPlaces;
     look.point = pointAt (context.centre, look.angle, context.radius);
-    look.inScale = hasPitchClass (context.mask, look.pc);
+    look.inScale = marivel::inScale (context.mask, look.pc);
     look.degree = degreeOfNote (keyScale, keyRoot, look.pc);
     look.pick = pickOf (picks, look.degree);
     look.isCurrent = look.pc == context.currentPc;
