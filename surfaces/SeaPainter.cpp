@@ -358,14 +358,22 @@ const SeaPainter::KeySprite& SeaPainter::heldSprite (int note)
     auto& sprite = heldSprites[(size_t) (note - SeaKeyboard::lowestKey)];
     if (sprite.image.isValid())
         return sprite;
-    const auto area = keysLayer.pixelsUnder (heldMark (view.keyBounds (note), isBlackNote (note)));
-    sprite.origin = area.getPosition();
+    drawSprite (sprite, heldMark (view.keyBounds (note), isBlackNote (note)),
+                [&] (juce::Graphics& g) { drawHeldMark (g, note); });
+    return sprite;
+}
+
+template <typename Draw>
+void SeaPainter::drawSprite (KeySprite& sprite, juce::Rectangle<float> area, Draw&& draw) const
+{
+    // An image of its own on the keys layer's pixels, so laying it is a blend on whole pixels.
+    const auto pixels = keysLayer.pixelsUnder (area);
+    sprite.origin = pixels.getPosition();
     sprite.image =
-        juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+        juce::Image (juce::Image::ARGB, juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), true);
     juce::Graphics g (sprite.image);
     g.addTransform (keysLayer.viewToPixels().translated (-sprite.origin.toFloat()));
-    drawHeldMark (g, note);
-    return sprite;
+    draw (g);
 }
 
 //==============================================================================
@@ -574,13 +582,8 @@ const SeaPainter::KeySprite& SeaPainter::keySprite (int note, KeyLook look)
     if (sprite.image.isValid())
         return sprite;
     const auto key = view.keyBounds (note);
-    const auto area = keysLayer.pixelsUnder (isBlackNote (note) ? shadowArea (key) : glowArea (key));
-    sprite.origin = area.getPosition();
-    sprite.image =
-        juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-    juce::Graphics g (sprite.image);
-    g.addTransform (keysLayer.viewToPixels().translated (-sprite.origin.toFloat()));
-    drawKey (g, note, look);
+    drawSprite (sprite, isBlackNote (note) ? shadowArea (key) : glowArea (key),
+                [&] (juce::Graphics& g) { drawKey (g, note, look); });
     return sprite;
 }
 

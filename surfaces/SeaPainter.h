@@ -74,6 +74,8 @@ private:
     void paintHeldMarks();
     void drawHeldMark (juce::Graphics& g, int note) const;
     const KeySprite& heldSprite (int note);
+    template <typename Draw>
+    void drawSprite (KeySprite& sprite, juce::Rectangle<float> area, Draw&& draw) const;
     LabelLayout layOutLabel() const;
     void renderLabelLayer();
     void drawLabel (juce::Graphics& g) const;
