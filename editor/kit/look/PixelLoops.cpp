@@ -492,19 +492,7 @@ size_t KeptLayer::bytes() const noexcept
 
 bool copyArea (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
 {
-    if (! from.isValid() || ! to.isValid() || from.getFormat() != to.getFormat() || ! from.getBounds().contains (area)
-        || ! to.getBounds().contains (area))
-        return false;
-    if (area.isEmpty())
-        return true;
-
-    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    const juce::Image::BitmapData target (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                          juce::Image::BitmapData::readWrite);
-    const auto rowBytes = (size_t) area.getWidth() * (size_t) source.pixelStride;
-    for (int y = 0; y < area.getHeight(); ++y)
-        std::copy_n (source.getLinePointer (y), rowBytes, target.getLinePointer (y));
-    return true;
+    return copyPixels (from, area, to, area.getPosition());
 }
 
 bool blendArgbOver (const juce::Image& image, juce::Image& target, juce::Point<int> at, juce::Rectangle<int> clip)
